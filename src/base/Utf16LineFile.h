@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gm {
+
+// Reads the UTF-16LE line files every settings, language and macro file uses.
+// The first two bytes are skipped whatever they hold (they are the byte-order
+// mark of a file we wrote). Lines end at a single LF; a CR before it stays part
+// of the line, and a line holding only the LF reads as the one-character text
+// "\n" so that it is never empty and never holds "=". The last line needs no LF.
+class Utf16LineReader {
+public:
+    explicit Utf16LineReader(std::string_view fileBytes);
+
+    // Opens the file for reading only; nullopt when it cannot be read at all.
+    static std::optional<Utf16LineReader> open(const std::filesystem::path& path);
+
+    // False when no line is left.
+    bool readLine(std::u16string& line);
+
+    // 1-based number of the line last returned by readLine.
+    int lineNumber() const { return lineNumber_; }
+
+private:
+    std::u16string text_;
+    std::size_t position_ = 0;
+    int lineNumber_ = 0;
+};
+
+// Builds the bytes of a UTF-16LE line file: the byte-order mark FF FE first,
+// then the text units exactly as given (no conversion, no CR).
+class Utf16LineWriter {
+public:
+    Utf16LineWriter();
+
+    void write(std::u16string_view text);
+    void writeLine(std::u16string_view text); // text and LF
+    void writePair(std::u16string_view key, std::u16string_view value); // key=value LF
+
+    const std::string& bytes() const { return bytes_; }
+
+    // Replaces the file atomically; false (and the old file kept) on any error.
+    bool commit(const std::filesystem::path& path, std::string* error = nullptr) const;
+
+private:
+    std::string bytes_;
+};
+
+// Splits a pair line at the first "=". False when there is no "=", it is the
+// first character (empty key) or the last one (empty value).
+bool SplitPairLine(std::u16string_view line, std::u16string& key, std::u16string& value);
+
+} // namespace gm

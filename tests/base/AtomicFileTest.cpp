@@ -1,0 +1,68 @@
+#include "base/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("gm-atomic-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        fs::permissions(folder_, fs::perms::owner_all);
+        fs::remove_all(folder_);
+    }
+    fs::path folder_;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheFileAndLeavesNoTemporary) {
+    const fs::path file = folder_ / "a.ini";
+    ASSERT_TRUE(WriteFileAtomically(file, "old"));
+    ASSERT_TRUE(WriteFileAtomically(file, "new"));
+    EXPECT_EQ(ReadFileBytes(file), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(AtomicFileTest, FailureIsReportedAndKeepsTheOldFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
+    const fs::path file = folder_ / "a.ini";
+    ASSERT_TRUE(WriteFileAtomically(file, "old"));
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(file, "new", &error));
+    EXPECT_NE(error.find("a.ini"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(file), "old");
+}
+
+TEST_F(AtomicFileTest, FailsIntoAMissingFolder) {
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(folder_ / "missing" / "a.ini", "x", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(AtomicFileTest, ReadsReadOnlyFilesAndKeepsBadCopies) {
+    const fs::path file = folder_ / "p.psf";
+    ASSERT_TRUE(WriteFileAtomically(file, "damaged"));
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(ReadFileBytes(file), "damaged");
+    EXPECT_EQ(ReadFileBytes(folder_ / "none"), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(folder_), std::nullopt);
+    ASSERT_TRUE(KeepAsBad(file));
+    EXPECT_EQ(ReadFileBytes(folder_ / "p.psf.bad"), "damaged");
+}
+
+} // namespace
+} // namespace gm
