@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace gm {
+
+inline constexpr std::size_t kTextTableSize = 500;
+
+// The one user-interface font, chosen with the language.
+struct FontChoice {
+    std::u16string UiFontName = u"宋体";
+    std::int32_t UiFontSize = 12;     // already multiplied by UiScale
+    std::int32_t UiFontCharset = 134; // Windows character-set number
+};
+
+// Process-wide values the whole window layer reads. Set once at start-up on
+// the user-interface thread, read-only afterwards.
+extern std::array<std::u16string, kTextTableSize> TextTable;
+extern FontChoice ApplicationFont;
+extern double UiScale; // 1, 1.5 or 2, chosen from the screen at start
+
+// Reads "LanSetting.ini" and then "Lan.txt" or "Lan_EN.txt" from the config
+// folder into TextTable and chooses ApplicationFont. True when a language
+// file was loaded completely.
+bool LoadLanguage(const std::filesystem::path& configFolder);
+
+} // namespace gm
