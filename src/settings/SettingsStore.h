@@ -1,0 +1,62 @@
+#pragma once
+
+// The owning object of the settings: the window owns one, tests and the
+// command-line tool make as many as they need.
+
+#include "settings/SensorDpiTable.h"
+#include "settings/SettingsModel.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gm {
+
+class SettingsStore {
+public:
+    // userDataFolder is the data folder itself; its "config" subfolder holds the files.
+    explicit SettingsStore(std::filesystem::path userDataFolder = {});
+
+    std::filesystem::path UserDataFolder;
+    AppConfigTable AppConfig;
+    std::array<ProfileRecord, ProfileSlotCount> Profiles;
+    std::int32_t CurrentProfileIndex = 0;
+    std::uint16_t SensorId = 0x3395;
+    SensorDpiTable DpiTable;
+
+    std::filesystem::path ConfigFolder() const;
+    std::filesystem::path ConfigFilePath() const; // config/config.ini
+
+    // The current profile by "CurrentProfile" (already repaired to 0..4 on load).
+    ProfileRecord& CurrentProfile();
+    const ProfileRecord& CurrentProfile() const;
+};
+
+// What the start-up sequence did, for the command-line tool and for tests.
+struct StartupReport {
+    bool configLoaded = false;    // config.ini read as it was
+    bool configKeptAsBad = false; // a damaged config.ini was kept as config.ini.bad
+    bool configRepaired = false;  // indexes out of range were repaired
+    std::array<bool, ProfileSlotCount> profileReset{};     // profile i was reset to defaults
+    std::array<bool, ProfileSlotCount> profileKeptAsBad{}; // its damaged file kept as .bad
+    bool sensorDefaultsApplied = false;   // "PreST" did not match: DPI defaults for every profile
+    std::vector<std::string> writeErrors; // every write that failed, one line each
+
+    bool ok() const { return writeErrors.empty(); }
+};
+
+// Loads (or creates) config.ini and the five profile files of store.UserDataFolder
+// and selects the sensor's DPI table. The language is loaded before this.
+StartupReport RunSettingsStartup(SettingsStore& store);
+
+// Writes CurrentProfileIndex into "CurrentProfile" and writes config.ini.
+bool SaveCurrentProfileIndex(SettingsStore& store, std::string* error = nullptr);
+
+// The mouse reports another sensor: remember it, give every profile the
+// sensor's DPI defaults, write everything and select its table. The window
+// then shows or hides the lift-off section by DpiTable.SensorFamilyFlag.
+bool ChangeSensor(SettingsStore& store, std::uint16_t sensorId, std::string* error = nullptr);
+
+} // namespace gm
