@@ -1,0 +1,771 @@
+#include "device/hid/EmulatedMouse.h"
+
+#include <algorithm>
+#include <bit>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace gm::hid {
+
+namespace {
+
+constexpr std::uint8_t kStatusRequest = 0x20;
+constexpr std::uint8_t kMacroData = 0x0E;
+constexpr std::uint8_t kFactoryReset = 0x0F;
+constexpr std::size_t kPacketEventBytes = 25;
+constexpr std::size_t kMacroImageSize = 512;
+// The event area of a slot: the 512-byte image less its four header bytes.
+constexpr std::size_t kMacroEventCapacity = kMacroImageSize - 4;
+
+enum class NodeRole { Unrelated, Input, Feature };
+
+struct UnrelatedKind {
+    std::uint16_t vendorId;
+    std::uint16_t productId;
+    std::uint16_t inputLength;
+    std::uint16_t featureLength;
+};
+
+// Devices a desk usually has besides the mouse. Two of them look like the
+// mouse in one respect each (33-byte reports from another vendor; the mouse's
+// vendor with another product), so discovery has to check both ids.
+constexpr std::array<UnrelatedKind, 4> kUnrelatedKinds{{
+    {0x1209, 0x0001, 9, 2},   // keyboard
+    {0x1209, 0x0002, 33, 33}, // headset with a vendor page
+    {kMouseVendorId, 0x5B30, 33, 33},
+    {0x1209, 0x0003, 5, 0}, // plain mouse
+}};
+
+struct Node {
+    int position = 0;
+    std::string path;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::uint16_t inputLength = 0;
+    std::uint16_t featureLength = 0;
+    NodeRole role = NodeRole::Unrelated;
+    EmulatedProduct product = EmulatedProduct::Primary;
+    bool plugged = false;
+    // Bumped at every plug, so a handle opened before an unplug stays dead.
+    unsigned generation = 0;
+};
+
+struct InputQueue {
+    std::size_t node = 0;
+    unsigned generation = 0;
+    std::deque<std::vector<std::uint8_t>> pending;
+    bool woken = false;
+    bool failNext = false;
+};
+
+struct ChangeChannel {
+    int fd = -1;
+    std::deque<HidChange> pending;
+};
+
+FeatureReport emptyFrame() {
+    FeatureReport frame{};
+    frame[0] = kCommandReportId;
+    frame[1] = 0x01;
+    return frame;
+}
+
+} // namespace
+
+std::array<std::uint8_t, 512> EmulatedMacroSlot::image(int slotNumber) const {
+    std::array<std::uint8_t, 512> out{};
+    out[0] = 0x09;
+    out[1] = 0x90;
+    out[2] = static_cast<std::uint8_t>(slotNumber);
+    out[3] = static_cast<std::uint8_t>(eventCount());
+    const std::size_t n = std::min(eventBytes.size(), kMacroEventCapacity);
+    std::copy_n(eventBytes.begin(), n, out.begin() + 4);
+    return out;
+}
+
+std::uint16_t EmulatedMouseState::dpiCode(int level) const {
+    if (level < 0 || level > 7)
+        return 0;
+    return static_cast<std::uint16_t>(dpiImage[2 + 2 * level] | (dpiImage[3 + 2 * level] << 8));
+}
+
+EmulatedMouseState FactoryMouseState() {
+    EmulatedMouseState s;
+    s.buttons = {{{0x10, 0x01, 0x00},
+                  {0x10, 0x02, 0x00},
+                  {0x10, 0x04, 0x00},
+                  {0x10, 0x08, 0x00},
+                  {0x10, 0x10, 0x00}}};
+    const std::array<std::uint16_t, 8> codes{15, 31, 47, 63, 127, 255, 319, 379};
+    s.dpiImage[0] = 0x08 | (3 << 4); // eight levels, the third active
+    s.dpiImage[1] = 0xFF;
+    for (int i = 0; i < 8; ++i) {
+        s.dpiImage[2 + 2 * i] = static_cast<std::uint8_t>(codes[i] & 0xFF);
+        s.dpiImage[3 + 2 * i] = static_cast<std::uint8_t>(codes[i] >> 8);
+    }
+    s.dpiColours = {{{0xFF, 0x00, 0x00},
+                     {0x00, 0xFF, 0x00},
+                     {0x7E, 0xD2, 0xFF},
+                     {0xFF, 0xFF, 0x00},
+                     {0xF1, 0x9E, 0xC2},
+                     {0xFF, 0xFF, 0xFF},
+                     {0xFF, 0x00, 0xFF},
+                     {0xFF, 0x7F, 0x27}}};
+    s.reportInterval = 1;
+    s.liftOff = 2;
+    s.debounce = 12;
+    s.lighting = {};
+    s.lighting[0] = 3; // breathing in one direction
+    s.lighting[1] = 1;
+    s.lighting[2] = 0x22;
+    s.lighting[3] = 1;
+    s.powerDownTime = 6;
+    s.movingLighting = 1;
+    s.motionWakeup = 1;
+    return s;
+}
+
+struct EmulatedMouse::Core {
+    mutable std::mutex mutex;
+    std::condition_variable inputArrived;
+
+    std::vector<Node> nodes;
+    std::array<std::size_t, 2> inputNode{};
+    std::array<std::size_t, 2> featureNode{};
+
+    EmulatedMouseState state;
+    FeatureReport answer = emptyFrame();
+    int received = 0;
+    std::vector<EmulatedReport> log;
+
+    std::deque<StatusFault> statusFaults;
+    int writeFailures = 0;
+    int readFailures = 0;
+    bool permissionDenied = false;
+
+    std::vector<std::weak_ptr<InputQueue>> queues;
+    std::vector<std::weak_ptr<ChangeChannel>> channels;
+
+    // Macro reassembly: whether the last packet for a slot was a full one,
+    // so that a packet numbered 0 may continue a long upload whose numbering
+    // wrapped past 15.
+    std::array<bool, kMacroSlotCount> lastPacketFull{};
+
+    static std::size_t index(EmulatedProduct p) { return p == EmulatedProduct::Primary ? 0 : 1; }
+
+    bool isMouseNode(const Node& n) const { return n.role != NodeRole::Unrelated; }
+
+    void signal(HidChangeKind kind, const std::string& path) {
+        for (auto it = channels.begin(); it != channels.end();) {
+            if (auto ch = it->lock()) {
+                ch->pending.push_back({kind, path});
+                const std::uint64_t one = 1;
+                [[maybe_unused]] auto w = ::write(ch->fd, &one, sizeof one);
+                ++it;
+            } else {
+                it = channels.erase(it);
+            }
+        }
+    }
+
+    void setPlugged(std::size_t nodeIndex, bool plugged) {
+        Node& n = nodes[nodeIndex];
+        if (n.plugged == plugged)
+            return;
+        n.plugged = plugged;
+        if (plugged)
+            ++n.generation;
+        signal(plugged ? HidChangeKind::Arrival : HidChangeKind::Removal, n.path);
+        inputArrived.notify_all();
+    }
+
+    bool alive(std::size_t node, unsigned generation) const {
+        return nodes[node].plugged && nodes[node].generation == generation;
+    }
+
+    void deliverInput(EmulatedProduct via, std::vector<std::uint8_t> report) {
+        const Node& n = nodes[inputNode[index(via)]];
+        EmulatedReport entry{EmulatedReport::Kind::InputReport, via, n.plugged, report};
+        log.push_back(std::move(entry));
+        if (!n.plugged)
+            return;
+        for (auto it = queues.begin(); it != queues.end();) {
+            if (auto q = it->lock()) {
+                if (q->node == inputNode[index(via)] && alive(q->node, q->generation))
+                    q->pending.push_back(report);
+                ++it;
+            } else {
+                it = queues.erase(it);
+            }
+        }
+        inputArrived.notify_all();
+    }
+
+    EmulatedProduct defaultVia() const {
+        return nodes[inputNode[0]].plugged ? EmulatedProduct::Primary : EmulatedProduct::Secondary;
+    }
+
+    std::vector<std::uint8_t> eventReport(int levelFromOne) const {
+        std::vector<std::uint8_t> r(kFeatureReportSize, 0);
+        r[0] = kEventReportId;
+        r[1] = 0x06;
+        r[3] = state.reportInterval;
+        r[4] = static_cast<std::uint8_t>(levelFromOne);
+        return r;
+    }
+
+    FeatureReport statusAnswer(std::uint8_t sequence) {
+        FeatureReport a = emptyFrame();
+        a[2] = kStatusRequest;
+        a[4] = sequence;
+        std::optional<StatusFault> fault;
+        if (!statusFaults.empty()) {
+            fault = statusFaults.front();
+            statusFaults.pop_front();
+        }
+        if (fault == StatusFault::EmptyAnswer)
+            return a;
+        if (fault == StatusFault::Garbage) {
+            for (std::size_t i = 1; i < a.size(); ++i)
+                a[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 37));
+            a[2] = 0x5A;
+            a[3] = 0x3C;
+            a[6] = 0x1B;
+            return a;
+        }
+        a[6] = 0x0F; // bytes 7 to 21 carry data
+        if (fault != StatusFault::MissingTag) {
+            a[8] = 'M';
+            a[9] = '2';
+            a[10] = '6';
+            a[11] = '5';
+        }
+        a[15] = state.sensorCode;
+        a[18] = state.batteryLevel;
+        a[19] = state.chargeState;
+        a[21] = state.presenceFlag ? 1 : 0;
+        return a;
+    }
+
+    void storeMacroPacket(const FeatureReport& r) {
+        const std::uint8_t slot = r[7];
+        if (slot >= kMacroSlotCount)
+            return;
+        EmulatedMacroSlot& m = state.macroSlots[slot];
+        const int packetIndex = r[5] >> 4;
+        const std::uint8_t count = r[5] & 0x0F;
+        const std::size_t length =
+            r[6] == 0 ? 0 : std::min<std::size_t>(r[6] - 1u, kPacketEventBytes);
+
+        const bool continues = m.written && lastPacketFull[slot] &&
+                               packetIndex == (m.packetsReceived & 0x0F) && m.packetsReceived > 0;
+        if (!continues) {
+            // Only the first packet of an upload starts a slot afresh; a
+            // stray packet from the middle of an upload is dropped.
+            if (packetIndex != 0)
+                return;
+            m = EmulatedMacroSlot{};
+            m.written = true;
+            m.packetCount = count;
+        }
+        const std::size_t offset = kPacketEventBytes * static_cast<std::size_t>(m.packetsReceived);
+        if (offset < kMacroEventCapacity) {
+            const std::size_t n = std::min(length, kMacroEventCapacity - offset);
+            if (m.eventBytes.size() < offset + n)
+                m.eventBytes.resize(offset + n, 0);
+            std::copy_n(r.begin() + 8, n,
+                        m.eventBytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
+        ++m.packetsReceived;
+        lastPacketFull[slot] = length == kPacketEventBytes;
+        m.complete = length < kPacketEventBytes || (m.packetsReceived & 0x0F) == count;
+    }
+
+    void factoryReset() {
+        EmulatedMouseState fresh = FactoryMouseState();
+        fresh.sensorCode = state.sensorCode;
+        fresh.batteryLevel = state.batteryLevel;
+        fresh.chargeState = state.chargeState;
+        fresh.presenceFlag = state.presenceFlag;
+        state = fresh;
+        lastPacketFull = {};
+    }
+
+    void takeCommand(const FeatureReport& r) {
+        answer = emptyFrame();
+        answer[2] = r[2];
+        answer[4] = r[4];
+        if (r[1] != 0x01 || r[3] != 0x00)
+            return; // not a frame this mouse knows
+        switch (r[2]) {
+        case 0x04:
+            if (r[7] < state.buttons.size())
+                std::copy_n(r.begin() + 8, 3, state.buttons[r[7]].begin());
+            break;
+        case 0x05:
+            std::copy_n(r.begin() + 7, state.dpiImage.size(), state.dpiImage.begin());
+            break;
+        case 0x06:
+            for (std::size_t i = 0; i < state.dpiColours.size(); ++i)
+                std::copy_n(r.begin() + 7 + 3 * static_cast<std::ptrdiff_t>(i), 3,
+                            state.dpiColours[i].begin());
+            break;
+        case 0x07:
+            state.reportInterval = r[7];
+            break;
+        case 0x08: {
+            const std::size_t length = std::min<std::size_t>(r[6], kLightingImageSize - 1);
+            state.lighting = {};
+            state.lighting[0] = static_cast<std::uint8_t>(length);
+            std::copy_n(r.begin() + 7, length, state.lighting.begin() + 1);
+            break;
+        }
+        case 0x09:
+            state.liftOff = r[7];
+            break;
+        case 0x0A:
+            state.debounce = r[7];
+            break;
+        case 0x0B:
+            state.powerDownTime = r[7];
+            state.movingLighting = r[8];
+            break;
+        case 0x0C:
+            state.motionWakeup = r[7];
+            break;
+        case kMacroData:
+            storeMacroPacket(r);
+            break;
+        case kFactoryReset:
+            if (r[7] == 0xFF)
+                factoryReset();
+            break;
+        case kStatusRequest:
+            answer = statusAnswer(r[4]);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+namespace {
+
+using Core = EmulatedMouse::Core;
+
+class EmulatedDevice final : public HidDevice {
+public:
+    EmulatedDevice(std::shared_ptr<Core> core, std::size_t node, unsigned generation)
+        : core_(std::move(core)), node_(node), generation_(generation),
+          queue_(std::make_shared<InputQueue>()) {
+        queue_->node = node;
+        queue_->generation = generation;
+        core_->queues.push_back(queue_); // the caller holds the lock
+    }
+
+    bool setFeature(const FeatureReport& report) override {
+        std::lock_guard lock(core_->mutex);
+        const Node& n = core_->nodes[node_];
+        if (!core_->alive(node_, generation_) || n.featureLength == 0)
+            return false;
+        if (n.role != NodeRole::Feature)
+            return true; // another device took it
+        bool delivered = report[0] == kCommandReportId;
+        if (core_->writeFailures > 0) {
+            --core_->writeFailures;
+            delivered = false;
+        }
+        core_->log.push_back({EmulatedReport::Kind::FeatureSent, n.product, delivered,
+                              std::vector<std::uint8_t>(report.begin(), report.end())});
+        if (!delivered)
+            return false;
+        ++core_->received;
+        core_->takeCommand(report);
+        return true;
+    }
+
+    bool getFeature(FeatureReport& report) override {
+        std::lock_guard lock(core_->mutex);
+        const Node& n = core_->nodes[node_];
+        if (!core_->alive(node_, generation_) || n.featureLength == 0)
+            return false;
+        if (n.role != NodeRole::Feature) {
+            const std::uint8_t id = report[0];
+            report.fill(0);
+            report[0] = id;
+            return true;
+        }
+        if (report[0] != kCommandReportId)
+            return false;
+        if (core_->readFailures > 0) {
+            --core_->readFailures;
+            return false;
+        }
+        report = core_->answer;
+        core_->log.push_back({EmulatedReport::Kind::FeatureRead, n.product, true,
+                              std::vector<std::uint8_t>(report.begin(), report.end())});
+        return true;
+    }
+
+    ReadResult readInput(std::vector<std::uint8_t>& report) override {
+        std::unique_lock lock(core_->mutex);
+        core_->inputArrived.wait(lock, [&] {
+            return queue_->woken || queue_->failNext || !queue_->pending.empty() ||
+                   !core_->alive(node_, generation_);
+        });
+        if (queue_->woken) {
+            queue_->woken = false;
+            return ReadResult::Woken;
+        }
+        if (queue_->failNext) {
+            queue_->failNext = false;
+            return ReadResult::Gone;
+        }
+        if (!core_->alive(node_, generation_))
+            return ReadResult::Gone;
+        report = std::move(queue_->pending.front());
+        queue_->pending.pop_front();
+        return ReadResult::Report;
+    }
+
+    void wake() override {
+        std::lock_guard lock(core_->mutex);
+        queue_->woken = true;
+        core_->inputArrived.notify_all();
+    }
+
+private:
+    std::shared_ptr<Core> core_;
+    std::size_t node_;
+    unsigned generation_;
+    std::shared_ptr<InputQueue> queue_;
+};
+
+class EmulatedBackend final : public HidBackend {
+public:
+    explicit EmulatedBackend(std::shared_ptr<Core> core)
+        : core_(std::move(core)), channel_(std::make_shared<ChangeChannel>()) {
+        channel_->fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        std::lock_guard lock(core_->mutex);
+        core_->channels.push_back(channel_);
+    }
+
+    ~EmulatedBackend() override {
+        {
+            std::lock_guard lock(core_->mutex);
+            auto& list = core_->channels;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const std::weak_ptr<ChangeChannel>& w) {
+                                          auto p = w.lock();
+                                          return !p || p == channel_;
+                                      }),
+                       list.end());
+        }
+        if (channel_->fd >= 0)
+            ::close(channel_->fd);
+    }
+
+    std::vector<HidInterfaceInfo> enumerate() override {
+        std::lock_guard lock(core_->mutex);
+        std::vector<HidInterfaceInfo> out;
+        for (const Node& n : core_->nodes) {
+            if (!n.plugged)
+                continue;
+            HidInterfaceInfo info;
+            info.memberIndex = static_cast<int>(out.size());
+            info.path = n.path;
+            info.vendorId = n.vendorId;
+            info.productId = n.productId;
+            info.inputReportByteLength = n.inputLength;
+            info.featureReportByteLength = n.featureLength;
+            info.permissionDenied = core_->permissionDenied && core_->isMouseNode(n);
+            out.push_back(std::move(info));
+        }
+        return out;
+    }
+
+    std::unique_ptr<HidDevice> open(const std::string& path) override {
+        std::lock_guard lock(core_->mutex);
+        for (std::size_t i = 0; i < core_->nodes.size(); ++i) {
+            const Node& n = core_->nodes[i];
+            if (n.path != path || !n.plugged)
+                continue;
+            if (core_->permissionDenied && core_->isMouseNode(n))
+                return nullptr;
+            return std::make_unique<EmulatedDevice>(core_, i, n.generation);
+        }
+        return nullptr;
+    }
+
+    int changeNotificationFd() const override { return channel_->fd; }
+
+    std::vector<HidChange> takeChanges() override {
+        std::lock_guard lock(core_->mutex);
+        std::uint64_t count = 0;
+        [[maybe_unused]] auto r = ::read(channel_->fd, &count, sizeof count);
+        std::vector<HidChange> out(channel_->pending.begin(), channel_->pending.end());
+        channel_->pending.clear();
+        return out;
+    }
+
+private:
+    std::shared_ptr<Core> core_;
+    std::shared_ptr<ChangeChannel> channel_;
+};
+
+} // namespace
+
+EmulatedMouse::EmulatedMouse(const EmulatedMouseOptions& options)
+    : core_(std::make_shared<Core>()) {
+    Core& c = *core_;
+    c.state = FactoryMouseState();
+    c.state.sensorCode = options.sensorCode;
+    c.state.batteryLevel = options.batteryLevel;
+    c.state.chargeState = options.chargeState;
+    c.state.presenceFlag = options.presenceFlag;
+    c.permissionDenied = options.permissionDenied;
+
+    // Lay the mouse's interfaces out at their positions (a position asked for
+    // twice goes to the end), then fill every free position with an
+    // unrelated device.
+    struct Wanted {
+        int position;
+        NodeRole role;
+        EmulatedProduct product;
+        bool present;
+    };
+    const std::array<Wanted, 4> wanted{{
+        {options.primary.inputIndex, NodeRole::Input, EmulatedProduct::Primary,
+         options.primaryPresent},
+        {options.primary.featureIndex, NodeRole::Feature, EmulatedProduct::Primary,
+         options.primaryPresent},
+        {options.secondary.inputIndex, NodeRole::Input, EmulatedProduct::Secondary,
+         options.secondaryPresent},
+        {options.secondary.featureIndex, NodeRole::Feature, EmulatedProduct::Secondary,
+         options.secondaryPresent},
+    }};
+    int size = std::max(options.interfaceCount, 0);
+    for (const Wanted& w : wanted)
+        size = std::max(size, w.position + 1);
+    std::vector<std::optional<Wanted>> slots(static_cast<std::size_t>(size));
+    for (const Wanted& w : wanted) {
+        std::size_t at = static_cast<std::size_t>(std::max(w.position, 0));
+        if (at >= slots.size() || slots[at]) {
+            at = slots.size();
+            slots.emplace_back();
+        }
+        slots[at] = w;
+    }
+    int unrelated = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Node n;
+        n.position = static_cast<int>(i);
+        n.path = "emulated:hidraw" + std::to_string(i);
+        n.generation = 1;
+        if (slots[i]) {
+            const Wanted& w = *slots[i];
+            n.role = w.role;
+            n.product = w.product;
+            n.vendorId = kMouseVendorId;
+            n.productId =
+                w.product == EmulatedProduct::Primary ? kPrimaryProductId : kSecondaryProductId;
+            // The input interface numbers its reports (report 5, 33 bytes);
+            // the feature interface is the pointer interface that also
+            // carries command report 12.
+            n.inputLength = w.role == NodeRole::Input ? 33 : 8;
+            n.featureLength = w.role == NodeRole::Feature ? 33 : 0;
+            n.plugged = w.present;
+            const std::size_t p = Core::index(w.product);
+            (w.role == NodeRole::Input ? c.inputNode : c.featureNode)[p] = i;
+        } else {
+            const UnrelatedKind& k =
+                kUnrelatedKinds[static_cast<std::size_t>(unrelated++) % kUnrelatedKinds.size()];
+            n.vendorId = k.vendorId;
+            n.productId = k.productId;
+            n.inputLength = k.inputLength;
+            n.featureLength = k.featureLength;
+            n.plugged = true;
+        }
+        c.nodes.push_back(std::move(n));
+    }
+}
+
+EmulatedMouse::~EmulatedMouse() {
+    std::lock_guard lock(core_->mutex);
+    for (std::size_t i = 0; i < core_->nodes.size(); ++i)
+        if (core_->isMouseNode(core_->nodes[i]))
+            core_->setPlugged(i, false);
+}
+
+std::unique_ptr<HidBackend> EmulatedMouse::makeBackend() {
+    return std::make_unique<EmulatedBackend>(core_);
+}
+
+EmulatedMouseState EmulatedMouse::state() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->state;
+}
+
+int EmulatedMouse::reportsReceived() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->received;
+}
+
+std::vector<EmulatedReport> EmulatedMouse::reportLog() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->log;
+}
+
+std::vector<FeatureReport> EmulatedMouse::featureReportsReceived() const {
+    std::lock_guard lock(core_->mutex);
+    std::vector<FeatureReport> out;
+    for (const EmulatedReport& e : core_->log) {
+        if (e.kind != EmulatedReport::Kind::FeatureSent || !e.delivered)
+            continue;
+        FeatureReport r{};
+        std::copy_n(e.bytes.begin(), std::min(e.bytes.size(), r.size()), r.begin());
+        out.push_back(r);
+    }
+    return out;
+}
+
+void EmulatedMouse::clearReportLog() {
+    std::lock_guard lock(core_->mutex);
+    core_->log.clear();
+}
+
+void EmulatedMouse::setSensorCode(std::uint8_t code) {
+    std::lock_guard lock(core_->mutex);
+    core_->state.sensorCode = code;
+}
+
+void EmulatedMouse::setBattery(std::uint8_t level, std::uint8_t chargeState) {
+    std::lock_guard lock(core_->mutex);
+    core_->state.batteryLevel = level;
+    core_->state.chargeState = chargeState;
+}
+
+void EmulatedMouse::setPresenceFlag(bool present) {
+    std::lock_guard lock(core_->mutex);
+    core_->state.presenceFlag = present;
+}
+
+void EmulatedMouse::pressDpiButton(std::optional<EmulatedProduct> via) {
+    std::lock_guard lock(core_->mutex);
+    EmulatedMouseState& s = core_->state;
+    const int enabled = std::popcount(s.enabledMask());
+    int level = s.currentLevel();
+    if (enabled > 0)
+        level = (level + 1 >= enabled || level < 0) ? 0 : level + 1;
+    else
+        level = 0;
+    s.dpiImage[0] = static_cast<std::uint8_t>((s.dpiImage[0] & 0x0F) | ((level + 1) << 4));
+    core_->deliverInput(via.value_or(core_->defaultVia()), core_->eventReport(level + 1));
+}
+
+void EmulatedMouse::pressReportRateButton(std::optional<EmulatedProduct> via) {
+    std::lock_guard lock(core_->mutex);
+    EmulatedMouseState& s = core_->state;
+    switch (s.reportInterval) {
+    case 8:
+        s.reportInterval = 4;
+        break;
+    case 4:
+        s.reportInterval = 2;
+        break;
+    case 2:
+        s.reportInterval = 1;
+        break;
+    default:
+        s.reportInterval = 8;
+        break;
+    }
+    core_->deliverInput(via.value_or(core_->defaultVia()),
+                        core_->eventReport(s.currentLevel() + 1));
+}
+
+void EmulatedMouse::sendInputReport(EmulatedProduct via, std::vector<std::uint8_t> report) {
+    std::lock_guard lock(core_->mutex);
+    core_->deliverInput(via, std::move(report));
+}
+
+void EmulatedMouse::unplug(EmulatedProduct product) {
+    std::lock_guard lock(core_->mutex);
+    const std::size_t p = Core::index(product);
+    core_->setPlugged(core_->inputNode[p], false);
+    core_->setPlugged(core_->featureNode[p], false);
+}
+
+void EmulatedMouse::plug(EmulatedProduct product) {
+    std::lock_guard lock(core_->mutex);
+    const std::size_t p = Core::index(product);
+    core_->setPlugged(core_->inputNode[p], true);
+    core_->setPlugged(core_->featureNode[p], true);
+}
+
+bool EmulatedMouse::isPlugged(EmulatedProduct product) const {
+    std::lock_guard lock(core_->mutex);
+    return core_->nodes[core_->featureNode[Core::index(product)]].plugged;
+}
+
+void EmulatedMouse::unplugUnrelated(int position) {
+    std::lock_guard lock(core_->mutex);
+    if (position < 0 || static_cast<std::size_t>(position) >= core_->nodes.size())
+        return;
+    const auto i = static_cast<std::size_t>(position);
+    if (!core_->isMouseNode(core_->nodes[i]))
+        core_->setPlugged(i, false);
+}
+
+void EmulatedMouse::plugUnrelated(int position) {
+    std::lock_guard lock(core_->mutex);
+    if (position < 0 || static_cast<std::size_t>(position) >= core_->nodes.size())
+        return;
+    const auto i = static_cast<std::size_t>(position);
+    if (!core_->isMouseNode(core_->nodes[i]))
+        core_->setPlugged(i, true);
+}
+
+void EmulatedMouse::queueStatusFault(StatusFault fault) {
+    std::lock_guard lock(core_->mutex);
+    core_->statusFaults.push_back(fault);
+}
+
+void EmulatedMouse::failFeatureWrites(int count) {
+    std::lock_guard lock(core_->mutex);
+    core_->writeFailures = std::max(count, 0);
+}
+
+void EmulatedMouse::failFeatureReads(int count) {
+    std::lock_guard lock(core_->mutex);
+    core_->readFailures = std::max(count, 0);
+}
+
+void EmulatedMouse::failInputRead(EmulatedProduct product) {
+    std::lock_guard lock(core_->mutex);
+    const std::size_t node = core_->inputNode[Core::index(product)];
+    for (auto& w : core_->queues)
+        if (auto q = w.lock(); q && q->node == node && core_->alive(node, q->generation))
+            q->failNext = true;
+    core_->inputArrived.notify_all();
+}
+
+void EmulatedMouse::setPermissionDenied(bool denied) {
+    std::lock_guard lock(core_->mutex);
+    core_->permissionDenied = denied;
+}
+
+std::string EmulatedMouse::inputPath(EmulatedProduct product) const {
+    std::lock_guard lock(core_->mutex);
+    return core_->nodes[core_->inputNode[Core::index(product)]].path;
+}
+
+std::string EmulatedMouse::featurePath(EmulatedProduct product) const {
+    std::lock_guard lock(core_->mutex);
+    return core_->nodes[core_->featureNode[Core::index(product)]].path;
+}
+
+} // namespace gm::hid

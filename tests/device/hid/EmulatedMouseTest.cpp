@@ -1,0 +1,406 @@
+#include "device/hid/EmulatedMouse.h"
+
+#include <functional>
+#include <future>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <thread>
+
+namespace gm::hid {
+namespace {
+
+using ::testing::ElementsAre;
+
+FeatureReport Frame(std::uint8_t command, std::uint8_t sequence, std::uint8_t packets,
+                    std::uint8_t length, std::initializer_list<std::uint8_t> payload) {
+    FeatureReport r{};
+    r[0] = 0x0C;
+    r[1] = 0x01;
+    r[2] = command;
+    r[4] = sequence;
+    r[5] = packets;
+    r[6] = length;
+    std::size_t i = 7;
+    for (std::uint8_t b : payload)
+        r[i++] = b;
+    return r;
+}
+
+struct Connected {
+    EmulatedMouse mouse;
+    std::unique_ptr<HidBackend> backend;
+    std::unique_ptr<HidDevice> feature;
+
+    explicit Connected(EmulatedMouseOptions options = {})
+        : mouse(options), backend(mouse.makeBackend()),
+          feature(backend->open(mouse.featurePath(
+              options.primaryPresent ? EmulatedProduct::Primary : EmulatedProduct::Secondary))) {}
+};
+
+TEST(EmulatedMouse, StoresEverySettingCommandAsTheMouseHoldsIt) {
+    struct Case {
+        const char* what;
+        FeatureReport frame;
+        std::function<void(const EmulatedMouseState&)> check;
+    };
+    const std::vector<Case> cases{
+        {"button 4", Frame(0x04, 1, 1, 4, {4, 0x90, 0x21, 0x00}),
+         [](const EmulatedMouseState& s) {
+             EXPECT_THAT(s.buttons[4], ElementsAre(0x90, 0x21, 0x00));
+             EXPECT_THAT(s.buttons[3], ElementsAre(0x10, 0x08, 0x00)); // untouched
+         }},
+        {"DPI levels",
+         Frame(0x05, 2, 1, 0x12,
+               {0x24, 0x0F, 15, 0, 31, 0, 47, 0, 63, 0, 127, 0, 255, 0, 0x3F, 0x01, 0x7B, 0x01}),
+         [](const EmulatedMouseState& s) {
+             EXPECT_EQ(s.enabledMask(), 0x0F);
+             EXPECT_EQ(s.enabledLevelCount(), 4);
+             EXPECT_EQ(s.currentLevel(), 1);
+             EXPECT_EQ(s.dpiCode(0), 15);
+             EXPECT_EQ(s.dpiCode(6), 0x013F);
+             EXPECT_EQ(s.dpiCode(7), 0x017B);
+         }},
+        {"DPI colours", Frame(0x06, 3, 1, 0x18, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                                 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}),
+         [](const EmulatedMouseState& s) {
+             EXPECT_THAT(s.dpiColours[0], ElementsAre(1, 2, 3));
+             EXPECT_THAT(s.dpiColours[7], ElementsAre(22, 23, 24));
+         }},
+        {"report rate", Frame(0x07, 4, 1, 1, {8}),
+         [](const EmulatedMouseState& s) { EXPECT_EQ(s.reportInterval, 8); }},
+        {"lighting mode 2, two colours", Frame(0x08, 5, 1, 9, {2, 0x22, 2, 0xFF, 0, 0, 0, 0, 0xFF}),
+         [](const EmulatedMouseState& s) {
+             EXPECT_THAT(std::vector<std::uint8_t>(s.lighting.begin(), s.lighting.begin() + 11),
+                         ElementsAre(9, 2, 0x22, 2, 0xFF, 0, 0, 0, 0, 0xFF, 0));
+         }},
+        {"lift-off", Frame(0x09, 6, 1, 2, {1, 0}),
+         [](const EmulatedMouseState& s) { EXPECT_EQ(s.liftOff, 1); }},
+        {"debounce", Frame(0x0A, 7, 1, 1, {20}),
+         [](const EmulatedMouseState& s) { EXPECT_EQ(s.debounce, 20); }},
+        {"power", Frame(0x0B, 8, 1, 2, {3, 0}),
+         [](const EmulatedMouseState& s) {
+             EXPECT_EQ(s.powerDownTime, 3);
+             EXPECT_EQ(s.movingLighting, 0);
+         }},
+        {"motion wake-up", Frame(0x0C, 9, 1, 1, {0}),
+         [](const EmulatedMouseState& s) { EXPECT_EQ(s.motionWakeup, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Connected link;
+        ASSERT_TRUE(link.feature);
+        ASSERT_TRUE(link.feature->setFeature(c.frame));
+        c.check(link.mouse.state());
+        EXPECT_EQ(link.mouse.reportsReceived(), 1);
+    }
+}
+
+TEST(EmulatedMouse, IgnoresFramesItDoesNotKnowAndAFactoryResetRestoresDefaults) {
+    Connected link;
+    FeatureReport wrongConstant = Frame(0x07, 1, 1, 1, {8});
+    wrongConstant[1] = 0x02;
+    ASSERT_TRUE(link.feature->setFeature(wrongConstant));
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x04, 2, 1, 4, {5, 1, 2, 3}))); // no button 5
+    EXPECT_EQ(link.mouse.state().reportInterval, 1);
+    EXPECT_EQ(link.mouse.state().buttons, FactoryMouseState().buttons);
+
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x0A, 3, 1, 1, {30})));
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x0F, 4, 1, 1, {0x00}))); // not confirmed
+    EXPECT_EQ(link.mouse.state().debounce, 30);
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x0F, 5, 1, 1, {0xFF})));
+    EXPECT_EQ(link.mouse.state().debounce, 12);
+    EXPECT_EQ(link.mouse.reportsReceived(), 5);
+}
+
+FeatureReport MacroPacket(std::uint8_t slot, int index, int count, std::uint8_t length,
+                          std::uint8_t firstByte) {
+    FeatureReport r =
+        Frame(0x0E, 0, static_cast<std::uint8_t>((index << 4) + (count & 0x0F)), length, {slot});
+    for (int i = 0; i < 25 && i < length - 1; ++i)
+        r[8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(firstByte + i);
+    return r;
+}
+
+TEST(EmulatedMouse, ReassemblesMacroSlotsFromTheirPackets) {
+    Connected link;
+    // Nine events: a full packet then two bytes.
+    ASSERT_TRUE(link.feature->setFeature(MacroPacket(1, 0, 2, 26, 0)));
+    EXPECT_FALSE(link.mouse.state().macroSlots[1].complete);
+    ASSERT_TRUE(link.feature->setFeature(MacroPacket(1, 1, 2, 3, 25)));
+    // An empty macro: one packet that carries nothing.
+    ASSERT_TRUE(link.feature->setFeature(MacroPacket(2, 0, 1, 1, 0)));
+
+    const EmulatedMouseState s = link.mouse.state();
+    const EmulatedMacroSlot& nine = s.macroSlots[1];
+    EXPECT_TRUE(nine.complete);
+    EXPECT_EQ(nine.eventCount(), 9);
+    EXPECT_EQ(nine.packetsReceived, 2);
+    const auto image = nine.image(1);
+    EXPECT_THAT(std::vector<std::uint8_t>(image.begin(), image.begin() + 6),
+                ElementsAre(0x09, 0x90, 1, 9, 0, 1));
+    EXPECT_EQ(image[30], 26);
+    EXPECT_EQ(image[31], 0);
+    EXPECT_TRUE(s.macroSlots[2].complete);
+    EXPECT_EQ(s.macroSlots[2].eventCount(), 0);
+    EXPECT_FALSE(s.macroSlots[3].written);
+}
+
+TEST(EmulatedMouse, ALongMacroWhosePacketNumberingWrapsIsKeptWhole) {
+    Connected link;
+    // 168 events = 504 bytes = 20 full packets and one of 4 bytes; the
+    // index and the count share a byte and wrap at 16.
+    for (int k = 0; k < 21; ++k) {
+        const std::uint8_t length = k < 20 ? 26 : 5;
+        ASSERT_TRUE(link.feature->setFeature(
+            MacroPacket(3, k & 0x0F, 21, length, static_cast<std::uint8_t>(k))));
+    }
+    const EmulatedMacroSlot slot = link.mouse.state().macroSlots[3];
+    EXPECT_TRUE(slot.complete);
+    EXPECT_EQ(slot.eventCount(), 168);
+    EXPECT_EQ(slot.eventBytes[16 * 25], 16); // the 17th packet, numbered 0
+    EXPECT_EQ(slot.eventBytes[500], 20);
+
+    // A later short upload to the same slot replaces it; a stray middle
+    // packet for another slot stores nothing.
+    ASSERT_TRUE(link.feature->setFeature(MacroPacket(3, 0, 1, 4, 0x40)));
+    ASSERT_TRUE(link.feature->setFeature(MacroPacket(4, 1, 2, 4, 0x40)));
+    const EmulatedMouseState s = link.mouse.state();
+    EXPECT_EQ(s.macroSlots[3].eventCount(), 1);
+    EXPECT_EQ(s.macroSlots[3].packetsReceived, 1);
+    EXPECT_FALSE(s.macroSlots[4].written);
+}
+
+FeatureReport ReadAnswer(HidDevice& device, bool* ok = nullptr) {
+    FeatureReport r;
+    r.fill(0xFF);
+    r[0] = 0x0C;
+    const bool read = device.getFeature(r);
+    if (ok)
+        *ok = read;
+    return r;
+}
+
+TEST(EmulatedMouse, AnswersTheStatusRequest) {
+    EmulatedMouseOptions options;
+    options.sensorCode = 4;
+    options.batteryLevel = 37;
+    options.chargeState = 2;
+    options.presenceFlag = false;
+    Connected link(options);
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x20, 7, 0, 0, {})));
+    const FeatureReport a = ReadAnswer(*link.feature);
+    EXPECT_EQ(a[0], 0x0C);
+    EXPECT_EQ(a[2], 0x20);
+    EXPECT_EQ(a[3], 0x00);
+    EXPECT_EQ(a[4], 7);
+    EXPECT_NE(a[6], 0);
+    EXPECT_THAT(std::vector<std::uint8_t>(a.begin() + 8, a.begin() + 12),
+                ElementsAre('M', '2', '6', '5'));
+    EXPECT_EQ(a[15], 4);
+    EXPECT_EQ(a[18], 37);
+    EXPECT_EQ(a[19], 2);
+    EXPECT_EQ(a[21], 0);
+
+    link.mouse.setPresenceFlag(true);
+    link.mouse.setSensorCode(149);
+    link.mouse.setBattery(55, 1);
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x20, 8, 0, 0, {})));
+    const FeatureReport b = ReadAnswer(*link.feature);
+    EXPECT_EQ(b[15], 149);
+    EXPECT_EQ(b[18], 55);
+    EXPECT_EQ(b[19], 1);
+    EXPECT_EQ(b[21], 1);
+
+    // A setting command replaces the answer: no stale status is read back.
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x0A, 9, 1, 1, {12})));
+    EXPECT_EQ(ReadAnswer(*link.feature)[6], 0);
+}
+
+TEST(EmulatedMouse, InjectedFaultsAreConsumedInOrder) {
+    Connected link;
+    link.mouse.queueStatusFault(StatusFault::EmptyAnswer);
+    link.mouse.queueStatusFault(StatusFault::Garbage);
+    link.mouse.queueStatusFault(StatusFault::MissingTag);
+
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x20, 1, 0, 0, {})));
+    FeatureReport a = ReadAnswer(*link.feature);
+    EXPECT_EQ(a[2], 0x20);
+    EXPECT_EQ(a[6], 0);
+
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x20, 2, 0, 0, {})));
+    a = ReadAnswer(*link.feature);
+    EXPECT_NE(a[6], 0);
+    EXPECT_TRUE(a[2] != 0x20 || a[3] != 0x00);
+
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x20, 3, 0, 0, {})));
+    a = ReadAnswer(*link.feature);
+    EXPECT_EQ(a[2], 0x20);
+    EXPECT_NE(a[6], 0);
+    EXPECT_EQ(a[8], 0);
+    EXPECT_EQ(a[15], 149);
+
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x20, 4, 0, 0, {})));
+    EXPECT_EQ(ReadAnswer(*link.feature)[8], 'M');
+
+    // A failed write stores nothing and is not counted; a failed read fails.
+    const int before = link.mouse.reportsReceived();
+    link.mouse.failFeatureWrites(1);
+    EXPECT_FALSE(link.feature->setFeature(Frame(0x07, 5, 1, 1, {8})));
+    EXPECT_EQ(link.mouse.state().reportInterval, 1);
+    EXPECT_EQ(link.mouse.reportsReceived(), before);
+    EXPECT_TRUE(link.feature->setFeature(Frame(0x07, 6, 1, 1, {8})));
+    EXPECT_EQ(link.mouse.state().reportInterval, 8);
+    link.mouse.failFeatureReads(1);
+    bool ok = true;
+    ReadAnswer(*link.feature, &ok);
+    EXPECT_FALSE(ok);
+    ReadAnswer(*link.feature, &ok);
+    EXPECT_TRUE(ok);
+
+    const auto log = link.mouse.reportLog();
+    const auto dropped = std::count_if(log.begin(), log.end(), [](const EmulatedReport& e) {
+        return e.kind == EmulatedReport::Kind::FeatureSent && !e.delivered;
+    });
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(link.mouse.featureReportsReceived().size(), static_cast<std::size_t>(before + 1));
+}
+
+TEST(EmulatedMouse, EnumeratesItsInterfacesAmongUnrelatedOnesAtTheChosenIndexes) {
+    EmulatedMouseOptions options;
+    options.secondaryPresent = true;
+    EmulatedMouse mouse(options);
+    auto backend = mouse.makeBackend();
+    const auto list = backend->enumerate();
+    ASSERT_EQ(list.size(), 7u);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i].memberIndex, static_cast<int>(i));
+    EXPECT_EQ(list[1].path, mouse.inputPath(EmulatedProduct::Primary));
+    EXPECT_EQ(list[1].productId, kPrimaryProductId);
+    EXPECT_EQ(list[1].inputReportByteLength, 33);
+    EXPECT_EQ(list[2].featureReportByteLength, 33);
+    EXPECT_NE(list[2].inputReportByteLength, 33);
+    EXPECT_EQ(list[4].productId, kSecondaryProductId);
+    EXPECT_EQ(list[5].path, mouse.featurePath(EmulatedProduct::Secondary));
+    for (int unrelated : {0, 3, 6})
+        EXPECT_FALSE(list[static_cast<std::size_t>(unrelated)].vendorId == kMouseVendorId &&
+                     (list[static_cast<std::size_t>(unrelated)].productId == kPrimaryProductId ||
+                      list[static_cast<std::size_t>(unrelated)].productId == kSecondaryProductId));
+
+    mouse.setPermissionDenied(true);
+    const auto denied = backend->enumerate();
+    EXPECT_TRUE(denied[2].permissionDenied);
+    EXPECT_FALSE(denied[0].permissionDenied);
+    EXPECT_EQ(backend->open(denied[2].path), nullptr);
+    EXPECT_NE(backend->open(denied[0].path), nullptr);
+}
+
+TEST(EmulatedMouse, ButtonsChangeTheStateAndSendInputReportFive) {
+    Connected link;
+    auto input = link.backend->open(link.mouse.inputPath(EmulatedProduct::Primary));
+    ASSERT_TRUE(input);
+    // Four enabled levels, the fourth active: the DPI button wraps to the first.
+    ASSERT_TRUE(link.feature->setFeature(
+        Frame(0x05, 1, 1, 0x12, {0x44, 0x0F, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0})));
+    ASSERT_TRUE(link.feature->setFeature(Frame(0x07, 2, 1, 1, {2})));
+
+    link.mouse.pressDpiButton();
+    std::vector<std::uint8_t> report;
+    ASSERT_EQ(input->readInput(report), ReadResult::Report);
+    ASSERT_EQ(report.size(), 33u);
+    EXPECT_THAT(std::vector<std::uint8_t>(report.begin(), report.begin() + 6),
+                ElementsAre(0x05, 0x06, 0x00, 2, 1, 0));
+    EXPECT_EQ(link.mouse.state().currentLevel(), 0);
+
+    link.mouse.pressDpiButton();
+    ASSERT_EQ(input->readInput(report), ReadResult::Report);
+    EXPECT_EQ(report[4], 2);
+
+    // 500 Hz -> 1000 Hz -> 125 Hz.
+    link.mouse.pressReportRateButton();
+    link.mouse.pressReportRateButton();
+    ASSERT_EQ(input->readInput(report), ReadResult::Report);
+    EXPECT_EQ(report[3], 1);
+    ASSERT_EQ(input->readInput(report), ReadResult::Report);
+    EXPECT_EQ(report[3], 8);
+    EXPECT_EQ(report[4], 2);
+    EXPECT_EQ(link.mouse.state().reportInterval, 8);
+}
+
+TEST(EmulatedMouse, UnplugEndsABlockedReadAndSignalsTheChange) {
+    EmulatedMouseOptions options;
+    options.secondaryPresent = true;
+    EmulatedMouse mouse(options);
+    auto backend = mouse.makeBackend();
+    auto input = backend->open(mouse.inputPath(EmulatedProduct::Primary));
+    auto otherInput = backend->open(mouse.inputPath(EmulatedProduct::Secondary));
+    auto feature = backend->open(mouse.featurePath(EmulatedProduct::Primary));
+    ASSERT_TRUE(input && otherInput && feature);
+
+    auto blocked = std::async(std::launch::async, [&] {
+        std::vector<std::uint8_t> report;
+        return input->readInput(report);
+    });
+    mouse.unplug(EmulatedProduct::Primary);
+    EXPECT_EQ(blocked.get(), ReadResult::Gone);
+    EXPECT_FALSE(feature->setFeature(Frame(0x07, 1, 1, 1, {8})));
+
+    pollfd p{backend->changeNotificationFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 0), 1);
+    const auto changes = backend->takeChanges();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].kind, HidChangeKind::Removal);
+    EXPECT_EQ(changes[0].path, mouse.inputPath(EmulatedProduct::Primary));
+    EXPECT_EQ(changes[1].path, mouse.featurePath(EmulatedProduct::Primary));
+    EXPECT_EQ(::poll(&p, 1, 0), 0);
+
+    const auto list = backend->enumerate();
+    EXPECT_EQ(list.size(), 5u);
+    for (const auto& info : list)
+        EXPECT_NE(info.productId, kPrimaryProductId);
+
+    // The secondary product goes on working and now carries the buttons.
+    mouse.pressDpiButton();
+    std::vector<std::uint8_t> report;
+    ASSERT_EQ(otherInput->readInput(report), ReadResult::Report);
+    EXPECT_EQ(report[0], 0x05);
+
+    // Plugged again: the old handles stay dead, new ones work.
+    mouse.plug(EmulatedProduct::Primary);
+    EXPECT_EQ(backend->takeChanges().size(), 2u);
+    EXPECT_EQ(input->readInput(report), ReadResult::Gone);
+    auto reopened = backend->open(mouse.featurePath(EmulatedProduct::Primary));
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->setFeature(Frame(0x07, 2, 1, 1, {8})));
+
+    // An unrelated device also signals its comings and goings.
+    mouse.unplugUnrelated(0);
+    const auto unrelated = backend->takeChanges();
+    ASSERT_EQ(unrelated.size(), 1u);
+    EXPECT_EQ(backend->enumerate().size(), 6u);
+}
+
+TEST(EmulatedMouse, WakeAndAFailedReadEndABlockedRead) {
+    EmulatedMouse mouse;
+    auto backend = mouse.makeBackend();
+    auto input = backend->open(mouse.inputPath(EmulatedProduct::Primary));
+    ASSERT_TRUE(input);
+    std::vector<std::uint8_t> report;
+
+    auto woken = std::async(std::launch::async, [&] { return input->readInput(report); });
+    input->wake();
+    EXPECT_EQ(woken.get(), ReadResult::Woken);
+
+    auto failed = std::async(std::launch::async, [&] { return input->readInput(report); });
+    // The fault must find the reader whether or not it is blocked already.
+    std::this_thread::yield();
+    mouse.failInputRead(EmulatedProduct::Primary);
+    EXPECT_EQ(failed.get(), ReadResult::Gone);
+
+    // Woken before the read: the next read returns at once.
+    input->wake();
+    EXPECT_EQ(input->readInput(report), ReadResult::Woken);
+}
+
+} // namespace
+} // namespace gm::hid
