@@ -5,6 +5,8 @@
 #include "settings/Language.h"
 #include "settings/SensorDpiTable.h"
 
+#include <algorithm>
+
 namespace gm {
 namespace {
 
@@ -120,8 +122,15 @@ void ResetProfileToDefaults(ProfileRecord& record, int profileIndex, std::uint16
 
 void ApplySensorDpiDefaults(ProfileRecord& record, std::uint16_t sensorId) {
     record.DPIOffOnFlag = 0xFF;
-    if (const auto* levels = SensorDefaultXYSetting(sensorId))
-        record.XYSetting = *levels;
+    // A sensor whose default levels lie beyond its own steps gets its last
+    // step there instead, so that every stored level names a real step.
+    SensorDpiTable table;
+    if (SelectSensorDpiTable(table, sensorId)) {
+        const auto& levels = *SensorDefaultXYSetting(sensorId);
+        for (std::size_t i = 0; i < DpiLevelCount; ++i)
+            record.XYSetting[i] = std::min<std::uint16_t>(
+                levels[i], static_cast<std::uint16_t>(table.DpiStepCount - 1));
+    }
     record.CurrentDPILevel = 2;
     record.DPILevelIndication = kDefaultDpiColors;
     record.AngleSnap = 0;

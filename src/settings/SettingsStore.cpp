@@ -1,5 +1,9 @@
 #include "settings/SettingsStore.h"
 
+#include "base/AtomicFile.h"
+#include "settings/AppConfigFile.h"
+#include "settings/ProfileFile.h"
+
 #include <utility>
 
 namespace gm {
@@ -24,6 +28,115 @@ ProfileRecord& SettingsStore::CurrentProfile() {
 
 const ProfileRecord& SettingsStore::CurrentProfile() const {
     return const_cast<SettingsStore*>(this)->CurrentProfile();
+}
+
+} // namespace gm
+
+namespace gm {
+namespace {
+
+void Note(std::vector<std::string>& errors, const std::string& error) {
+    if (!error.empty())
+        errors.push_back(error);
+}
+
+} // namespace
+
+bool WriteAllProfileFiles(const SettingsStore& store, std::string* error) {
+    bool ok = true;
+    std::string reasons;
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+        std::string reason;
+        if (!WriteProfileFile(store.Profiles[i], ProfileSlotPath(store.AppConfig, i), &reason)) {
+            ok = false;
+            if (reason.empty())
+                reason = "cannot write profile " + std::to_string(i);
+            reasons += (reasons.empty() ? "" : "\n") + reason;
+        }
+    }
+    if (error)
+        *error = reasons;
+    return ok;
+}
+
+bool SaveCurrentProfileIndex(SettingsStore& store, std::string* error) {
+    SetCurrentProfile(store.AppConfig, store.CurrentProfileIndex);
+    return SaveAppConfig(store.AppConfig, store.ConfigFilePath(), error);
+}
+
+// The start-up sequence. Differences from a plain "reset everything on any
+// problem", each to keep what the user made:
+// - A damaged config.ini is kept as config.ini.bad and replaced by defaults,
+//   but the five profile files are then read as usual; only a profile that
+//   cannot be read is reset (and its damaged file kept as NAME.bad).
+// - "Sensor" is parsed before the profiles are read, so that a profile reset
+//   here gets the DPI defaults of the sensor the configuration names.
+// - Loaded indexes are repaired (RepairAppConfig, RepairProfileIndexes), and
+//   CurrentProfileIndex follows the loaded "CurrentProfile" at the end, as the
+//   window's first refresh would do.
+StartupReport RunSettingsStartup(SettingsStore& store) {
+    StartupReport report;
+    std::string error;
+
+    const FileReadResult config = LoadAppConfig(store.AppConfig, store.ConfigFilePath());
+    if (config) {
+        report.configLoaded = true;
+        report.configRepaired = RepairAppConfig(store.AppConfig, store.UserDataFolder);
+    } else {
+        if (config.opened)
+            report.configKeptAsBad = KeepAsBad(store.ConfigFilePath());
+        ResetAppConfigToDefaults(store.AppConfig, store.UserDataFolder);
+        if (!SaveAppConfig(store.AppConfig, store.ConfigFilePath(), &error))
+            Note(report.writeErrors, error.empty() ? "cannot write config.ini" : error);
+    }
+    store.SensorId = GetSensorValue(store.AppConfig);
+
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+        const auto path = ProfileSlotPath(store.AppConfig, i);
+        const FileReadResult read = ReadProfileFile(store.Profiles[i], path);
+        if (read)
+            continue;
+        if (read.opened)
+            report.profileKeptAsBad[i] = KeepAsBad(path);
+        report.profileReset[i] = true;
+        ResetProfileToDefaults(store.Profiles[i], static_cast<int>(i), store.SensorId);
+        if (!WriteProfileFile(store.Profiles[i], path, &error))
+            Note(report.writeErrors, error.empty() ? "cannot write " + path.string() : error);
+    }
+
+    const auto expectedPreST = static_cast<std::uint16_t>(~store.SensorId);
+    if (GetPreSTValue(store.AppConfig) != expectedPreST) {
+        report.sensorDefaultsApplied = true;
+        SetPreSTValue(store.AppConfig, expectedPreST);
+        if (!SaveCurrentProfileIndex(store, &error))
+            Note(report.writeErrors, error.empty() ? "cannot write config.ini" : error);
+        for (ProfileRecord& record : store.Profiles)
+            ApplySensorDpiDefaults(record, store.SensorId);
+        if (!WriteAllProfileFiles(store, &error))
+            Note(report.writeErrors, error);
+    }
+
+    SelectSensorDpiTable(store.DpiTable, store.SensorId);
+    for (ProfileRecord& record : store.Profiles)
+        RepairProfileIndexes(record, store.DpiTable);
+    store.CurrentProfileIndex = GetCurrentProfile(store.AppConfig);
+    return report;
+}
+
+bool ChangeSensor(SettingsStore& store, std::uint16_t sensorId, std::string* error) {
+    store.SensorId = sensorId;
+    SetSensorValue(store.AppConfig, sensorId);
+    SetPreSTValue(store.AppConfig, static_cast<std::uint16_t>(~sensorId));
+    std::string configError, profileError;
+    const bool configSaved = SaveCurrentProfileIndex(store, &configError);
+    for (ProfileRecord& record : store.Profiles)
+        ApplySensorDpiDefaults(record, sensorId);
+    const bool profilesSaved = WriteAllProfileFiles(store, &profileError);
+    SelectSensorDpiTable(store.DpiTable, sensorId);
+    if (error)
+        *error =
+            configError + (configError.empty() || profileError.empty() ? "" : "\n") + profileError;
+    return configSaved && profilesSaved;
 }
 
 } // namespace gm

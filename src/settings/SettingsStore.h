@@ -51,6 +51,10 @@ struct StartupReport {
 // and selects the sensor's DPI table. The language is loaded before this.
 StartupReport RunSettingsStartup(SettingsStore& store);
 
+// Writes profile i to the path of "ProfileSlot<i>URL", for i = 0..4. Every
+// file is attempted; false when any write failed (reasons in *error, one line each).
+bool WriteAllProfileFiles(const SettingsStore& store, std::string* error = nullptr);
+
 // Writes CurrentProfileIndex into "CurrentProfile" and writes config.ini.
 bool SaveCurrentProfileIndex(SettingsStore& store, std::string* error = nullptr);
 

@@ -1,0 +1,108 @@
+#include "settings/AppConfigFile.h"
+
+#include "base/AtomicFile.h"
+#include "base/Utf16LineFile.h"
+
+#include <algorithm>
+
+namespace gm {
+
+FileReadResult ParseAppConfig(std::string_view fileBytes, AppConfigTable& table) {
+    Utf16LineReader reader(fileBytes);
+    std::u16string line;
+    if (!reader.readLine(line) || line != u"[Setting]")
+        return FileReadResult::FailedAt(1);
+    AppConfigTable scratch = table;
+    std::size_t position = 0;
+    while (reader.readLine(line)) {
+        if (position == AppConfigPairCount)
+            return FileReadResult::FailedAt(reader.lineNumber());
+        if (!SplitPairLine(line, scratch[position].key, scratch[position].value))
+            return FileReadResult::FailedAt(reader.lineNumber());
+        ++position;
+    }
+    table = std::move(scratch);
+    return FileReadResult::Success();
+}
+
+FileReadResult LoadAppConfig(AppConfigTable& table, const std::filesystem::path& file) {
+    const auto bytes = ReadFileBytes(file);
+    if (!bytes)
+        return FileReadResult::NotOpened();
+    return ParseAppConfig(*bytes, table);
+}
+
+std::string SerializeAppConfig(const AppConfigTable& table) {
+    Utf16LineWriter writer;
+    writer.writeLine(u"[Setting]");
+    for (const SettingPair& pair : table)
+        writer.writePair(pair.key, pair.value);
+    return writer.bytes();
+}
+
+bool SaveAppConfig(const AppConfigTable& table, const std::filesystem::path& file,
+                   std::string* error) {
+    return WriteFileAtomically(file, SerializeAppConfig(table), error);
+}
+
+// The repair rule, applied once after loading:
+// - A pair left empty by a short file gets its default key and value, so that
+//   the next save does not write a line that cannot be read back (an empty key)
+//   and every profile keeps a file path.
+// - The show list must be a permutation of 0..4: entries that are out of range
+//   or repeat an earlier one are dropped, the missing indexes are appended in
+//   ascending order.
+// - "ProfileShowCount" is clamped to 1..5.
+// - "CurrentProfile" outside 0..4 becomes the first entry of the show list.
+// Values already valid are left as the file wrote them.
+bool RepairAppConfig(AppConfigTable& table, const std::filesystem::path& userDataFolder) {
+    bool changed = false;
+    AppConfigTable defaults;
+    ResetAppConfigToDefaults(defaults, userDataFolder);
+    for (std::size_t i = 0; i < AppConfigPairCount; ++i) {
+        if (table[i].key.empty()) {
+            table[i] = defaults[i];
+            changed = true;
+        }
+    }
+
+    std::array<std::int32_t, ProfileSlotCount> list{};
+    std::array<bool, ProfileSlotCount> seen{};
+    std::size_t kept = 0;
+    bool listValid = true;
+    for (std::size_t k = 0; k < ProfileSlotCount; ++k) {
+        const std::int32_t entry = GetProfileShowList(table, k);
+        if (entry >= 0 && entry < static_cast<std::int32_t>(ProfileSlotCount) &&
+            !seen[static_cast<std::size_t>(entry)]) {
+            seen[static_cast<std::size_t>(entry)] = true;
+            list[kept++] = entry;
+        } else {
+            listValid = false;
+        }
+    }
+    if (!listValid) {
+        for (std::size_t p = 0; p < ProfileSlotCount; ++p)
+            if (!seen[p])
+                list[kept++] = static_cast<std::int32_t>(p);
+        for (std::size_t k = 0; k < ProfileSlotCount; ++k)
+            SetProfileShowList(table, k, list[k]);
+        changed = true;
+    }
+
+    const std::int32_t count = GetProfileShowCount(table);
+    const std::int32_t clampedCount =
+        std::clamp(count, std::int32_t{1}, static_cast<std::int32_t>(ProfileSlotCount));
+    if (count != clampedCount) {
+        SetProfileShowCount(table, clampedCount);
+        changed = true;
+    }
+
+    const std::int32_t current = GetCurrentProfile(table);
+    if (current < 0 || current >= static_cast<std::int32_t>(ProfileSlotCount)) {
+        SetCurrentProfile(table, list[0]);
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace gm

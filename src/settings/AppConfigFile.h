@@ -1,0 +1,30 @@
+#pragma once
+
+// "config.ini": a "[Setting]" header and the 17 configuration pairs by position.
+
+#include "settings/FileReadResult.h"
+#include "settings/SettingsModel.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace gm {
+
+// Parses file bytes into table. The table changes only when the whole file
+// parses; a header-only file succeeds and changes nothing, and pairs beyond
+// the last line read keep what they held.
+FileReadResult ParseAppConfig(std::string_view fileBytes, AppConfigTable& table);
+
+// Opens the file for reading only and parses it.
+FileReadResult LoadAppConfig(AppConfigTable& table, const std::filesystem::path& file);
+
+std::string SerializeAppConfig(const AppConfigTable& table);
+bool SaveAppConfig(const AppConfigTable& table, const std::filesystem::path& file,
+                   std::string* error = nullptr);
+
+// Makes a loaded table safe to use as indexes; true when something changed.
+// See the rule at the definition.
+bool RepairAppConfig(AppConfigTable& table, const std::filesystem::path& userDataFolder);
+
+} // namespace gm

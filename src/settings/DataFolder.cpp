@@ -1,0 +1,106 @@
+#include "settings/DataFolder.h"
+
+#include "base/AtomicFile.h"
+#include "base/Utf16LineFile.h"
+
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+namespace gm {
+namespace {
+
+std::string_view Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string_view(value) : std::string_view();
+}
+
+} // namespace
+
+std::filesystem::path ResolveUserDataFolder(const std::filesystem::path& option) {
+    if (!option.empty())
+        return option;
+    if (const auto dir = Environment("GAMING_MOUSE_DATA_DIR"); !dir.empty())
+        return std::filesystem::path(dir);
+    std::filesystem::path base;
+    if (const auto xdg = Environment("XDG_CONFIG_HOME"); !xdg.empty())
+        base = xdg;
+    else if (const auto home = Environment("HOME"); !home.empty())
+        base = std::filesystem::path(home) / ".config";
+    else
+        base = ".config";
+    return base / "GamingMouseData20230515A" / "";
+}
+
+bool EnsureDataFolders(const std::filesystem::path& userDataFolder, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(userDataFolder / "config", ec);
+    if (ec || !std::filesystem::is_directory(userDataFolder / "config")) {
+        if (error)
+            *error = "cannot create " + (userDataFolder / "config").string() +
+                     (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path ExecutableFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+std::filesystem::path FindShippedLanguageFolder() {
+    const auto exeFolder = ExecutableFolder();
+    if (exeFolder.empty())
+        return {};
+    std::error_code ec;
+    for (const auto& candidate :
+         {exeFolder / "lang", exeFolder / ".." / "share" / "gaming-mouse" / "lang"})
+        if (std::filesystem::is_regular_file(candidate / "Lan.txt", ec))
+            return candidate.lexically_normal();
+    return {};
+}
+
+bool SystemLocaleIsChinese() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const auto value = Environment(name);
+        if (!value.empty())
+            return value.substr(0, 2) == "zh";
+    }
+    return false;
+}
+
+LanguagePlacement PlaceShippedLanguageFiles(const std::filesystem::path& configFolder,
+                                            const std::filesystem::path& shippedFolder,
+                                            bool chinese) {
+    LanguagePlacement result;
+    std::error_code ec;
+    for (const char* name : {"Lan.txt", "Lan_EN.txt"}) {
+        const auto target = configFolder / name;
+        if (std::filesystem::exists(target, ec))
+            continue;
+        const auto bytes = ReadFileBytes(shippedFolder / name);
+        std::string error;
+        if (!bytes)
+            result.errors.push_back("cannot read the shipped " + (shippedFolder / name).string());
+        else if (!WriteFileAtomically(target, *bytes, &error))
+            result.errors.push_back(error);
+        else
+            result.placed.emplace_back(name);
+    }
+    const auto selection = configFolder / "LanSetting.ini";
+    if (!std::filesystem::exists(selection, ec)) {
+        Utf16LineWriter writer;
+        writer.writeLine(u"[ChangeLanguage]");
+        writer.writePair(u"Language", chinese ? u"CN" : u"EN");
+        std::string error;
+        if (writer.commit(selection, &error))
+            result.placed.emplace_back("LanSetting.ini");
+        else
+            result.errors.push_back(error);
+    }
+    return result;
+}
+
+} // namespace gm

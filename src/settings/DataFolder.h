@@ -1,0 +1,41 @@
+#pragma once
+
+// Where the user's files live and where the shipped language files are found.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gm {
+
+// The data folder: the option when given, else $GAMING_MOUSE_DATA_DIR, else
+// $XDG_CONFIG_HOME (default ~/.config) + "/GamingMouseData20230515A/".
+// Empty variables count as unset.
+std::filesystem::path ResolveUserDataFolder(const std::filesystem::path& option = {});
+
+// Creates the data folder and its "config" subfolder when missing.
+bool EnsureDataFolders(const std::filesystem::path& userDataFolder, std::string* error = nullptr);
+
+// The folder of the running executable ("/proc/self/exe"); empty if unknown.
+std::filesystem::path ExecutableFolder();
+
+// The shipped "lang" folder: beside the executable, else
+// ../share/gaming-mouse/lang relative to it. Empty when neither exists.
+std::filesystem::path FindShippedLanguageFolder();
+
+// True when the locale the user runs with (LC_ALL, LC_MESSAGES, LANG) is Chinese.
+bool SystemLocaleIsChinese();
+
+struct LanguagePlacement {
+    std::vector<std::string> placed; // file names written
+    std::vector<std::string> errors; // one line each
+};
+
+// The installer's step, done on first run: copies the shipped "Lan.txt" and
+// "Lan_EN.txt" into the config folder and writes a "LanSetting.ini" that
+// selects English unless chinese is set. A file that exists is never touched.
+LanguagePlacement PlaceShippedLanguageFiles(const std::filesystem::path& configFolder,
+                                            const std::filesystem::path& shippedFolder,
+                                            bool chinese);
+
+} // namespace gm

@@ -1,0 +1,441 @@
+#include "settings/ProfileFile.h"
+
+#include "base/AtomicFile.h"
+#include "base/NumberText.h"
+#include "base/TextConvert.h"
+#include "base/Utf16LineFile.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace gm {
+namespace {
+
+// ---- Writing ---------------------------------------------------------------
+
+class ProfileTextBuilder {
+public:
+    void text(std::u16string_view t) { line_ += t; }
+    void ascii(const char* t) { line_ += FromAscii(t); }
+    void hex2(std::uint32_t v) { format("%.2X", v & 0xFF); }
+    void hex4(std::uint32_t v) { format("%.4X", v & 0xFFFF); }
+    void decimal(std::uint32_t v) { format("%u", v); }
+    void color(RgbColor c) {
+        hex2(c);
+        hex2(c >> 8);
+        hex2(c >> 16);
+    }
+    void bytes3(const ThreeBytes& b) {
+        hex2(b[0]);
+        hex2(b[1]);
+        hex2(b[2]);
+    }
+    void endLine(Utf16LineWriter& writer) {
+        writer.writeLine(line_);
+        line_.clear();
+    }
+
+private:
+    void format(const char* pattern, std::uint32_t v) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, pattern, v);
+        line_ += FromAscii(buffer);
+    }
+    std::u16string line_;
+};
+
+// ---- Reading ---------------------------------------------------------------
+
+// Reads the fixed line sequence; every accessor returns false at the first
+// line that is missing or fails its check, remembering its number.
+class ProfileLineCursor {
+public:
+    explicit ProfileLineCursor(std::string_view bytes) : reader_(bytes) {}
+
+    int failedLine() const { return failedLine_; }
+
+    bool header() {
+        if (!next())
+            return failMissing();
+        if (line_ != u"[Setting]")
+            return fail();
+        return true;
+    }
+
+    // A line whose "=" is not the first character; value = the text after it.
+    bool keyedLine(std::u16string* key = nullptr) {
+        if (!next())
+            return failMissing();
+        eq_ = line_.find(u'=');
+        if (eq_ == std::u16string::npos || eq_ == 0)
+            return fail();
+        if (key)
+            key->assign(line_, 0, eq_);
+        return true;
+    }
+
+    // A line with "=" anywhere followed by at least one character.
+    bool lineWithValue() {
+        if (!next())
+            return failMissing();
+        eq_ = line_.find(u'=');
+        if (eq_ == std::u16string::npos || eq_ + 1 == line_.size())
+            return fail();
+        return true;
+    }
+
+    // A line with "=" anywhere; the value may be empty.
+    bool lineWithEquals() {
+        if (!next())
+            return failMissing();
+        eq_ = line_.find(u'=');
+        if (eq_ == std::u16string::npos)
+            return fail();
+        return true;
+    }
+
+    bool require(bool condition) { return condition || fail(); }
+
+    std::u16string value() const { return line_.substr(eq_ + 1); }
+    std::size_t valueLength() const { return line_.size() - eq_ - 1; }
+
+    // width characters at offset into the value, read as hexadecimal; what
+    // lies beyond the line reads as nothing and gives 0.
+    std::uint32_t hexAt(std::size_t offset, std::size_t width) const {
+        const std::size_t start = eq_ + 1 + offset;
+        if (start >= line_.size())
+            return 0;
+        return static_cast<std::uint32_t>(
+            ParseHex(std::u16string_view(line_).substr(start, width)));
+    }
+    RgbColor colorAt(std::size_t offset) const {
+        return MakeRgb(static_cast<std::uint8_t>(hexAt(offset, 2)),
+                       static_cast<std::uint8_t>(hexAt(offset + 2, 2)),
+                       static_cast<std::uint8_t>(hexAt(offset + 4, 2)));
+    }
+    ThreeBytes bytes3() const {
+        return {static_cast<std::uint8_t>(hexAt(0, 2)), static_cast<std::uint8_t>(hexAt(2, 2)),
+                static_cast<std::uint8_t>(hexAt(4, 2))};
+    }
+    std::uint32_t decimal() const {
+        return static_cast<std::uint32_t>(ParseDecimal(std::u16string_view(line_).substr(eq_ + 1)));
+    }
+
+private:
+    bool next() { return reader_.readLine(line_); }
+    bool fail() {
+        failedLine_ = reader_.lineNumber();
+        return false;
+    }
+    bool failMissing() {
+        failedLine_ = reader_.lineNumber() + 1;
+        return false;
+    }
+
+    Utf16LineReader reader_;
+    std::u16string line_;
+    std::size_t eq_ = 0;
+    int failedLine_ = 0;
+};
+
+bool ParseInto(ProfileLineCursor& in, ProfileRecord& r) {
+    if (!in.header())
+        return false;
+    for (SettingPair& pair : r.ProfileSettingPairs) {
+        if (!in.keyedLine(&pair.key))
+            return false;
+        pair.value = in.value();
+    }
+    if (!in.keyedLine())
+        return false;
+    r.DPIOffOnFlag = static_cast<std::uint8_t>(in.hexAt(0, 2));
+    for (auto& step : r.XYSetting) {
+        if (!in.keyedLine())
+            return false;
+        step = static_cast<std::uint16_t>(in.hexAt(0, 4));
+    }
+    if (!in.keyedLine())
+        return false;
+    r.CurrentDPILevel = static_cast<std::uint8_t>(in.hexAt(0, 2));
+    for (auto& color : r.DPILevelIndication) {
+        if (!in.keyedLine())
+            return false;
+        color = in.colorAt(0);
+    }
+    if (!in.keyedLine())
+        return false;
+    r.AngleSnap = static_cast<std::uint8_t>(in.hexAt(0, 2));
+    if (!in.keyedLine())
+        return false;
+    r.LiftDetection = static_cast<std::uint8_t>(in.hexAt(0, 2));
+    if (!in.keyedLine())
+        return false;
+    r.PollingRateName = in.value();
+    if (!in.keyedLine())
+        return false;
+    r.PollingRateValue = in.bytes3();
+
+    LightingBlock& l = r.Lighting;
+    if (!in.keyedLine())
+        return false;
+    l.Lighting1Name = in.value();
+    if (!in.keyedLine())
+        return false;
+    l.Lighting1ModeValue = in.bytes3();
+    if (!in.keyedLine())
+        return false;
+    l.Lighting1OffOn = static_cast<std::uint8_t>(in.hexAt(0, 2));
+    const auto readModeList = [&in](std::array<std::uint8_t, LightingModeCount>& list) {
+        if (!in.keyedLine())
+            return false;
+        for (std::size_t m = 0; m < LightingModeCount; ++m)
+            list[m] = static_cast<std::uint8_t>(in.hexAt(3 * m, 2));
+        return true;
+    };
+    if (!readModeList(l.Lighting1Speed) || !readModeList(l.Lighting1Brightness))
+        return false;
+    if (!in.keyedLine())
+        return false;
+    for (std::size_t n = 0; n < LightingModeCount * LightingColorSlotCount; ++n)
+        l.Lighting1ColorSelected[n / LightingColorSlotCount][n % LightingColorSlotCount] =
+            static_cast<std::uint8_t>(in.hexAt(3 * n, 2));
+    if (!in.keyedLine())
+        return false;
+    for (std::size_t n = 0; n < LightingModeCount * LightingColorSlotCount; ++n)
+        l.Lighting1FixedColor[n / LightingColorSlotCount][n % LightingColorSlotCount] =
+            in.colorAt(7 * n);
+    if (!readModeList(l.Lighting1Direction))
+        return false;
+    if (!in.keyedLine())
+        return false;
+    l.Lighting2Name = in.value();
+    if (!in.keyedLine())
+        return false;
+    l.Lighting2ModeValue = in.bytes3();
+    if (!in.keyedLine())
+        return false;
+    l.Lighting2OffOn = static_cast<std::uint8_t>(in.hexAt(0, 2));
+    if (!in.keyedLine())
+        return false;
+    l.Lighting2Speed = static_cast<std::uint8_t>(in.hexAt(0, 2));
+    if (!in.keyedLine())
+        return false;
+    l.Lighting2Brightness = static_cast<std::uint8_t>(in.hexAt(0, 2));
+    if (!in.keyedLine())
+        return false;
+    l.Lighting2FixedColor = in.colorAt(0);
+
+    for (ButtonAssignment& button : r.Buttons) {
+        if (!in.keyedLine())
+            return false;
+        button.KeyName = in.value();
+        if (!in.keyedLine())
+            return false;
+        button.KeyValue = in.bytes3();
+        if (!in.lineWithValue())
+            return false;
+        button.MacroKeyIndex = in.decimal();
+        if (!in.lineWithEquals())
+            return false;
+        button.ButtonMacro.name = in.value();
+        if (!in.lineWithValue())
+            return false;
+        button.ButtonMacro.actionCount = in.decimal();
+        if (!in.lineWithValue() || !in.require(in.valueLength() == AllActionTextLength))
+            return false;
+        for (std::size_t a = 0; a < kMacroActionCapacity; ++a)
+            for (std::size_t b = 0; b < 4; ++b)
+                button.ButtonMacro.actions[a][b] =
+                    static_cast<std::uint8_t>(in.hexAt(8 * a + 2 * b, 2));
+    }
+    return true;
+}
+
+} // namespace
+
+FileReadResult ParseProfile(std::string_view fileBytes, ProfileRecord& record) {
+    ProfileLineCursor cursor(fileBytes);
+    if (!ParseInto(cursor, record))
+        return FileReadResult::FailedAt(cursor.failedLine());
+    return FileReadResult::Success();
+}
+
+FileReadResult ReadProfileFile(ProfileRecord& record, const std::filesystem::path& file) {
+    const auto bytes = ReadFileBytes(file);
+    if (!bytes)
+        return FileReadResult::NotOpened();
+    auto scratch = std::make_unique<ProfileRecord>(record);
+    const FileReadResult result = ParseProfile(*bytes, *scratch);
+    if (result)
+        record = std::move(*scratch);
+    return result;
+}
+
+std::string SerializeProfile(const ProfileRecord& r) {
+    Utf16LineWriter w;
+    ProfileTextBuilder t;
+    w.writeLine(u"[Setting]");
+    for (const SettingPair& pair : r.ProfileSettingPairs)
+        w.writePair(pair.key, pair.value);
+    t.ascii("DPIOffOnFlagValue=");
+    t.hex2(r.DPIOffOnFlag);
+    t.endLine(w);
+    for (std::size_t i = 0; i < DpiLevelCount; ++i) {
+        t.ascii("\tXYSetting");
+        t.decimal(static_cast<std::uint32_t>(i + 1));
+        t.ascii("Value=");
+        t.hex4(r.XYSetting[i]);
+        t.endLine(w);
+    }
+    t.ascii("\tCurrentDPILevelValue=");
+    t.hex2(r.CurrentDPILevel);
+    t.endLine(w);
+    for (std::size_t i = 0; i < DpiLevelCount; ++i) {
+        t.ascii("\tDPILevelIndication");
+        t.decimal(static_cast<std::uint32_t>(i));
+        t.ascii("Valuer=");
+        t.color(r.DPILevelIndication[i]);
+        t.endLine(w);
+    }
+    t.ascii("\tAngleSnapValue=");
+    t.hex2(r.AngleSnap);
+    t.endLine(w);
+    t.ascii("\tLiftDetectionValue=");
+    t.hex2(r.LiftDetection);
+    t.endLine(w);
+    t.ascii("PollingRateName=");
+    t.text(r.PollingRateName);
+    t.endLine(w);
+    t.ascii("\tPollingRateValue=");
+    t.bytes3(r.PollingRateValue);
+    t.endLine(w);
+
+    const LightingBlock& l = r.Lighting;
+    t.ascii("Lighting1Name=");
+    t.text(l.Lighting1Name);
+    t.endLine(w);
+    t.ascii("\tLighting1ModeValue=");
+    t.bytes3(l.Lighting1ModeValue);
+    t.endLine(w);
+    t.ascii("\tLighting1OffOn=");
+    t.hex2(l.Lighting1OffOn);
+    t.endLine(w);
+    const auto modeList = [&](const char* key,
+                              const std::array<std::uint8_t, LightingModeCount>& list) {
+        t.ascii(key);
+        for (std::size_t m = 0; m < LightingModeCount; ++m) {
+            t.hex2(list[m]);
+            if (m + 1 < LightingModeCount)
+                t.ascii("|");
+        }
+        t.endLine(w);
+    };
+    modeList("\tLighting1Speed=", l.Lighting1Speed);
+    modeList("\tLighting1Brightness=", l.Lighting1Brightness);
+    t.ascii("\tLighting1ColorSelected=");
+    for (const auto& mode : l.Lighting1ColorSelected)
+        for (std::size_t s = 0; s < LightingColorSlotCount; ++s) {
+            t.hex2(mode[s]);
+            t.ascii(s + 1 < LightingColorSlotCount ? "|" : ";");
+        }
+    t.endLine(w);
+    t.ascii("\tLighting1FixedColor=");
+    for (const auto& mode : l.Lighting1FixedColor)
+        for (std::size_t s = 0; s < LightingColorSlotCount; ++s) {
+            t.color(mode[s]);
+            t.ascii(s + 1 < LightingColorSlotCount ? "|" : ";");
+        }
+    t.endLine(w);
+    modeList("\tLighting1Direction=", l.Lighting1Direction);
+    t.ascii("Lighting2Name=");
+    t.text(l.Lighting2Name);
+    t.endLine(w);
+    t.ascii("\tLighting2ModeValue=");
+    t.bytes3(l.Lighting2ModeValue);
+    t.endLine(w);
+    t.ascii("\tLighting2OffOn=");
+    t.hex2(l.Lighting2OffOn);
+    t.endLine(w);
+    t.ascii("\tLighting2Speed=");
+    t.hex2(l.Lighting2Speed);
+    t.endLine(w);
+    t.ascii("\tLighting2Brightness=");
+    t.hex2(l.Lighting2Brightness);
+    t.endLine(w);
+    t.ascii("\tLighting2FixedColor=");
+    t.color(l.Lighting2FixedColor);
+    t.endLine(w);
+
+    for (std::size_t k = 0; k < ButtonCount; ++k) {
+        const ButtonAssignment& b = r.Buttons[k];
+        const auto number = static_cast<std::uint32_t>(k);
+        t.ascii("Key");
+        t.decimal(number);
+        t.ascii("Name=");
+        t.text(b.KeyName);
+        t.endLine(w);
+        t.ascii("\tKey");
+        t.decimal(number);
+        t.ascii("Value=");
+        t.bytes3(b.KeyValue);
+        t.endLine(w);
+        t.ascii("\tMacroKeyIndex=");
+        t.decimal(b.MacroKeyIndex);
+        t.endLine(w);
+        t.ascii("\tMacroKey");
+        t.decimal(number);
+        t.ascii("Name=");
+        t.text(b.ButtonMacro.name);
+        t.endLine(w);
+        t.ascii("\t\tMacroActionNum=");
+        t.decimal(b.ButtonMacro.actionCount);
+        t.endLine(w);
+        t.ascii("\t\tAllAction=");
+        for (const MacroAction& action : b.ButtonMacro.actions)
+            for (std::uint8_t byte : action)
+                t.hex2(byte);
+        t.endLine(w);
+    }
+    return w.bytes();
+}
+
+bool WriteProfileFile(const ProfileRecord& record, const std::filesystem::path& file,
+                      std::string* error) {
+    return WriteFileAtomically(file, SerializeProfile(record), error);
+}
+
+// The repair rule, applied to every profile read from a file:
+// - CurrentDPILevel outside 0..7 becomes the default level 2.
+// - An XYSetting step beyond the selected sensor's table becomes its last
+//   step (the highest DPI); with no table selected the steps are kept.
+// - Lighting1ModeValue byte 0 outside 0..9 becomes the default mode 1, since
+//   it indexes every per-mode array.
+// - A macro action count above 336 becomes 336.
+// Values already valid are left untouched, so a valid file rewrites unchanged.
+bool RepairProfileIndexes(ProfileRecord& record, const SensorDpiTable& table) {
+    bool changed = false;
+    if (record.CurrentDPILevel >= DpiLevelCount) {
+        record.CurrentDPILevel = 2;
+        changed = true;
+    }
+    if (table.DpiStepCount > 0) {
+        const auto last = static_cast<std::uint16_t>(table.DpiStepCount - 1);
+        for (auto& step : record.XYSetting)
+            if (step > last) {
+                step = last;
+                changed = true;
+            }
+    }
+    if (record.Lighting.Lighting1ModeValue[0] >= LightingModeCount) {
+        record.Lighting.Lighting1ModeValue[0] = 1;
+        changed = true;
+    }
+    for (ButtonAssignment& button : record.Buttons)
+        if (button.ButtonMacro.actionCount > kMacroActionCapacity) {
+            button.ButtonMacro.actionCount = kMacroActionCapacity;
+            changed = true;
+        }
+    return changed;
+}
+
+} // namespace gm

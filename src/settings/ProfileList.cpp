@@ -1,0 +1,137 @@
+#include "settings/ProfileList.h"
+
+#include "settings/AppConfigFile.h"
+#include "settings/ProfileFile.h"
+
+namespace gm {
+namespace {
+
+bool IsProfileIndex(int profile) {
+    return profile >= 0 && profile < static_cast<int>(ProfileSlotCount);
+}
+
+ProfileOperationResult Refused(int noticeText) {
+    return {false, noticeText, {}};
+}
+ProfileOperationResult Failed(std::string error) {
+    return {false, 0, std::move(error)};
+}
+
+ProfileOperationResult NoSuchProfile(int profile) {
+    return Failed("no profile " + std::to_string(profile) + " (0..4)");
+}
+
+// config.ini and all five profile files, as after every change of the list.
+ProfileOperationResult SaveEverything(SettingsStore& store) {
+    std::string configError, profileError;
+    const bool configSaved = SaveCurrentProfileIndex(store, &configError);
+    const bool profilesSaved = WriteAllProfileFiles(store, &profileError);
+    if (configSaved && profilesSaved)
+        return {};
+    return Failed(!configSaved ? (configError.empty() ? "cannot write config.ini" : configError)
+                               : profileError);
+}
+
+} // namespace
+
+std::vector<int> VisibleProfiles(const SettingsStore& store) {
+    std::vector<int> shown;
+    const int count = GetProfileShowCount(store.AppConfig);
+    for (int k = 0; k < count && k < static_cast<int>(ProfileSlotCount); ++k)
+        shown.push_back(GetProfileShowList(store.AppConfig, static_cast<std::size_t>(k)));
+    return shown;
+}
+
+int FirstHiddenProfile(const SettingsStore& store) {
+    const int count = GetProfileShowCount(store.AppConfig);
+    if (count < 0 || count >= static_cast<int>(ProfileSlotCount))
+        return -1;
+    return GetProfileShowList(store.AppConfig, static_cast<std::size_t>(count));
+}
+
+ProfileOperationResult SwitchProfile(SettingsStore& store, int profile) {
+    if (!IsProfileIndex(profile))
+        return NoSuchProfile(profile);
+    SetCurrentProfile(store.AppConfig, profile);
+    store.CurrentProfileIndex = profile;
+    return {};
+}
+
+ProfileOperationResult CanAddProfile(const SettingsStore& store) {
+    if (FirstHiddenProfile(store) < 0)
+        return Refused(kNoticeShowListFull);
+    return {};
+}
+
+ProfileOperationResult AddProfile(SettingsStore& store, std::u16string_view name) {
+    if (auto allowed = CanAddProfile(store); !allowed)
+        return allowed;
+    if (name.empty())
+        return Refused(kNoticeEmptyName);
+    const int profile = FirstHiddenProfile(store);
+    if (!IsProfileIndex(profile))
+        return NoSuchProfile(profile);
+    SetProfileShowCount(store.AppConfig, GetProfileShowCount(store.AppConfig) + 1);
+    ProfileRecord& record = store.Profiles[static_cast<std::size_t>(profile)];
+    ResetProfileToDefaults(record, 0, store.SensorId);
+    record.ProfileSettingPairs[kPairProfileName].value = name;
+    return SaveEverything(store);
+}
+
+ProfileOperationResult EditProfileName(SettingsStore& store, int profile,
+                                       std::u16string_view name) {
+    if (!IsProfileIndex(profile))
+        return NoSuchProfile(profile);
+    if (name.empty())
+        return Refused(kNoticeEmptyName);
+    store.Profiles[static_cast<std::size_t>(profile)].ProfileSettingPairs[kPairProfileName].value =
+        name;
+    return SaveEverything(store);
+}
+
+ProfileOperationResult DeleteProfile(SettingsStore& store, int profile) {
+    if (!IsProfileIndex(profile))
+        return NoSuchProfile(profile);
+    if (profile == GetCurrentProfile(store.AppConfig))
+        return Refused(kNoticeDeleteCurrent);
+    const std::vector<int> shown = VisibleProfiles(store);
+    std::size_t position = 0;
+    while (position < shown.size() && shown[position] != profile)
+        ++position;
+    // Only a shown profile can be deleted, and one always stays shown.
+    if (position == shown.size())
+        return Failed("profile " + std::to_string(profile) + " is not shown");
+    if (shown.size() <= 1)
+        return Failed("the last shown profile cannot be deleted");
+    for (std::size_t k = position; k + 1 < ProfileSlotCount; ++k)
+        SetProfileShowList(store.AppConfig, k, GetProfileShowList(store.AppConfig, k + 1));
+    SetProfileShowList(store.AppConfig, ProfileSlotCount - 1, profile);
+    SetProfileShowCount(store.AppConfig, static_cast<std::int32_t>(shown.size()) - 1);
+    return SaveEverything(store);
+}
+
+ProfileOperationResult ImportProfile(SettingsStore& store, int profile,
+                                     const std::filesystem::path& file) {
+    if (!IsProfileIndex(profile))
+        return NoSuchProfile(profile);
+    ProfileRecord& record = store.Profiles[static_cast<std::size_t>(profile)];
+    const FileReadResult read = ReadProfileFile(record, file);
+    if (!read)
+        return Failed(read.opened ? file.string() + ": not a profile file (line " +
+                                        std::to_string(read.failedLine) + ")"
+                                  : "cannot read " + file.string());
+    RepairProfileIndexes(record, store.DpiTable);
+    return SaveEverything(store);
+}
+
+ProfileOperationResult ExportProfile(const SettingsStore& store, int profile,
+                                     const std::filesystem::path& file) {
+    if (!IsProfileIndex(profile))
+        return NoSuchProfile(profile);
+    std::string error;
+    if (!WriteProfileFile(store.Profiles[static_cast<std::size_t>(profile)], file, &error))
+        return Failed(error.empty() ? "cannot write " + file.string() : error);
+    return {};
+}
+
+} // namespace gm
