@@ -1,0 +1,1 @@
+gm_add_fuzzer(fuzz_report_descriptor LIBS gm_hid)
