@@ -1,0 +1,241 @@
+#include "macro/MacroLibraryFile.h"
+
+#include "base/AtomicFile.h"
+#include "base/NumberText.h"
+#include "base/Utf16LineFile.h"
+
+#include <algorithm>
+
+namespace gm {
+namespace {
+
+constexpr std::u16string_view kSignature = u"[MacroLibrary]";
+constexpr std::size_t kActionDigits = kMacroActionCapacity * 8;
+
+std::u16string LocationText(const MacroItemLocation& location) {
+    return u"stage=" + FormatDecimal(location.stage) + u";stage0Index=" +
+           FormatDecimal(location.stage0Index) + u";stage1Index=" +
+           FormatDecimal(location.stage1Index) + u";stage2Index=" +
+           FormatDecimal(location.stage2Index) + u";";
+}
+
+void AppendHexByte(std::u16string& text, std::uint8_t byte) {
+    constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    text.push_back(kDigits[byte >> 4]);
+    text.push_back(kDigits[byte & 0x0F]);
+}
+
+void WriteRecord(Utf16LineWriter& writer, const MacroItem& item,
+                 const MacroItemLocation& location) {
+    const std::u16string_view indent =
+        std::u16string_view(u"\t\t").substr(0, static_cast<std::size_t>(location.stage));
+    auto line = [&](std::u16string_view key, std::u16string_view value) {
+        writer.write(indent);
+        writer.write(key);
+        writer.writeLine(value);
+    };
+    line(u"++++++++MacroItemName=", item.name);
+    line(u"MacroItemLocation:", LocationText(location));
+    line(u"MacroItemIsFolder=", FormatDecimal(item.isFolder));
+    line(u"MacroItemFolderIsOpen=", FormatDecimal(item.folderOpen));
+    if (!item.macro)
+        return;
+    const MacroKey& macro = *item.macro;
+    line(u"MacroKeyIndex=", FormatDecimal(macro.macroKeyIndex));
+    line(u"MacroKeyLoopType=", FormatDecimal(macro.loopType));
+    line(u"MacroKeyLoopNum=", FormatDecimal(macro.loopCount));
+    line(u"MacroActionNum=", FormatDecimal(macro.actionCount));
+    line(u"MacroCommandActionNum=", FormatDecimal(macro.commandActionCount));
+    std::u16string digits;
+    digits.reserve(kActionDigits);
+    for (const MacroAction& action : macro.actions)
+        for (std::uint8_t byte : action)
+            AppendHexByte(digits, byte);
+    line(u"AllAction=", digits);
+}
+
+// Visits every used slot in file order: stage 0, then stage 1, then stage 2.
+template <typename Visit> void ForEachRecord(const MacroLibraryTree& tree, Visit&& visit) {
+    auto visitIfUsed = [&](const MacroItemLocation& location) {
+        const MacroItem* item = tree.ItemAt(location);
+        if (item->used())
+            visit(*item, location);
+    };
+    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
+        visitIfUsed(MacroItemLocation::at(i0));
+    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
+        for (std::int32_t i1 = 0; i1 < kMacroLevelSlots; ++i1)
+            visitIfUsed(MacroItemLocation::at(i0, i1));
+    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
+        for (std::int32_t i1 = 0; i1 < kMacroLevelSlots; ++i1)
+            for (std::int32_t i2 = 0; i2 < kMacroLevelSlots; ++i2)
+                visitIfUsed(MacroItemLocation::at(i0, i1, i2));
+}
+
+// The text after the first "="; false without one or with nothing after it.
+bool ValueOf(std::u16string_view line, std::u16string_view& value) {
+    const std::size_t eq = line.find(u'=');
+    if (eq == std::u16string_view::npos || eq + 1 == line.size())
+        return false;
+    value = line.substr(eq + 1);
+    return true;
+}
+
+int HexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+std::uint8_t ParseHexByte(std::u16string_view twoDigits) {
+    const int high = HexDigit(twoDigits[0]);
+    const int low = HexDigit(twoDigits[1]);
+    if (high >= 0 && low >= 0)
+        return static_cast<std::uint8_t>(high * 16 + low);
+    // Anything unusual goes through the C rules the format was defined with.
+    return static_cast<std::uint8_t>(ParseHex(twoDigits));
+}
+
+class RecordReader {
+public:
+    explicit RecordReader(Utf16LineReader& reader) : reader_(reader) {}
+
+    bool nextValue(std::u16string_view& value) {
+        return reader_.readLine(line_) && ValueOf(line_, value);
+    }
+    bool nextNumber(std::int32_t& number) {
+        std::u16string_view value;
+        if (!nextValue(value))
+            return false;
+        number = ParseDecimal(value);
+        return true;
+    }
+    bool nextLocation(MacroItemLocation& location) {
+        return reader_.readLine(line_) && ParseMacroItemLocation(line_, location);
+    }
+
+private:
+    Utf16LineReader& reader_;
+    std::u16string line_;
+};
+
+// Reads the rest of a record whose name line is already read; false when it is damaged.
+bool ReadRecord(RecordReader& reader, std::u16string_view nameValue, MacroLibraryTree& tree,
+                std::size_t& placed) {
+    const std::u16string name(nameValue);
+    MacroItemLocation location;
+    std::int32_t isFolder = 0;
+    std::int32_t open = 0;
+    if (!reader.nextLocation(location) || !reader.nextNumber(isFolder) || !reader.nextNumber(open))
+        return false;
+    const bool lands = location.addressesSlot();
+    if (isFolder != 0) {
+        tree.PlaceFolderItem(name, location, open);
+        placed += lands ? 1 : 0;
+        return true;
+    }
+    auto macro = std::make_unique<MacroKey>();
+    macro->name = name;
+    std::int32_t index = 0, loopType = 0, loopCount = 0, actionCount = 0, commandCount = 0;
+    if (!reader.nextNumber(index) || !reader.nextNumber(loopType) ||
+        !reader.nextNumber(loopCount) || !reader.nextNumber(actionCount) ||
+        !reader.nextNumber(commandCount))
+        return false;
+    macro->macroKeyIndex = static_cast<std::uint32_t>(index);
+    macro->loopType = static_cast<std::uint8_t>(loopType);
+    macro->loopCount = static_cast<std::uint8_t>(loopCount);
+    // Counts beyond what a macro can hold would make every later reader run
+    // past the actions or the mouse's memory; they are clamped here, once.
+    macro->actionCount =
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(actionCount), kMacroActionCapacity);
+    macro->commandActionCount = static_cast<std::uint8_t>(
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(commandCount), kMacroEventCapacity));
+    std::u16string_view digits;
+    if (!reader.nextValue(digits) || digits.size() != kActionDigits)
+        return false;
+    for (std::size_t k = 0; k < kMacroActionCapacity; ++k)
+        for (std::size_t b = 0; b < 4; ++b)
+            macro->actions[k][b] = ParseHexByte(digits.substr(8 * k + 2 * b, 2));
+    tree.PlaceMacroItem(name, location, std::move(macro));
+    placed += lands ? 1 : 0;
+    return true;
+}
+
+} // namespace
+
+bool ParseMacroItemLocation(std::u16string_view line, MacroItemLocation& location) {
+    std::int32_t numbers[4] = {};
+    std::size_t from = 0;
+    for (std::int32_t& number : numbers) {
+        const std::size_t eq = line.find(u'=', from);
+        if (eq == std::u16string_view::npos || eq + 1 == line.size())
+            return false;
+        std::u16string_view text = line.substr(eq + 1);
+        text = text.substr(0, text.find(u';'));
+        number = ParseDecimal(text);
+        from = eq + 1;
+    }
+    location = {numbers[0], numbers[1], numbers[2], numbers[3]};
+    return true;
+}
+
+std::string SerializeMacroLibrary(const MacroLibraryTree& tree,
+                                  const MacroItemLocation& selection) {
+    Utf16LineWriter writer;
+    writer.writeLine(kSignature);
+    writer.writePair(u"MacroKeyIndex", FormatDecimal(tree.NextMacroKeyIndex));
+    writer.writeLine(u"Select Locaton:" + LocationText(selection));
+    ForEachRecord(tree, [&](const MacroItem& item, const MacroItemLocation& location) {
+        WriteRecord(writer, item, location);
+    });
+    return writer.bytes();
+}
+
+bool WriteMacroLibraryFile(const std::filesystem::path& path, const MacroLibraryTree& tree,
+                           const MacroItemLocation& selection) {
+    return WriteFileAtomically(path, SerializeMacroLibrary(tree, selection));
+}
+
+MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibraryTree& tree) {
+    MacroLibraryReadResult result;
+    tree.ClearLibrary();
+    Utf16LineReader reader(fileBytes);
+    std::u16string line;
+    if (!reader.readLine(line) || line != kSignature)
+        return result;
+    std::u16string_view value;
+    if (!reader.readLine(line) || !ValueOf(line, value))
+        return result;
+    tree.NextMacroKeyIndex = static_cast<std::uint32_t>(ParseDecimal(value));
+    if (!reader.readLine(line) || !ParseMacroItemLocation(line, result.savedSelection))
+        return result;
+
+    RecordReader records(reader);
+    bool damaged = false;
+    while (reader.readLine(line)) {
+        if (!ValueOf(line, value) || !ReadRecord(records, value, tree, result.recordsPlaced)) {
+            damaged = true;
+            break;
+        }
+    }
+    result.ok = !damaged;
+    // A new macro must never share an index with one already in the library.
+    const std::uint32_t largest = tree.LargestMacroKeyIndex();
+    if (largest != 0 && tree.NextMacroKeyIndex <= largest && largest != UINT32_MAX)
+        tree.NextMacroKeyIndex = largest + 1;
+    return result;
+}
+
+MacroLibraryReadResult ReadMacroLibraryFile(const std::filesystem::path& path,
+                                            MacroLibraryTree& tree) {
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes)
+        return {};
+    return ParseMacroLibrary(*bytes, tree);
+}
+
+} // namespace gm

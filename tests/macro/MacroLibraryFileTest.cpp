@@ -1,0 +1,202 @@
+#include "macro/MacroLibraryFile.h"
+
+#include "MacroTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace gm {
+namespace {
+
+using L = MacroItemLocation;
+using test::FixtureBytes;
+
+// The library of the file-format example: open folder Games holding macro
+// Reload (press R, 50 ms, release R).
+MacroLibraryTree ExampleLibrary() {
+    MacroLibraryTree tree;
+    MacroSelection s;
+    tree.CreateFolderItem(u"Games", s);
+    tree.SetFolderOpen(s, true);
+    tree.CreateMacroItem(u"Reload", s);
+    MacroKey& reload = *tree.MacroAt(s);
+    reload.InsertAction(0, MakeKeyAction(0x52, false));
+    reload.InsertAction(1, MakePauseAction(50));
+    reload.InsertAction(2, MakeKeyAction(0x52, true));
+    reload.commandActionCount = 2;
+    return tree;
+}
+
+void ExpectSameTree(const MacroLibraryTree& a, const MacroLibraryTree& b) {
+    EXPECT_EQ(a.NextMacroKeyIndex, b.NextMacroKeyIndex);
+    EXPECT_EQ(SerializeMacroLibrary(a, L::none()), SerializeMacroLibrary(b, L::none()));
+}
+
+TEST(MacroLibraryFile, ExampleIsWrittenAndReadBackByteForByte) {
+    const std::string example = FixtureBytes("example.mlf");
+    ASSERT_FALSE(example.empty());
+    EXPECT_EQ(SerializeMacroLibrary(ExampleLibrary(), L::none()), example);
+
+    MacroLibraryTree read;
+    const auto result = ParseMacroLibrary(example, read);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.recordsPlaced, 2u);
+    EXPECT_EQ(result.savedSelection, L::none());
+    EXPECT_EQ(read.ItemAt(L::at(0))->folderOpen, 1);
+    const MacroKey& reload = *read.ItemAt(L::at(0, 0))->macro;
+    EXPECT_EQ(reload.name, u"Reload");
+    EXPECT_EQ(reload.actions[1], MakePauseAction(50));
+    EXPECT_EQ(SerializeMacroLibrary(read, L::none()), example);
+}
+
+TEST(MacroLibraryFile, RecordOrderDoesNotMatter) {
+    MacroLibraryTree inOrder, shuffled;
+    EXPECT_TRUE(ParseMacroLibrary(FixtureBytes("example.mlf"), inOrder).ok);
+    EXPECT_TRUE(ParseMacroLibrary(FixtureBytes("shuffled.mlf"), shuffled).ok);
+    ExpectSameTree(inOrder, shuffled);
+}
+
+TEST(MacroLibraryFile, WrittenFileReadsBackWithSelectionAndAllDepths) {
+    MacroLibraryTree tree = ExampleLibrary();
+    MacroSelection s = L::at(0);
+    tree.CreateFolderItem(u"Sub ✓", s);
+    tree.CreateMacroItem(u"Deep=name", s); // "=" in a name is fine: values start after the first
+    MacroKey& deep = *tree.MacroAt(s);
+    deep.loopType = 4;
+    deep.loopCount = 200;
+    deep.actions[335] = {0xDE, 0xAD, 0xBE, 0xEF}; // beyond the count, still written
+    const MacroSelection saved = s;
+    s = L::none();
+    tree.CreateMacroItem(u"Top", s);
+
+    test::ScratchFolder folder("roundtrip");
+    ASSERT_TRUE(WriteMacroLibraryFile(folder / "lib.mlf", tree, saved));
+    MacroLibraryTree read;
+    const auto result = ReadMacroLibraryFile(folder / "lib.mlf", read);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.recordsPlaced, 5u);
+    EXPECT_EQ(result.savedSelection, L::at(0, 1, 0));
+    ExpectSameTree(tree, read);
+    EXPECT_EQ(read.ItemAt(saved)->macro->actions[335], (MacroAction{0xDE, 0xAD, 0xBE, 0xEF}));
+    EXPECT_EQ(read.ItemAt(saved)->name, u"Deep=name");
+}
+
+TEST(MacroLibraryFile, DamagedRecordKeepsTheRecordsBeforeIt) {
+    MacroLibraryTree tree;
+    const auto result = ParseMacroLibrary(FixtureBytes("short-actions.mlf"), tree);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.recordsPlaced, 2u);
+    EXPECT_TRUE(tree.ItemAt(L::at(0, 0))->holdsMacro());
+    EXPECT_FALSE(tree.ItemAt(L::at(1))->used());
+
+    // A CR left before the LF makes the actions 2689 characters long.
+    std::string withCr = FixtureBytes("example.mlf");
+    withCr.insert(withCr.size() - 2, std::string("\r\0", 2));
+    EXPECT_FALSE(ParseMacroLibrary(withCr, tree).ok);
+    EXPECT_TRUE(tree.ItemAt(L::at(0))->holdsFolder());
+    EXPECT_FALSE(tree.ItemAt(L::at(0, 0))->used());
+}
+
+TEST(MacroLibraryFile, CountsAreClampedAndTheNextIndexIsNeverReused) {
+    MacroLibraryTree tree;
+    EXPECT_TRUE(ParseMacroLibrary(FixtureBytes("over-limits.mlf"), tree).ok);
+    const MacroKey& huge = *tree.ItemAt(L::at(0))->macro;
+    EXPECT_EQ(huge.actionCount, kMacroActionCapacity);
+    EXPECT_EQ(huge.commandActionCount, kMacroEventCapacity);
+    EXPECT_EQ(tree.NextMacroKeyIndex, 41u); // the file said 3, a macro holds 40
+    MacroSelection s;
+    tree.CreateMacroItem(u"fresh", s);
+    EXPECT_EQ(tree.ItemAt(s)->macro->macroKeyIndex, 41u);
+}
+
+std::string Utf16File(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
+
+TEST(MacroLibraryFile, BrokenHeadersAndRecords) {
+    const std::u16string header =
+        u"[MacroLibrary]\nMacroKeyIndex=9\nSelect Locaton:stage=0;stage0Index=1;stage1Index=0;"
+        u"stage2Index=0;\n";
+    const std::u16string folder =
+        u"++++++++MacroItemName=F\nMacroItemLocation:stage=0;stage0Index=0;stage1Index=0;"
+        u"stage2Index=0;\nMacroItemIsFolder=1\nMacroItemFolderIsOpen=0\n";
+    struct Case {
+        const char* what;
+        std::u16string text;
+        bool ok;
+        std::size_t placed;
+    };
+    const Case cases[] = {
+        {"good", header + folder, true, 1},
+        {"wrong signature", u"[Macrolibrary]\n" + header.substr(15) + folder, false, 0},
+        {"no next index value", u"[MacroLibrary]\nMacroKeyIndex=\n" + folder, false, 0},
+        {"selection missing a pair",
+         u"[MacroLibrary]\nMacroKeyIndex=9\nSelect Locaton:stage=-1;"
+         u"stage0Index=0;stage1Index=0;\n" +
+             folder,
+         false, 0},
+        {"header only", header, true, 0},
+        {"record cut short", header + folder + u"++++++++MacroItemName=G\n", false, 1},
+        {"empty name", header + u"++++++++MacroItemName=\n" + folder, false, 0},
+        {"blank line", header + folder + u"\n", false, 1},
+        {"location outside the tree is read and dropped",
+         header +
+             u"++++++++MacroItemName=X\nMacroItemLocation:stage=1;stage0Index=0;"
+             u"stage1Index=60;stage2Index=0;\nMacroItemIsFolder=1\nMacroItemFolderIsOpen=0\n" +
+             folder,
+         true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MacroLibraryTree tree;
+        MacroSelection s;
+        tree.CreateMacroItem(u"stale", s);
+        const auto result = ParseMacroLibrary(Utf16File(c.text), tree);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.recordsPlaced, c.placed);
+        EXPECT_EQ(tree.UsedSlotCount(), c.placed);
+    }
+}
+
+TEST(MacroLibraryFile, LocationParsing) {
+    struct Case {
+        std::u16string_view text;
+        bool ok;
+        MacroItemLocation location;
+    };
+    const Case cases[] = {
+        {u"MacroItemLocation:stage=2;stage0Index=3;stage1Index=4;stage2Index=59;",
+         true,
+         {2, 3, 4, 59}},
+        {u"Select Locaton:stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;",
+         true,
+         {-1, 0, 0, 0}},
+        {u"x:a=;b= 7;c=+2x;d=9", true, {0, 7, 2, 9}},
+        {u"x:a=1;b=2;c=3;d=", false, {}},
+        {u"x:a=1;b=2;c=3;", false, {}},
+    };
+    for (const auto& c : cases) {
+        MacroItemLocation location{5, 5, 5, 5};
+        EXPECT_EQ(ParseMacroItemLocation(c.text, location), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(location, c.location);
+        }
+    }
+}
+
+TEST(MacroLibraryFile, UnreadableFileLeavesTheTreeAlone) {
+    MacroLibraryTree tree;
+    MacroSelection s;
+    tree.CreateMacroItem(u"kept", s);
+    test::ScratchFolder folder("missing");
+    EXPECT_FALSE(ReadMacroLibraryFile(folder / "absent.mlf", tree).ok);
+    EXPECT_TRUE(tree.ItemAt(L::at(0))->used());
+    EXPECT_FALSE(WriteMacroLibraryFile(folder / "no-such-dir" / "x.mlf", tree, L::none()));
+}
+
+} // namespace
+} // namespace gm
