@@ -1,0 +1,201 @@
+#include "device/hid/HidrawBackend.h"
+
+#include "base/AtomicFile.h"
+#include "device/hid/HidrawNodes.h"
+#include "device/hid/InputWait.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <libudev.h>
+#include <linux/hidraw.h>
+#include <string_view>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace gm::hid {
+
+namespace {
+
+// The largest report the kernel's HID core hands to hidraw.
+constexpr std::size_t kMaxInputReport = 16384;
+
+struct UdevDeleter {
+    void operator()(udev* u) const { udev_unref(u); }
+    void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
+    void operator()(udev_device* d) const { udev_device_unref(d); }
+    void operator()(udev_monitor* m) const { udev_monitor_unref(m); }
+};
+template <typename T> using UdevPtr = std::unique_ptr<T, UdevDeleter>;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::vector<std::uint8_t> DescriptorFromNode(const char* devnode) {
+    // Needs read access; sysfs is tried first because it does not.
+    FileDescriptor fd(::open(devnode, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return {};
+    int size = 0;
+    if (::ioctl(fd.get(), HIDIOCGRDESCSIZE, &size) < 0 || size <= 0 ||
+        size > HID_MAX_DESCRIPTOR_SIZE)
+        return {};
+    hidraw_report_descriptor descriptor{};
+    descriptor.size = static_cast<__u32>(size);
+    if (::ioctl(fd.get(), HIDIOCGRDESC, &descriptor) < 0)
+        return {};
+    return {descriptor.value, descriptor.value + size};
+}
+
+std::optional<HidrawNode> DescribeNode(udev_device* device) {
+    const char* devnode = udev_device_get_devnode(device);
+    const char* sysname = udev_device_get_sysname(device);
+    if (!devnode || !sysname)
+        return std::nullopt;
+    udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr);
+    if (!hid)
+        return std::nullopt;
+    const char* hidId = udev_device_get_property_value(hid, "HID_ID");
+    const auto ids = hidId ? ParseHidId(hidId) : std::nullopt;
+    if (!ids)
+        return std::nullopt;
+
+    HidrawNode node;
+    node.devnode = devnode;
+    node.sysname = sysname;
+    node.vendorId = ids->vendorId;
+    node.productId = ids->productId;
+    if (const char* syspath = udev_device_get_syspath(hid)) {
+        if (auto bytes = ReadFileBytes(std::string(syspath) + "/report_descriptor"))
+            node.reportDescriptor.assign(bytes->begin(), bytes->end());
+    }
+    if (node.reportDescriptor.empty())
+        node.reportDescriptor = DescriptorFromNode(devnode);
+    node.accessDenied = ::access(devnode, R_OK | W_OK) != 0 && errno == EACCES;
+    return node;
+}
+
+class HidrawDevice final : public HidDevice {
+public:
+    HidrawDevice(int fd, int wakeFd) : fd_(fd), wake_(wakeFd) {}
+
+    bool setFeature(const FeatureReport& report) override {
+        FeatureReport copy = report; // the ioctl takes a writable buffer
+        return ::ioctl(fd_.get(), HIDIOCSFEATURE(kFeatureReportSize), copy.data()) >= 0;
+    }
+
+    bool getFeature(FeatureReport& report) override {
+        return ::ioctl(fd_.get(), HIDIOCGFEATURE(kFeatureReportSize), report.data()) >= 0;
+    }
+
+    ReadResult readInput(std::vector<std::uint8_t>& report) override {
+        return ReadInputReport(fd_.get(), wake_.get(), report, kMaxInputReport);
+    }
+
+    void wake() override { SignalWake(wake_.get()); }
+
+private:
+    FileDescriptor fd_;
+    FileDescriptor wake_;
+};
+
+class HidrawBackend final : public HidBackend {
+public:
+    HidrawBackend() : udev_(udev_new()) {
+        if (!udev_)
+            return;
+        monitor_.reset(udev_monitor_new_from_netlink(udev_.get(), "udev"));
+        if (!monitor_)
+            return;
+        if (udev_monitor_filter_add_match_subsystem_devtype(monitor_.get(), "hidraw", nullptr) <
+                0 ||
+            udev_monitor_enable_receiving(monitor_.get()) < 0) {
+            monitor_.reset();
+            return;
+        }
+        // takeChanges drains until empty: the socket must not block.
+        const int fd = udev_monitor_get_fd(monitor_.get());
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
+
+    std::vector<HidInterfaceInfo> enumerate() override {
+        if (!udev_)
+            return {};
+        UdevPtr<udev_enumerate> scan(udev_enumerate_new(udev_.get()));
+        if (!scan || udev_enumerate_add_match_subsystem(scan.get(), "hidraw") < 0 ||
+            udev_enumerate_scan_devices(scan.get()) < 0)
+            return {};
+        std::vector<HidrawNode> nodes;
+        udev_list_entry* entry = nullptr;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(scan.get())) {
+            UdevPtr<udev_device> device(
+                udev_device_new_from_syspath(udev_.get(), udev_list_entry_get_name(entry)));
+            if (!device)
+                continue;
+            if (auto node = DescribeNode(device.get()))
+                nodes.push_back(std::move(*node));
+        }
+        return BuildInterfaceList(std::move(nodes));
+    }
+
+    std::unique_ptr<HidDevice> open(const std::string& path) override {
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (wakeFd < 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<HidrawDevice>(fd, wakeFd);
+    }
+
+    int changeNotificationFd() const override {
+        return monitor_ ? udev_monitor_get_fd(monitor_.get()) : -1;
+    }
+
+    std::vector<HidChange> takeChanges() override {
+        std::vector<HidChange> changes;
+        if (!monitor_)
+            return changes;
+        while (UdevPtr<udev_device> device{udev_monitor_receive_device(monitor_.get())}) {
+            const char* action = udev_device_get_action(device.get());
+            const char* devnode = udev_device_get_devnode(device.get());
+            if (!action || !devnode)
+                continue;
+            const std::string_view kind(action);
+            if (kind == "add")
+                changes.push_back({HidChangeKind::Arrival, devnode});
+            else if (kind == "remove")
+                changes.push_back({HidChangeKind::Removal, devnode});
+        }
+        return changes;
+    }
+
+private:
+    UdevPtr<udev> udev_;
+    UdevPtr<udev_monitor> monitor_;
+};
+
+} // namespace
+
+std::unique_ptr<HidBackend> MakeHidrawBackend() {
+    return std::make_unique<HidrawBackend>();
+}
+
+} // namespace gm::hid

@@ -1,0 +1,81 @@
+#include "device/hid/InputWait.h"
+
+#include <fcntl.h>
+#include <future>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace gm::hid {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A pipe stands in for the hidraw node: one write is one report, closing the
+// write end is the unplug.
+struct FakeNode {
+    int device[2] = {-1, -1};
+    int wake = -1;
+
+    FakeNode() {
+        EXPECT_EQ(::pipe2(device, O_NONBLOCK | O_CLOEXEC), 0);
+        wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        EXPECT_GE(wake, 0);
+    }
+    ~FakeNode() {
+        for (int fd : {device[0], device[1], wake})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void send(std::vector<std::uint8_t> bytes) const {
+        ASSERT_EQ(::write(device[1], bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    void unplug() {
+        ::close(device[1]);
+        device[1] = -1;
+    }
+    ReadResult read(std::vector<std::uint8_t>& report) const {
+        return ReadInputReport(device[0], wake, report, 64);
+    }
+};
+
+TEST(InputWait, ReturnsAReportAsItArrives) {
+    FakeNode node;
+    std::vector<std::uint8_t> report;
+    auto reader = std::async(std::launch::async, [&] { return node.read(report); });
+    node.send({0x05, 0x06, 0x00, 0x04, 0x03});
+    ASSERT_EQ(reader.get(), ReadResult::Report);
+    EXPECT_THAT(report, ElementsAre(0x05, 0x06, 0x00, 0x04, 0x03));
+}
+
+TEST(InputWait, WakeEndsABlockedReadAtOnceAndIsConsumed) {
+    FakeNode node;
+    std::vector<std::uint8_t> report;
+    auto reader = std::async(std::launch::async, [&] { return node.read(report); });
+    SignalWake(node.wake);
+    SignalWake(node.wake); // two wake-ups before the reader runs: one answer
+    EXPECT_EQ(reader.get(), ReadResult::Woken);
+
+    // The wake-up was consumed: the next read waits for data again, and a
+    // pending wake-up wins over pending data.
+    node.send({1, 2});
+    ASSERT_EQ(node.read(report), ReadResult::Report);
+    node.send({3, 4});
+    SignalWake(node.wake);
+    EXPECT_EQ(node.read(report), ReadResult::Woken);
+    ASSERT_EQ(node.read(report), ReadResult::Report);
+    EXPECT_THAT(report, ElementsAre(3, 4));
+}
+
+TEST(InputWait, AHangUpIsGone) {
+    FakeNode node;
+    std::vector<std::uint8_t> report;
+    auto reader = std::async(std::launch::async, [&] { return node.read(report); });
+    node.unplug();
+    EXPECT_EQ(reader.get(), ReadResult::Gone);
+}
+
+} // namespace
+} // namespace gm::hid
