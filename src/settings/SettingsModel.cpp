@@ -91,6 +91,19 @@ void ResetLighting(LightingBlock& l) {
     l.Lighting2FixedColor = 0;
 }
 
+// "Sensor" and "PreST" are written as "0x%4X", which pads a value below
+// 0x1000 with spaces after the "0x" ("0x  AB"); the C rules would read that
+// as 0, so the padding is skipped to read back what was written.
+std::uint16_t ParseHex16Field(std::u16string_view text) {
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') &&
+        text[2] == u' ') {
+        text.remove_prefix(2);
+        while (!text.empty() && text.front() == u' ')
+            text.remove_prefix(1);
+    }
+    return static_cast<std::uint16_t>(ParseHex(text));
+}
+
 std::u16string ProfileSlotFileText(std::size_t profile) {
     return u"config/default" + FormatDecimal(static_cast<std::int64_t>(profile)) + u".psf";
 }
@@ -180,13 +193,13 @@ void SetProfileShowList(AppConfigTable& table, std::size_t position, std::int32_
         table[kConfigProfileShowList0 + position].value = FormatDecimal(profile);
 }
 std::uint16_t GetSensorValue(const AppConfigTable& table) {
-    return static_cast<std::uint16_t>(ParseHex(table[kConfigSensor].value));
+    return ParseHex16Field(table[kConfigSensor].value);
 }
 void SetSensorValue(AppConfigTable& table, std::uint16_t sensorId) {
     table[kConfigSensor].value = FormatHex4(sensorId);
 }
 std::uint16_t GetPreSTValue(const AppConfigTable& table) {
-    return static_cast<std::uint16_t>(ParseHex(table[kConfigPreST].value));
+    return ParseHex16Field(table[kConfigPreST].value);
 }
 void SetPreSTValue(AppConfigTable& table, std::uint16_t value) {
     table[kConfigPreST].value = FormatHex4(value);

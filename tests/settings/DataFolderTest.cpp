@@ -1,0 +1,66 @@
+#include "settings/DataFolder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace gm {
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DataFolderTest, OptionThenVariableThenXdgThenHome) {
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* dataDir;
+        const char* xdg;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"option wins", "/opt/d", "/env/d", "/xdg", "/opt/d"},
+        {"variable", "", "/env/d", "/xdg", "/env/d"},
+        {"empty variable is unset", "", "", "/xdg", "/xdg/GamingMouseData20230515A/"},
+        {"home", "", nullptr, nullptr, "/home/u/.config/GamingMouseData20230515A/"},
+    };
+    ScopedEnv home("HOME", "/home/u");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv dataDir("GAMING_MOUSE_DATA_DIR", c.dataDir);
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        EXPECT_EQ(ResolveUserDataFolder(c.option).string(), c.expected);
+    }
+}
+
+TEST(DataFolderTest, ChineseLocaleFollowsTheFirstSetVariable) {
+    ScopedEnv all("LC_ALL", nullptr);
+    ScopedEnv messages("LC_MESSAGES", "zh_CN.UTF-8");
+    ScopedEnv lang("LANG", "en_US.UTF-8");
+    EXPECT_TRUE(SystemLocaleIsChinese());
+    ScopedEnv allEnglish("LC_ALL", "C");
+    EXPECT_FALSE(SystemLocaleIsChinese());
+}
+
+} // namespace
+} // namespace gm

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "base/AtomicFile.h"
+#include "base/Utf16LineFile.h"
+#include "settings/Language.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace gm::test {
+
+namespace fs = std::filesystem;
+
+inline fs::path FixturePath(const std::string& name) {
+    return fs::path(GM_FIXTURE_DIR) / "settings" / name;
+}
+
+inline std::string FixtureBytes(const std::string& name) {
+    auto bytes = ReadFileBytes(FixturePath(name));
+    EXPECT_TRUE(bytes) << name;
+    return bytes.value_or("");
+}
+
+inline std::string FileBytes(const fs::path& path) {
+    return ReadFileBytes(path).value_or("");
+}
+
+// The lines of a UTF-16 line file, and back.
+inline std::vector<std::u16string> SplitLines(std::string_view bytes) {
+    Utf16LineReader reader(bytes);
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    while (reader.readLine(line))
+        lines.push_back(line);
+    return lines;
+}
+
+inline std::string JoinLines(const std::vector<std::u16string>& lines) {
+    Utf16LineWriter writer;
+    for (const auto& line : lines)
+        writer.writeLine(line);
+    return writer.bytes();
+}
+
+// The texts the model takes its default names from, as the fixtures expect.
+inline void SetTestTexts() {
+    TextTable.fill(u"");
+    const char16_t* buttons[] = {u"Left", u"Right", u"Middle", u"Forward", u"Back"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        TextTable[20 + i] = buttons[i];
+        TextTable[85 + i] = u"Profile " + std::u16string(1, static_cast<char16_t>(u'1' + i));
+    }
+    TextTable[100] = u"Lighting";
+}
+
+// A fresh folder per test, removed afterwards.
+class TempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("gm-settings-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        SetTestTexts();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(folder_, fs::perms::owner_all, ec);
+        fs::remove_all(folder_, ec);
+    }
+    fs::path folder_;
+};
+
+} // namespace gm::test

@@ -1,0 +1,213 @@
+#include "SettingsTestSupport.h"
+#include "settings/AppConfigFile.h"
+#include "settings/ProfileFile.h"
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+class StartupTest : public test::TempFolderTest {
+protected:
+    fs::path data() const { return folder_ / ""; }
+    fs::path config() const { return folder_ / "config"; }
+    fs::path profilePath(int i) const {
+        return config() / ("default" + std::to_string(i) + ".psf");
+    }
+
+    // A folder as the first run leaves it, with profile 1 renamed.
+    void MakeExistingFolder() {
+        SettingsStore first(data());
+        fs::create_directories(config());
+        ASSERT_TRUE(RunSettingsStartup(first).ok());
+        first.Profiles[1].ProfileSettingPairs[kPairProfileName].value = u"Mine";
+        first.Profiles[1].XYSetting[0] = 99;
+        ASSERT_TRUE(WriteAllProfileFiles(first));
+    }
+
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(config()))
+            files[entry.path().filename().string()] = test::FileBytes(entry.path());
+        return files;
+    }
+};
+
+TEST_F(StartupTest, FreshFolderGetsTheDefaultFilesAndASecondStartChangesNoByte) {
+    fs::create_directories(config());
+    SettingsStore store(data());
+    const StartupReport report = RunSettingsStartup(store);
+    EXPECT_TRUE(report.ok());
+    EXPECT_FALSE(report.configLoaded);
+    EXPECT_FALSE(report.configKeptAsBad);
+    EXPECT_EQ(report.profileReset, (std::array<bool, 5>{true, true, true, true, true}));
+    EXPECT_FALSE(report.sensorDefaultsApplied);
+
+    // config.ini holds the defaults for this folder; profile 0 is exactly the fixture.
+    AppConfigTable expected;
+    ResetAppConfigToDefaults(expected, data());
+    EXPECT_EQ(test::FileBytes(config() / "config.ini"), SerializeAppConfig(expected));
+    EXPECT_EQ(test::FileBytes(profilePath(0)), test::FixtureBytes("profile-default.psf"));
+    for (int i = 0; i < 5; ++i) {
+        ProfileRecord defaults;
+        ResetProfileToDefaults(defaults, i, 0x3395);
+        EXPECT_EQ(test::FileBytes(profilePath(i)), SerializeProfile(defaults)) << i;
+    }
+    EXPECT_EQ(store.CurrentProfileIndex, 0);
+    EXPECT_EQ(store.DpiTable.DpiStepCount, 520u);
+
+    const auto before = Snapshot();
+    SettingsStore again(data());
+    const StartupReport second = RunSettingsStartup(again);
+    EXPECT_TRUE(second.configLoaded);
+    EXPECT_EQ(second.profileReset, (std::array<bool, 5>{}));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(again.Profiles, store.Profiles);
+    EXPECT_EQ(again.AppConfig, store.AppConfig);
+}
+
+TEST_F(StartupTest, AnotherSensorInTheConfigurationGivesEveryProfileItsDefaults) {
+    MakeExistingFolder();
+    SettingsStore edit(data());
+    RunSettingsStartup(edit);
+    SetSensorValue(edit.AppConfig, 0x3389);
+    SetCurrentProfile(edit.AppConfig, 3);
+    ASSERT_TRUE(SaveAppConfig(edit.AppConfig, edit.ConfigFilePath()));
+
+    SettingsStore store(data());
+    const StartupReport report = RunSettingsStartup(store);
+    EXPECT_TRUE(report.sensorDefaultsApplied);
+    AppConfigTable written;
+    ASSERT_TRUE(LoadAppConfig(written, config() / "config.ini"));
+    EXPECT_EQ(written[kConfigPreST].value, u"0xCC76");
+    EXPECT_EQ(written[kConfigCurrentProfile].value, u"0");
+    for (int i = 0; i < 5; ++i) {
+        ProfileRecord onDisk;
+        ASSERT_TRUE(ReadProfileFile(onDisk, profilePath(i)));
+        EXPECT_EQ(onDisk.XYSetting, (std::array<std::uint16_t, 8>{3, 7, 15, 31, 49, 59, 59, 59}));
+    }
+    EXPECT_EQ(store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
+    EXPECT_EQ(store.DpiTable.DpiStepCount, 160u);
+}
+
+TEST_F(StartupTest, DamagedConfigurationKeepsTheProfiles) {
+    MakeExistingFolder();
+    const std::string damaged = "\xFF\xFE[\0S\0"s;
+    ASSERT_TRUE(WriteFileAtomically(config() / "config.ini", damaged));
+
+    SettingsStore store(data());
+    const StartupReport report = RunSettingsStartup(store);
+    EXPECT_TRUE(report.configKeptAsBad);
+    EXPECT_EQ(test::FileBytes(config() / "config.ini.bad"), damaged);
+    EXPECT_EQ(report.profileReset, (std::array<bool, 5>{}));
+    EXPECT_EQ(store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
+    EXPECT_EQ(store.Profiles[1].XYSetting[0], 99);
+    AppConfigTable written;
+    ASSERT_TRUE(LoadAppConfig(written, config() / "config.ini"));
+    AppConfigTable defaults;
+    ResetAppConfigToDefaults(defaults, data());
+    EXPECT_EQ(written, defaults);
+}
+
+TEST_F(StartupTest, OnlyTheDamagedProfileIsResetAndItsFileKept) {
+    MakeExistingFolder();
+    auto lines = test::SplitLines(test::FileBytes(profilePath(1)));
+    lines[30] = u"no equals sign";
+    const std::string damaged = test::JoinLines(lines);
+    ASSERT_TRUE(WriteFileAtomically(profilePath(1), damaged));
+    const std::string profile2 = test::FileBytes(profilePath(2));
+
+    SettingsStore store(data());
+    const StartupReport report = RunSettingsStartup(store);
+    EXPECT_EQ(report.profileReset, (std::array<bool, 5>{false, true, false, false, false}));
+    EXPECT_TRUE(report.profileKeptAsBad[1]);
+    EXPECT_EQ(test::FileBytes(config() / "default1.psf.bad"), damaged);
+    EXPECT_EQ(store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Profile 2");
+    ProfileRecord defaults;
+    ResetProfileToDefaults(defaults, 1, 0x3395);
+    EXPECT_EQ(test::FileBytes(profilePath(1)), SerializeProfile(defaults));
+    EXPECT_EQ(test::FileBytes(profilePath(2)), profile2);
+}
+
+TEST_F(StartupTest, ReadOnlyFilesThatParseAreUsed) {
+    MakeExistingFolder();
+    fs::permissions(profilePath(1), fs::perms::owner_read);
+    fs::permissions(config() / "config.ini", fs::perms::owner_read);
+    SettingsStore store(data());
+    const StartupReport report = RunSettingsStartup(store);
+    EXPECT_TRUE(report.configLoaded);
+    EXPECT_FALSE(report.profileReset[1]);
+    EXPECT_EQ(store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
+}
+
+TEST_F(StartupTest, WriteFailuresAreReportedNotHidden) {
+    MakeExistingFolder();
+    SettingsStore edit(data());
+    RunSettingsStartup(edit);
+    // Profile 2 lives in a folder that does not exist: it can be neither read nor written.
+    edit.AppConfig[kConfigProfileSlot0URL + 2].value = u"/nonexistent-gm-folder/p2.psf";
+    ASSERT_TRUE(SaveAppConfig(edit.AppConfig, edit.ConfigFilePath()));
+
+    SettingsStore store(data());
+    const StartupReport report = RunSettingsStartup(store);
+    EXPECT_TRUE(report.profileReset[2]);
+    EXPECT_FALSE(report.ok());
+    ASSERT_EQ(report.writeErrors.size(), 1u);
+    EXPECT_NE(report.writeErrors[0].find("p2.psf"), std::string::npos);
+
+    // config.ini cannot be replaced when a folder sits in its place.
+    fs::remove(config() / "config.ini");
+    fs::create_directories(config() / "config.ini");
+    SettingsStore blocked(data());
+    EXPECT_FALSE(RunSettingsStartup(blocked).ok());
+    EXPECT_FALSE(SaveCurrentProfileIndex(blocked));
+}
+
+TEST_F(StartupTest, LoadedIndexesAreRepaired) {
+    MakeExistingFolder();
+    SettingsStore edit(data());
+    RunSettingsStartup(edit);
+    SetCurrentProfile(edit.AppConfig, 7);
+    SetProfileShowCount(edit.AppConfig, 9);
+    ASSERT_TRUE(SaveAppConfig(edit.AppConfig, edit.ConfigFilePath()));
+    auto lines = test::SplitLines(test::FileBytes(profilePath(0)));
+    lines[30] = u"\tCurrentDPILevelValue=0C";
+    lines[22] = u"\tXYSetting1Value=FFFF";
+    ASSERT_TRUE(WriteFileAtomically(profilePath(0), test::JoinLines(lines)));
+
+    SettingsStore store(data());
+    const StartupReport report = RunSettingsStartup(store);
+    EXPECT_TRUE(report.configRepaired);
+    EXPECT_EQ(store.CurrentProfileIndex, 0);
+    EXPECT_EQ(GetProfileShowCount(store.AppConfig), 5);
+    EXPECT_EQ(store.Profiles[0].CurrentDPILevel, 2);
+    EXPECT_EQ(store.Profiles[0].XYSetting[0], 519);
+}
+
+TEST_F(StartupTest, SensorChangeStoresTheSensorAndResetsTheDpiOfEveryProfile) {
+    MakeExistingFolder();
+    SettingsStore store(data());
+    RunSettingsStartup(store);
+    store.CurrentProfileIndex = 2;
+    ASSERT_TRUE(ChangeSensor(store, 0x3104));
+    EXPECT_EQ(store.DpiTable.DpiStepCount, 48u);
+    EXPECT_EQ(store.DpiTable.SensorFamilyFlag, 0);
+
+    SettingsStore reread(data());
+    const StartupReport report = RunSettingsStartup(reread);
+    EXPECT_FALSE(report.sensorDefaultsApplied);
+    EXPECT_EQ(reread.SensorId, 0x3104);
+    EXPECT_EQ(reread.CurrentProfileIndex, 2);
+    EXPECT_EQ(reread.AppConfig[kConfigPreST].value, u"0xCEFB");
+    EXPECT_EQ(reread.Profiles[1].XYSetting,
+              (std::array<std::uint16_t, 8>{4, 15, 23, 31, 39, 41, 47, 47}));
+    EXPECT_EQ(reread.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
+}
+
+} // namespace
+} // namespace gm
