@@ -1,0 +1,52 @@
+#include "device/hid/SimulateOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace gm::hid {
+namespace {
+
+TEST(SimulateOptions, DefaultsAndEveryItem) {
+    const auto defaults = ParseSimulateOptions("");
+    ASSERT_TRUE(defaults);
+    EXPECT_TRUE(defaults->primaryPresent);
+    EXPECT_FALSE(defaults->secondaryPresent);
+    EXPECT_EQ(defaults->sensorCode, 149);
+    EXPECT_EQ(defaults->batteryLevel, 80);
+    EXPECT_EQ(defaults->chargeState, 0);
+    EXPECT_TRUE(defaults->presenceFlag);
+
+    const auto all = ParseSimulateOptions("products=both,sensor=4,battery=37,charge=2,presence=0");
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->primaryPresent);
+    EXPECT_TRUE(all->secondaryPresent);
+    EXPECT_EQ(all->sensorCode, 4);
+    EXPECT_EQ(all->batteryLevel, 37);
+    EXPECT_EQ(all->chargeState, 2);
+    EXPECT_FALSE(all->presenceFlag);
+
+    const auto secondary = ParseSimulateOptions("products=secondary");
+    ASSERT_TRUE(secondary);
+    EXPECT_FALSE(secondary->primaryPresent);
+    EXPECT_TRUE(secondary->secondaryPresent);
+}
+
+TEST(SimulateOptions, RejectsBadItemsAndNamesThem) {
+    const struct {
+        const char* text;
+        const char* item;
+    } cases[] = {
+        {"products=all", "products=all"}, {"sensor=256", "sensor=256"},
+        {"battery=-1", "battery=-1"},     {"charge=3", "charge=3"},
+        {"presence=2", "presence=2"},     {"sensor=0x95", "sensor=0x95"},
+        {"colour=red", "colour=red"},     {"battery", "battery"},
+        {"sensor=4,,battery=5", ""},      {"battery=", "battery="},
+    };
+    for (const auto& c : cases) {
+        std::string error = "unset";
+        EXPECT_FALSE(ParseSimulateOptions(c.text, &error)) << c.text;
+        EXPECT_EQ(error, c.item) << c.text;
+    }
+}
+
+} // namespace
+} // namespace gm::hid
