@@ -1,0 +1,110 @@
+#pragma once
+
+// Shared pieces of gaming-mouse-ctl: the command table entry, the options
+// every command takes, exit codes and a small JSON writer.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gm::cli {
+
+enum ExitCode : int {
+    kExitOk = 0,     // done
+    kExitFailed = 1, // bad input or a failed operation; one line on stderr says why
+    kExitUsage = 2,  // the command line itself is wrong; the usage goes to stderr
+};
+
+// The words after the group's first word, with the options not yet taken.
+class ArgList {
+public:
+    ArgList() = default;
+    explicit ArgList(std::vector<std::string> words) : words_(std::move(words)) {}
+
+    // Removes "--name" and says whether it was there.
+    bool takeFlag(std::string_view name);
+    // Removes "--name VALUE" or "--name=VALUE"; nullopt when absent. A
+    // "--name" without its value sets *missingValue.
+    std::optional<std::string> takeValue(std::string_view name, bool* missingValue = nullptr);
+    // The words that do not start with "--" (a lone "-" is a word), in order.
+    std::vector<std::string> positional() const;
+    // The first remaining word that looks like an option, if any.
+    std::optional<std::string> unknownOption() const;
+
+private:
+    std::vector<std::string> words_;
+};
+
+struct CliContext;
+
+// One entry of the dispatch table in main.cpp.
+struct CommandGroup {
+    // The first words this entry handles, separated by spaces ("settings",
+    // or "list status apply" for a group of top-level commands).
+    std::string_view words;
+    // Usage lines shown by --help and after a usage error, each ending in "\n".
+    std::string_view usage;
+    int (*run)(CliContext& context);
+};
+
+struct CliContext {
+    std::string command;           // the first word, e.g. "settings"
+    ArgList args;                  // what follows it, common options removed
+    std::filesystem::path dataDir; // --data-dir DIR, empty when not given
+    bool json = false;             // --json
+    std::ostream& out;
+    std::ostream& err;
+    const CommandGroup* group = nullptr;
+
+    // The data folder: --data-dir, else $GAMING_MOUSE_DATA_DIR, else the
+    // user's configuration folder.
+    std::filesystem::path userDataFolder() const;
+
+    // "gaming-mouse-ctl: MESSAGE" and the group's usage on stderr; returns kExitUsage.
+    int usageError(const std::string& message) const;
+    // "gaming-mouse-ctl: REASON" on stderr; returns kExitFailed.
+    int failure(const std::string& reason) const;
+
+    // The positional words, requiring exactly `count` of them and no option
+    // left over; false after reporting a usage error into *exitCode.
+    bool expectWords(std::size_t count, std::vector<std::string>& words, int* exitCode) const;
+};
+
+// Parses a profile number 0..4; nullopt for anything else.
+std::optional<int> ParseProfileNumber(std::string_view text);
+
+// Writes JSON text in order; commas and quoting are handled here.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::ostream& out) : out_(out) {}
+
+    JsonWriter& beginObject();
+    JsonWriter& endObject();
+    JsonWriter& beginArray();
+    JsonWriter& endArray();
+    JsonWriter& key(std::string_view name); // inside an object, before each value
+    JsonWriter& value(std::string_view text);
+    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
+    JsonWriter& value(const std::u16string& text); // converted to UTF-8
+    JsonWriter& value(std::int64_t number);
+    JsonWriter& value(int number) { return value(static_cast<std::int64_t>(number)); }
+    JsonWriter& value(std::uint32_t number) { return value(static_cast<std::int64_t>(number)); }
+    JsonWriter& value(bool flag);
+    // Ends the document with a line feed.
+    void finish();
+
+private:
+    void separate();
+    std::ostream& out_;
+    std::vector<bool> first_; // per open container: no element written yet
+    bool afterKey_ = false;
+};
+
+// The text in quotes, JSON-escaped.
+std::string JsonQuote(std::string_view utf8);
+
+} // namespace gm::cli

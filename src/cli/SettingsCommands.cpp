@@ -1,0 +1,410 @@
+#include "cli/SettingsCommands.h"
+
+#include "base/AtomicFile.h"
+#include "base/TextConvert.h"
+#include "settings/DataFolder.h"
+#include "settings/Language.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileList.h"
+#include "settings/SettingsStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+namespace gm::cli {
+namespace {
+
+std::string Hex(std::uint32_t value, int digits) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
+    return buffer;
+}
+
+std::string Bytes(const ThreeBytes& bytes) {
+    return Hex(bytes[0], 2) + " " + Hex(bytes[1], 2) + " " + Hex(bytes[2], 2);
+}
+
+std::string Color(RgbColor color) {
+    return "#" + Hex(color & 0xFF, 2) + Hex(color >> 8 & 0xFF, 2) + Hex(color >> 16 & 0xFF, 2);
+}
+
+std::string Action(const MacroAction& action) {
+    return Hex(action[0], 2) + " " + Hex(action[1], 2) + " " + Hex(action[2], 2) + " " +
+           Hex(action[3], 2);
+}
+
+// The actions worth listing: up to the count, and any non-zero one after it.
+std::size_t ListedActions(const MacroKey& macro) {
+    std::size_t listed = std::min<std::size_t>(macro.actionCount, kMacroActionCapacity);
+    for (std::size_t i = kMacroActionCapacity; i > listed; --i)
+        if (macro.actions[i - 1] != MacroAction{}) {
+            listed = i;
+            break;
+        }
+    return listed;
+}
+
+// What the program does at start: folders, the first-run language files,
+// the language, then the settings start-up sequence.
+struct Prepared {
+    std::filesystem::path folder;
+    LanguagePlacement languages;
+    bool shippedFound = false;
+    bool languageLoaded = false;
+    StartupReport startup;
+};
+
+bool PrepareStore(CliContext& context, SettingsStore& store, Prepared& prepared, int* exitCode) {
+    prepared.folder = context.userDataFolder();
+    std::string error;
+    if (!EnsureDataFolders(prepared.folder, &error)) {
+        *exitCode = context.failure(error);
+        return false;
+    }
+    const auto configFolder = prepared.folder / "config";
+    const auto shipped = FindShippedLanguageFolder();
+    prepared.shippedFound = !shipped.empty();
+    if (prepared.shippedFound)
+        prepared.languages =
+            PlaceShippedLanguageFiles(configFolder, shipped, SystemLocaleIsChinese());
+    prepared.languageLoaded = LoadLanguage(configFolder);
+    store.UserDataFolder = prepared.folder;
+    prepared.startup = RunSettingsStartup(store);
+    return true;
+}
+
+void WriteProfileJson(JsonWriter& json, const ProfileRecord& r, const SensorDpiTable* table) {
+    json.beginObject();
+    json.key("pairs").beginArray();
+    for (const SettingPair& pair : r.ProfileSettingPairs)
+        json.beginObject().key("key").value(pair.key).key("value").value(pair.value).endObject();
+    json.endArray();
+    json.key("name").value(r.ProfileSettingPairs[kPairProfileName].value);
+    json.key("dpiLevels").beginArray();
+    for (std::size_t i = 0; i < DpiLevelCount; ++i) {
+        json.beginObject()
+            .key("level")
+            .value(static_cast<int>(i + 1))
+            .key("step")
+            .value(static_cast<int>(r.XYSetting[i]));
+        if (table && table->DpiStepCount > 0)
+            json.key("dpi").value(StepIndexToDpi(*table, r.XYSetting[i]));
+        json.key("enabled")
+            .value((r.DPIOffOnFlag >> i & 1) != 0)
+            .key("color")
+            .value(Color(r.DPILevelIndication[i]))
+            .endObject();
+    }
+    json.endArray();
+    json.key("dpiOffOnFlag").value(static_cast<int>(r.DPIOffOnFlag));
+    json.key("activeLevel").value(static_cast<int>(r.CurrentDPILevel) + 1);
+    json.key("angleSnap").value(static_cast<int>(r.AngleSnap));
+    json.key("liftDetection").value(static_cast<int>(r.LiftDetection));
+    json.key("pollingRateName").value(r.PollingRateName);
+    json.key("pollingRateValue").value(Bytes(r.PollingRateValue));
+    json.key("reportRateHz").value(PollingRateHz(r));
+    const LightingBlock& l = r.Lighting;
+    json.key("lighting").beginObject();
+    json.key("on").value(l.Lighting1OffOn != 0);
+    json.key("name").value(l.Lighting1Name);
+    json.key("modeValue").value(Bytes(l.Lighting1ModeValue));
+    json.key("mode").value(static_cast<int>(l.Lighting1ModeValue[0]));
+    json.key("modes").beginArray();
+    for (std::size_t m = 0; m < LightingModeCount; ++m) {
+        json.beginObject()
+            .key("speed")
+            .value(static_cast<int>(l.Lighting1Speed[m]))
+            .key("brightness")
+            .value(static_cast<int>(l.Lighting1Brightness[m]))
+            .key("direction")
+            .value(static_cast<int>(l.Lighting1Direction[m]));
+        json.key("colors").beginArray();
+        for (std::size_t s = 0; s < LightingColorSlotCount; ++s)
+            json.beginObject()
+                .key("selected")
+                .value(l.Lighting1ColorSelected[m][s] != 0)
+                .key("color")
+                .value(Color(l.Lighting1FixedColor[m][s]))
+                .endObject();
+        json.endArray().endObject();
+    }
+    json.endArray();
+    json.key("zone2").beginObject();
+    json.key("on").value(l.Lighting2OffOn != 0);
+    json.key("name").value(l.Lighting2Name);
+    json.key("modeValue").value(Bytes(l.Lighting2ModeValue));
+    json.key("speed").value(static_cast<int>(l.Lighting2Speed));
+    json.key("brightness").value(static_cast<int>(l.Lighting2Brightness));
+    json.key("color").value(Color(l.Lighting2FixedColor));
+    json.endObject();
+    json.endObject();
+    json.key("buttons").beginArray();
+    for (std::size_t b = 0; b < ButtonCount; ++b) {
+        const ButtonAssignment& button = r.Buttons[b];
+        json.beginObject()
+            .key("button")
+            .value(static_cast<int>(b))
+            .key("name")
+            .value(button.KeyName)
+            .key("code")
+            .value(Bytes(button.KeyValue))
+            .key("macroKeyIndex")
+            .value(button.MacroKeyIndex);
+        json.key("macro").beginObject();
+        json.key("name").value(button.ButtonMacro.name);
+        json.key("actionCount").value(button.ButtonMacro.actionCount);
+        json.key("actions").beginArray();
+        for (std::size_t a = 0; a < ListedActions(button.ButtonMacro); ++a)
+            json.value(Action(button.ButtonMacro.actions[a]));
+        json.endArray().endObject().endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+void PrintProfileSummary(std::ostream& out, const ProfileRecord& r, const SensorDpiTable& table) {
+    out << "  DPI levels:";
+    for (std::size_t i = 0; i < DpiLevelCount; ++i) {
+        out << " " << i + 1 << ":" << StepIndexToDpi(table, r.XYSetting[i])
+            << ((r.DPIOffOnFlag >> i & 1) ? "" : "(off)");
+    }
+    out << "\n  active level: " << r.CurrentDPILevel + 1 << " ("
+        << StepIndexToDpi(table, r.XYSetting[r.CurrentDPILevel % DpiLevelCount]) << " DPI)\n";
+    out << "  report rate: " << PollingRateHz(r) << " Hz (" << ToUtf8(r.PollingRateName) << ")\n";
+    out << "  lighting: mode " << static_cast<int>(r.Lighting.Lighting1ModeValue[0]) << " \""
+        << ToUtf8(r.Lighting.Lighting1Name) << "\" " << (r.Lighting.Lighting1OffOn ? "on" : "off")
+        << "\n";
+    out << "  buttons:\n";
+    for (std::size_t b = 0; b < ButtonCount; ++b)
+        out << "    " << b + 1 << ": " << ToUtf8(r.Buttons[b].KeyName) << " ["
+            << Bytes(r.Buttons[b].KeyValue) << "]\n";
+}
+
+void PrintProfileFields(std::ostream& out, const ProfileRecord& r) {
+    for (const SettingPair& pair : r.ProfileSettingPairs)
+        out << ToUtf8(pair.key) << " = " << ToUtf8(pair.value) << "\n";
+    out << "DPI levels on (flag): " << Hex(r.DPIOffOnFlag, 2) << "\n";
+    for (std::size_t i = 0; i < DpiLevelCount; ++i)
+        out << "DPI level " << i + 1 << ": step " << r.XYSetting[i] << ", "
+            << ((r.DPIOffOnFlag >> i & 1) ? "on" : "off") << ", colour "
+            << Color(r.DPILevelIndication[i]) << "\n";
+    out << "active DPI level: " << r.CurrentDPILevel + 1 << "\n";
+    out << "angle snap: " << int{r.AngleSnap} << "\nlift detection: " << int{r.LiftDetection}
+        << "\n";
+    out << "report rate: " << ToUtf8(r.PollingRateName) << " [" << Bytes(r.PollingRateValue)
+        << "]\n";
+    const LightingBlock& l = r.Lighting;
+    out << "lighting: " << (l.Lighting1OffOn ? "on" : "off") << " \"" << ToUtf8(l.Lighting1Name)
+        << "\" [" << Bytes(l.Lighting1ModeValue) << "]\n";
+    for (std::size_t m = 0; m < LightingModeCount; ++m) {
+        out << "  mode " << m << ": speed " << int{l.Lighting1Speed[m]} << ", brightness "
+            << int{l.Lighting1Brightness[m]} << ", direction " << int{l.Lighting1Direction[m]}
+            << ", colours";
+        for (std::size_t s = 0; s < LightingColorSlotCount; ++s)
+            out << " " << Color(l.Lighting1FixedColor[m][s])
+                << (l.Lighting1ColorSelected[m][s] ? "*" : "");
+        out << "\n";
+    }
+    out << "lighting zone 2: " << (l.Lighting2OffOn ? "on" : "off") << " \""
+        << ToUtf8(l.Lighting2Name) << "\" [" << Bytes(l.Lighting2ModeValue) << "], speed "
+        << int{l.Lighting2Speed} << ", brightness " << int{l.Lighting2Brightness} << ", colour "
+        << Color(l.Lighting2FixedColor) << "\n";
+    for (std::size_t b = 0; b < ButtonCount; ++b) {
+        const ButtonAssignment& button = r.Buttons[b];
+        out << "button " << b + 1 << ": " << ToUtf8(button.KeyName) << " ["
+            << Bytes(button.KeyValue) << "], macro index " << button.MacroKeyIndex << ", macro \""
+            << ToUtf8(button.ButtonMacro.name) << "\" with " << button.ButtonMacro.actionCount
+            << " actions\n";
+        for (std::size_t a = 0; a < ListedActions(button.ButtonMacro); ++a)
+            out << "    " << a << ": " << Action(button.ButtonMacro.actions[a]) << "\n";
+    }
+}
+
+int SettingsInit(CliContext& context) {
+    int exitCode = kExitOk;
+    std::vector<std::string> words;
+    if (!context.expectWords(1, words, &exitCode))
+        return exitCode;
+    auto store = std::make_unique<SettingsStore>();
+    Prepared prepared;
+    if (!PrepareStore(context, *store, prepared, &exitCode))
+        return exitCode;
+    const StartupReport& report = prepared.startup;
+    std::ostream& out = context.out;
+    out << "data folder: " << prepared.folder.string() << "\n";
+    for (const auto& name : prepared.languages.placed)
+        out << "placed " << name << "\n";
+    if (!prepared.shippedFound)
+        out << "no shipped language files found beside the program\n";
+    out << "language: " << (prepared.languageLoaded ? "loaded" : "not loaded") << "\n";
+    if (report.configLoaded)
+        out << "config.ini: read" << (report.configRepaired ? ", out-of-range values repaired" : "")
+            << "\n";
+    else if (report.configKeptAsBad)
+        out << "config.ini: damaged, kept as config.ini.bad, defaults written\n";
+    else
+        out << "config.ini: created with defaults\n";
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+        out << "profile " << i << " (" << ProfileSlotPath(store->AppConfig, i).string() << "): ";
+        if (!report.profileReset[i])
+            out << "read\n";
+        else if (report.profileKeptAsBad[i])
+            out << "damaged, kept as .bad, defaults written\n";
+        else
+            out << "created with defaults\n";
+    }
+    if (report.sensorDefaultsApplied)
+        out << "sensor " << Hex(store->SensorId, 4) << ": DPI defaults applied to every profile\n";
+    std::vector<std::string> errors = prepared.languages.errors;
+    errors.insert(errors.end(), report.writeErrors.begin(), report.writeErrors.end());
+    if (!errors.empty()) {
+        for (std::size_t i = 0; i + 1 < errors.size(); ++i)
+            context.err << "gaming-mouse-ctl: " << errors[i] << "\n";
+        return context.failure(errors.back());
+    }
+    return kExitOk;
+}
+
+int SettingsShow(CliContext& context) {
+    int exitCode = kExitOk;
+    std::vector<std::string> words;
+    if (!context.expectWords(1, words, &exitCode))
+        return exitCode;
+    auto store = std::make_unique<SettingsStore>();
+    Prepared prepared;
+    if (!PrepareStore(context, *store, prepared, &exitCode))
+        return exitCode;
+    const std::vector<int> shown = VisibleProfiles(*store);
+    const int current = GetCurrentProfile(store->AppConfig);
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject();
+        json.key("dataFolder").value(prepared.folder.string());
+        json.key("config").beginArray();
+        for (const SettingPair& pair : store->AppConfig)
+            json.beginObject()
+                .key("key")
+                .value(pair.key)
+                .key("value")
+                .value(pair.value)
+                .endObject();
+        json.endArray();
+        json.key("sensor").value(Hex(store->SensorId, 4));
+        json.key("currentProfile").value(current);
+        json.key("showCount").value(GetProfileShowCount(store->AppConfig));
+        json.key("showList").beginArray();
+        for (std::size_t k = 0; k < ProfileSlotCount; ++k)
+            json.value(GetProfileShowList(store->AppConfig, k));
+        json.endArray();
+        json.key("profiles").beginArray();
+        for (const ProfileRecord& record : store->Profiles)
+            WriteProfileJson(json, record, &store->DpiTable);
+        json.endArray();
+        json.endObject().finish();
+    } else {
+        std::ostream& out = context.out;
+        out << "data folder: " << prepared.folder.string() << "\n";
+        for (const SettingPair& pair : store->AppConfig)
+            out << ToUtf8(pair.key) << " = " << ToUtf8(pair.value) << "\n";
+        out << "shown profiles:";
+        for (int p : shown)
+            out << " " << p;
+        out << "\n";
+        for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+            const ProfileRecord& record = store->Profiles[i];
+            out << "profile " << i << ": \""
+                << ToUtf8(record.ProfileSettingPairs[kPairProfileName].value) << "\""
+                << (static_cast<int>(i) == current ? " (current)" : "")
+                << (std::find(shown.begin(), shown.end(), static_cast<int>(i)) == shown.end()
+                        ? " (hidden)"
+                        : "")
+                << "\n";
+            PrintProfileSummary(out, record, store->DpiTable);
+        }
+    }
+    if (!prepared.startup.ok())
+        return context.failure(prepared.startup.writeErrors.front());
+    return kExitOk;
+}
+
+int ProfileDumpOrCheck(CliContext& context, bool dump) {
+    int exitCode = kExitOk;
+    std::vector<std::string> words;
+    if (!context.expectWords(2, words, &exitCode))
+        return exitCode;
+    const std::filesystem::path file = words[1];
+    const auto bytes = ReadFileBytes(file);
+    if (!bytes)
+        return context.failure("cannot read " + file.string());
+    auto record = std::make_unique<ProfileRecord>();
+    const FileReadResult result = ParseProfile(*bytes, *record);
+    if (!result)
+        return context.failure(file.string() + ": line " + std::to_string(result.failedLine) +
+                               " does not read as a profile line");
+    if (!dump) {
+        context.out << file.string() << ": reads as a profile\n";
+        return kExitOk;
+    }
+    if (context.json) {
+        JsonWriter json(context.out);
+        WriteProfileJson(json, *record, nullptr);
+        json.finish();
+    } else {
+        PrintProfileFields(context.out, *record);
+    }
+    return kExitOk;
+}
+
+int ProfileTransfer(CliContext& context, bool exporting) {
+    int exitCode = kExitOk;
+    std::vector<std::string> words;
+    if (!context.expectWords(3, words, &exitCode))
+        return exitCode;
+    const auto profile = ParseProfileNumber(words[1]);
+    if (!profile)
+        return context.usageError("N is a profile number 0..4, not " + words[1]);
+    auto store = std::make_unique<SettingsStore>();
+    Prepared prepared;
+    if (!PrepareStore(context, *store, prepared, &exitCode))
+        return exitCode;
+    const std::filesystem::path file = words[2];
+    const ProfileOperationResult result =
+        exporting ? ExportProfile(*store, *profile, file) : ImportProfile(*store, *profile, file);
+    if (!result)
+        return context.failure(result.error);
+    context.out << (exporting ? "exported profile " : "imported into profile ") << *profile
+                << (exporting ? " to " : " from ") << file.string() << "\n";
+    return kExitOk;
+}
+
+} // namespace
+
+int RunSettingsCommand(CliContext& context) {
+    const auto words = context.args.positional();
+    if (words.empty())
+        return context.usageError("settings needs init or show");
+    if (words[0] == "init")
+        return SettingsInit(context);
+    if (words[0] == "show")
+        return SettingsShow(context);
+    return context.usageError("unknown settings command " + words[0]);
+}
+
+int RunProfileCommand(CliContext& context) {
+    const auto words = context.args.positional();
+    if (words.empty())
+        return context.usageError("profile needs dump, check, export or import");
+    if (words[0] == "dump")
+        return ProfileDumpOrCheck(context, true);
+    if (words[0] == "check")
+        return ProfileDumpOrCheck(context, false);
+    if (words[0] == "export")
+        return ProfileTransfer(context, true);
+    if (words[0] == "import")
+        return ProfileTransfer(context, false);
+    return context.usageError("unknown profile command " + words[0]);
+}
+
+} // namespace gm::cli

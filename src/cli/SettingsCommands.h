@@ -1,0 +1,24 @@
+#pragma once
+
+// The "settings" and "profile" groups of gaming-mouse-ctl.
+
+#include "cli/CliCommon.h"
+
+#include <string_view>
+
+namespace gm::cli {
+
+inline constexpr std::string_view kSettingsUsage =
+    "  gaming-mouse-ctl settings init              create or repair the data folder\n"
+    "  gaming-mouse-ctl settings show [--json]     configuration, shown profiles, every profile\n";
+
+inline constexpr std::string_view kProfileUsage =
+    "  gaming-mouse-ctl profile dump FILE [--json] every field of a profile file\n"
+    "  gaming-mouse-ctl profile check FILE         exit 0 when FILE reads as a profile\n"
+    "  gaming-mouse-ctl profile export N FILE      write profile N (0..4) to FILE\n"
+    "  gaming-mouse-ctl profile import N FILE      read FILE into profile N (0..4)\n";
+
+int RunSettingsCommand(CliContext& context);
+int RunProfileCommand(CliContext& context);
+
+} // namespace gm::cli
