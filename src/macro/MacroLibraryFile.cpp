@@ -38,7 +38,7 @@ void WriteRecord(Utf16LineWriter& writer, const MacroItem& item,
     line(u"MacroItemLocation:", LocationText(location));
     line(u"MacroItemIsFolder=", FormatDecimal(item.isFolder));
     line(u"MacroItemFolderIsOpen=", FormatDecimal(item.folderOpen));
-    if (!item.macro)
+    if (item.isFolder != 0 || !item.macro)
         return;
     const MacroKey& macro = *item.macro;
     line(u"MacroKeyIndex=", FormatDecimal(macro.macroKeyIndex));
@@ -52,24 +52,6 @@ void WriteRecord(Utf16LineWriter& writer, const MacroItem& item,
         for (std::uint8_t byte : action)
             AppendHexByte(digits, byte);
     line(u"AllAction=", digits);
-}
-
-// Visits every used slot in file order: stage 0, then stage 1, then stage 2.
-template <typename Visit> void ForEachRecord(const MacroLibraryTree& tree, Visit&& visit) {
-    auto visitIfUsed = [&](const MacroItemLocation& location) {
-        const MacroItem* item = tree.ItemAt(location);
-        if (item->used())
-            visit(*item, location);
-    };
-    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
-        visitIfUsed(MacroItemLocation::at(i0));
-    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
-        for (std::int32_t i1 = 0; i1 < kMacroLevelSlots; ++i1)
-            visitIfUsed(MacroItemLocation::at(i0, i1));
-    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
-        for (std::int32_t i1 = 0; i1 < kMacroLevelSlots; ++i1)
-            for (std::int32_t i2 = 0; i2 < kMacroLevelSlots; ++i2)
-                visitIfUsed(MacroItemLocation::at(i0, i1, i2));
 }
 
 // The text after the first "="; false without one or with nothing after it.
@@ -187,9 +169,10 @@ std::string SerializeMacroLibrary(const MacroLibraryTree& tree,
                                   const MacroItemLocation& selection) {
     Utf16LineWriter writer;
     writer.writeLine(kSignature);
-    writer.writePair(u"MacroKeyIndex", FormatDecimal(tree.NextMacroKeyIndex));
+    writer.writePair(u"MacroKeyIndex",
+                     FormatDecimal(static_cast<std::int32_t>(tree.NextMacroKeyIndex)));
     writer.writeLine(u"Select Locaton:" + LocationText(selection));
-    ForEachRecord(tree, [&](const MacroItem& item, const MacroItemLocation& location) {
+    tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation& location) {
         WriteRecord(writer, item, location);
     });
     return writer.bytes();

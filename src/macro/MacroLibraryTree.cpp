@@ -254,6 +254,10 @@ void MacroLibraryTree::PlaceFolderItem(std::u16string_view name, const MacroItem
     item->name.assign(name);
     item->isFolder = 1;
     item->folderOpen = open;
+    // A folder owns no macro. One left behind by an earlier record for the same
+    // slot would be written as macro lines under a folder record, and the next
+    // read would take them for the following record.
+    item->macro.reset();
 }
 
 void MacroLibraryTree::SetFolderOpen(const MacroItemLocation& location, bool open) {
@@ -413,6 +417,30 @@ std::uint32_t MacroLibraryTree::LargestMacroKeyIndex() const {
             largest = std::max(largest, item.macro->macroKeyIndex);
     });
     return largest;
+}
+
+void MacroLibraryTree::ForEachUsedSlot(
+    const std::function<void(const MacroItem&, const MacroItemLocation&)>& visit) const {
+    const Level* top = top_.get();
+    if (!top)
+        return;
+    auto visitLevel = [&](const Level& level, const MacroItemLocation& first) {
+        for (std::int32_t i = 0; i < kMacroLevelSlots; ++i)
+            if (const MacroItem& item = level[static_cast<std::size_t>(i)].item; item.used())
+                visit(item, first.withIndexOnLevel(i));
+    };
+    visitLevel(*top, MacroItemLocation::at(0));
+    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
+        if (const Level* children = (*top)[static_cast<std::size_t>(i0)].children.get())
+            visitLevel(*children, MacroItemLocation::at(i0, 0));
+    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0) {
+        const Level* children = (*top)[static_cast<std::size_t>(i0)].children.get();
+        if (!children)
+            continue;
+        for (std::int32_t i1 = 0; i1 < kMacroLevelSlots; ++i1)
+            if (const Level* grand = (*children)[static_cast<std::size_t>(i1)].children.get())
+                visitLevel(*grand, MacroItemLocation::at(i0, i1, 0));
+    }
 }
 
 std::size_t MacroLibraryTree::UsedSlotCount() const {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,12 @@ public:
 
     // The largest MacroKeyIndex of any macro in the tree, 0 when there is none.
     std::uint32_t LargestMacroKeyIndex() const;
+    // Calls visit(item, location) for every used slot in file order: all of
+    // stage 0, then stage 1, then stage 2, each by parent and slot number.
+    // Never-written levels are skipped without being looked at.
+    void ForEachUsedSlot(
+        const std::function<void(const MacroItem&, const MacroItemLocation&)>& visit) const;
+
     // Number of used slots at every depth.
     std::size_t UsedSlotCount() const;
 

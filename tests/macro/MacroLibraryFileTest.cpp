@@ -200,3 +200,31 @@ TEST(MacroLibraryFile, UnreadableFileLeavesTheTreeAlone) {
 
 } // namespace
 } // namespace gm
+
+namespace gm {
+namespace {
+
+TEST(MacroLibraryFile, FolderRecordOverAMacroSlotWritesAPlainFolder) {
+    // Two records for slot 0: a macro, then a folder. The folder wins, and the
+    // rewritten file must read back whole.
+    std::string bytes = test::FixtureBytes("over-limits.mlf");
+    const std::u16string folder =
+        u"++++++++MacroItemName=F\nMacroItemLocation:stage=0;stage0Index=0;stage1Index=0;"
+        u"stage2Index=0;\nMacroItemIsFolder=1\nMacroItemFolderIsOpen=1";
+    for (char16_t c : folder) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    MacroLibraryTree tree;
+    ASSERT_TRUE(ParseMacroLibrary(bytes, tree).ok);
+    EXPECT_TRUE(tree.ItemAt(MacroItemLocation::at(0))->holdsFolder());
+    EXPECT_EQ(tree.ItemAt(MacroItemLocation::at(0))->macro, nullptr);
+    const std::string rewritten = SerializeMacroLibrary(tree, MacroItemLocation::none());
+    MacroLibraryTree again;
+    const auto result = ParseMacroLibrary(rewritten, again);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(SerializeMacroLibrary(again, MacroItemLocation::none()), rewritten);
+}
+
+} // namespace
+} // namespace gm
