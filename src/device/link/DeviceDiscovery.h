@@ -1,0 +1,83 @@
+#pragma once
+
+#include "device/hid/HidAccess.h"
+#include "device/link/DeviceEventQueue.h"
+#include "device/link/DeviceProtocol.h"
+#include "device/link/InputReader.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gm::device {
+
+// How the enumeration read one interface, for the command-line listing.
+struct ProbedInterface {
+    hid::HidInterfaceInfo info;
+    std::string role; // "primary input", "secondary feature", "not the mouse", ...
+};
+
+// Finds the mouse's input and feature interfaces, keeps one open feature
+// handle per product and starts one input reader per product.
+class DeviceDiscovery {
+public:
+    DeviceDiscovery(hid::HidBackend& backend, DeviceEventQueue& queue);
+    ~DeviceDiscovery();
+
+    // The interfaces at member indexes 0..99, read by the rules: the input
+    // test comes first, a recorded path stays while its interface is
+    // present, and a feature interface at another path is ignored. Starts
+    // the readers and opens or closes the feature handles.
+    void enumerateDevices();
+
+    bool deviceConnected() const { return deviceConnected_; }
+    bool present(Product product) const { return slot(product).present; }
+    const std::string& featurePath(Product product) const { return slot(product).featurePath; }
+    int featureIndex(Product product) const { return slot(product).featureIndex; }
+    std::string inputPath(Product product) const { return slot(product).reader->inputPath(); }
+    int inputIndex(Product product) const { return slot(product).reader->inputIndex(); }
+    bool readerRunning(Product product) const { return slot(product).reader->running(); }
+    bool featureHandleOpen(Product product) const { return slot(product).featureHandle != nullptr; }
+
+    // Opens the feature handle at the product's recorded index; leaves it
+    // null when the interface there is no longer this product's.
+    void openFeatureHandle(Product product);
+
+    // The primary handle when open, else the secondary one, else null.
+    hid::HidDevice* selectCommandHandle() const;
+
+    // A node of the mouse was present but could not be opened for lack of
+    // permission at the last enumeration (the udev rule is missing).
+    bool permissionDenied() const { return permissionDenied_; }
+    const std::vector<ProbedInterface>& lastProbe() const { return lastProbe_; }
+
+    // Wakes and joins both readers; used at shutdown.
+    void stopReaders();
+
+private:
+    struct ProductSlot {
+        bool present = false;
+        std::string featurePath;
+        int featureIndex = 0;
+        std::unique_ptr<hid::HidDevice> featureHandle;
+        std::unique_ptr<InputReader> reader;
+    };
+
+    ProductSlot& slot(Product product) {
+        return product == Product::Primary ? primary_ : secondary_;
+    }
+    const ProductSlot& slot(Product product) const {
+        return product == Product::Primary ? primary_ : secondary_;
+    }
+    std::string probe(const hid::HidInterfaceInfo& info);
+    void connectOrRelease(Product product);
+
+    hid::HidBackend& backend_;
+    bool deviceConnected_ = false;
+    bool permissionDenied_ = false;
+    ProductSlot primary_;
+    ProductSlot secondary_;
+    std::vector<ProbedInterface> lastProbe_;
+};
+
+} // namespace gm::device

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "device/link/InputEvent.h"
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace gm::device {
+
+// Hands decoded events from the reader threads to the user-interface
+// thread, which alone touches the profile and the window.
+class DeviceEventQueue {
+public:
+    // Called on the reader's thread after every push; the window uses it to
+    // post itself a wake-up, the command-line tool to signal its loop.
+    // Set it before the readers start.
+    void setNotifier(std::function<void()> notifier);
+
+    void push(const DeviceEvent& event);
+    std::vector<DeviceEvent> takeAll();
+
+private:
+    std::mutex mutex_;
+    std::deque<DeviceEvent> events_;
+    std::function<void()> notifier_;
+};
+
+} // namespace gm::device

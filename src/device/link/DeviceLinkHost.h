@@ -1,0 +1,40 @@
+#pragma once
+
+namespace gm::device {
+
+// What the link asks of the main window (or of the command-line tool that
+// stands in for it). Every call comes on the user-interface thread.
+class DeviceLinkHost {
+public:
+    virtual ~DeviceLinkHost() = default;
+
+    // The mouse reported its presence flag: bring the window to the front
+    // and show it normally.
+    virtual void showWindowInFront() = 0;
+    // The presence flag went away while the window was up because of it.
+    virtual void minimiseWindow() = 0;
+    // The last interface of the mouse is gone.
+    virtual void hideWindow() = 0;
+    // Put the current profile into every control.
+    virtual void refreshFromModel() = 0;
+    // A pass delivered something: the short modal progress notice.
+    virtual void showProgressNotice() = 0;
+    // The mouse changed its DPI level or report rate by itself.
+    virtual void showOnScreenDisplay() = 0;
+    // Seconds since the last status poll (19 reads the status two ticks later).
+    virtual void setPollCounter(int seconds) = 0;
+    // The 1 s status poll timer, started (or restarted) at every connection.
+    virtual void startStatusPollTimer() = 0;
+    // The 20 ms one-shot timer whose handler runs ApplySettings.
+    virtual void startApplyTimer() = 0;
+    // The 10 s one-shot deferred save, restarted by every pass.
+    virtual void restartDeferredSave() = 0;
+    // A new sensor table is in force: the sensor-dependent control and the
+    // DPI value controls follow it, and the window repaints.
+    virtual void sensorTableChanged() = 0;
+    // The last mouse interface was removed: close every secondary dialog
+    // and end the program.
+    virtual void closeDialogsAndQuit() = 0;
+};
+
+} // namespace gm::device

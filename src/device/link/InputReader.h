@@ -1,0 +1,58 @@
+#pragma once
+
+#include "device/hid/HidAccess.h"
+#include "device/link/DeviceEventQueue.h"
+#include "device/link/DeviceProtocol.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace gm::device {
+
+// The reader of one product's input interface. It decodes the mouse's own
+// changes on a thread of its own and only hands them to the queue. It can
+// always be stopped: stop() wakes the blocked read and joins the thread.
+class InputReader {
+public:
+    InputReader(hid::HidBackend& backend, Product product, DeviceEventQueue& queue);
+    ~InputReader();
+    InputReader(const InputReader&) = delete;
+    InputReader& operator=(const InputReader&) = delete;
+
+    // Records the input interface found by an enumeration, unless one is
+    // already recorded (a recorded path stays until its reader ends).
+    void recordInterface(int memberIndex, const std::string& path);
+    std::string inputPath() const;
+    int inputIndex() const;
+
+    // Opens the recorded input interface and starts the thread; does
+    // nothing while a reader of this product runs. An interface that is
+    // missing, cannot be opened or belongs to another product ends the
+    // reader at once (its path is emptied so the next enumeration records
+    // the interface anew).
+    void start();
+    bool running() const { return running_.load(); }
+    void stop();
+
+private:
+    void run(std::uint16_t inputReportLength);
+    void finish();
+
+    hid::HidBackend& backend_;
+    const Product product_;
+    DeviceEventQueue& queue_;
+
+    mutable std::mutex mutex_;
+    std::string inputPath_;
+    int inputIndex_ = 0;
+    std::unique_ptr<hid::HidDevice> device_;
+    bool stopRequested_ = false;
+
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+} // namespace gm::device

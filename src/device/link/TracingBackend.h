@@ -1,0 +1,22 @@
+#pragma once
+
+#include "device/hid/HidAccess.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace gm::device {
+
+// Wraps a backend so that every report is written out as one line: ">" for
+// a feature report sent, "<" for one read, "i" for an input report, then
+// the bytes in lower-case hexadecimal separated by spaces.
+using TraceSink = std::function<void(const std::string& line)>;
+
+std::unique_ptr<hid::HidBackend> MakeTracingBackend(std::unique_ptr<hid::HidBackend> inner,
+                                                    TraceSink sink);
+
+// "> 0c 01 ..." for the given marker and bytes.
+std::string FormatTraceLine(char marker, const std::uint8_t* bytes, std::size_t count);
+
+} // namespace gm::device

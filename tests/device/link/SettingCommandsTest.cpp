@@ -1,0 +1,302 @@
+#include "LinkFixture.h"
+#include "device/link/GroupImages.h"
+
+#include <gmock/gmock.h>
+
+namespace gm::device::testing {
+namespace {
+
+using std::chrono::milliseconds;
+using ::testing::ElementsAre;
+
+// A link whose shadows hold the current profile, as after start-up.
+class SettingCommandsTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        connect();
+        link->SyncShadowsToProfile();
+        clearChangeFlags();
+        pacer.clear();
+        host.calls.clear();
+    }
+};
+
+TEST_F(SettingCommandsTest, ButtonsPassWithNothingChangedWaitsFiveTimesAndSendsNothing) {
+    link->buttonsChanged = true;
+    link->ApplySettings();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(pacer.waits(), std::vector<milliseconds>(5, milliseconds(60)));
+    EXPECT_FALSE(link->somethingSent());
+    EXPECT_EQ(host.count("progress"), 0);
+    EXPECT_FALSE(link->buttonsChanged);
+}
+
+TEST_F(SettingCommandsTest, ProfileButtonThreeIsDeviceButtonFour) {
+    profile().Buttons[3].KeyValue = {0x20, 0x04, 0x00};
+    link->buttonsChanged = true;
+    link->ApplySettings();
+    const auto reports = sent();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(Head(reports[0], 12),
+                ElementsAre(0x0C, 0x01, 0x04, 0x00, 1, 0x01, 0x04, 4, 0x20, 0x04, 0x00, 0x00));
+    EXPECT_EQ(mouse->state().buttons[4], (std::array<std::uint8_t, 3>{0x20, 0x04, 0x00}));
+    EXPECT_EQ(pacer.total(), milliseconds(300));
+    EXPECT_EQ(host.count("progress"), 1);
+    EXPECT_EQ(host.pollCounter, 0);
+}
+
+TEST_F(SettingCommandsTest, InactiveWindowSendsNothing) {
+    link->windowActive = false;
+    profile().Buttons[0].KeyValue = {0x10, 0x02, 0x00};
+    link->buttonsChanged = true;
+    link->ApplySettings();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(link->buttonsChanged); // still marked for when it becomes active
+}
+
+struct RateCase {
+    std::uint8_t code;
+    std::uint8_t sent;
+};
+
+class ReportRateTest : public SettingCommandsTest,
+                       public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(ReportRateTest, CodeIsSentAsTheReportInterval) {
+    profile().PollingRateValue = {GetParam().code, 0, 0};
+    link->InvalidateShadows();
+    link->sensorGroupChanged = true;
+    link->ApplySettings();
+    bool found = false;
+    for (const auto& report : sent()) {
+        if (report[2] == 0x07) {
+            found = true;
+            EXPECT_THAT(Head(report, 9), ElementsAre(0x0C, 0x01, 0x07, 0x00, report[4], 0x01, 0x01,
+                                                     GetParam().sent, 0x00));
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ReportRateTest,
+                         ::testing::Values(RateCase{3, 1}, RateCase{0, 8}, RateCase{1, 4},
+                                           RateCase{2, 2}, RateCase{9, 1}));
+
+TEST_F(SettingCommandsTest, SensorGroupOrderAndFrames) {
+    link->InvalidateShadows();
+    link->sensorGroupChanged = true;
+    link->powerChanged = true;
+    link->motionWakeupChanged = true;
+    link->ApplySettings();
+    const auto reports = sent();
+    std::vector<int> commands;
+    for (const auto& report : reports) {
+        commands.push_back(report[2]);
+    }
+    EXPECT_EQ(commands, (std::vector<int>{0x05, 0x06, 0x07, 0x09, 0x0A, 0x08, 0x0B, 0x0C}));
+    // Defaults of sensor 0x3395: eight levels, the third active, step codes = indexes.
+    EXPECT_THAT(Head(reports[0], 13),
+                ElementsAre(0x0C, 0x01, 0x05, 0x00, 1, 0x01, 0x12, 0x38, 0xFF, 15, 0, 31, 0));
+    EXPECT_THAT(Head(reports[1], 10),
+                ElementsAre(0x0C, 0x01, 0x06, 0x00, 2, 0x01, 0x18, 0xFF, 0, 0));
+    EXPECT_THAT(Head(reports[3], 9), ElementsAre(0x0C, 0x01, 0x09, 0x00, 4, 0x01, 0x02, 2, 0));
+    EXPECT_THAT(Head(reports[4], 8), ElementsAre(0x0C, 0x01, 0x0A, 0x00, 5, 0x01, 0x01, 12));
+    // Mode 1: length 3, brightness and speed 1 -> 0x22, direction 1.
+    EXPECT_THAT(Head(reports[5], 11),
+                ElementsAre(0x0C, 0x01, 0x08, 0x00, 6, 0x01, 3, 1, 0x22, 1, 0));
+    EXPECT_THAT(Head(reports[6], 9), ElementsAre(0x0C, 0x01, 0x0B, 0x00, 7, 0x01, 0x02, 6, 1));
+    EXPECT_THAT(Head(reports[7], 8), ElementsAre(0x0C, 0x01, 0x0C, 0x00, 8, 0x01, 0x01, 1));
+    EXPECT_EQ(pacer.waits(), std::vector<milliseconds>(8, milliseconds(60)));
+}
+
+TEST_F(SettingCommandsTest, LightingModeTwoPacksSelectedNonBlackColours) {
+    LightingBlock& lighting = profile().Lighting;
+    lighting.Lighting1ModeValue = {2, 0, 0};
+    lighting.Lighting1ColorSelected[2] = {1, 0, 1, 0, 0, 1, 0, 0, 0, 0};
+    lighting.Lighting1FixedColor[2][0] = MakeRgb(0x11, 0x22, 0x33);
+    lighting.Lighting1FixedColor[2][2] = 0; // black: left out
+    lighting.Lighting1FixedColor[2][5] = MakeRgb(0x44, 0x55, 0x66);
+    const LightingImage image = BuildLightingImage(profile());
+    EXPECT_THAT(std::vector<std::uint8_t>(image.begin(), image.begin() + 11),
+                ElementsAre(9, 2, 0x22, 2, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0));
+
+    link->sensorGroupChanged = true;
+    link->ApplySettings();
+    const auto reports = sent();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(Head(reports[0], 14), ElementsAre(0x0C, 0x01, 0x08, 0x00, 1, 0x01, 9, 2, 0x22, 2,
+                                                  0x11, 0x22, 0x33, 0x44));
+    EXPECT_EQ(mouse->state().lighting, image);
+}
+
+TEST(LightingImageTest, ModesSixAndSevenKeepSlotPositionsAndUnknownModesAreEmpty) {
+    ProfileRecord record;
+    LightingBlock& lighting = record.Lighting;
+    lighting.Lighting1ModeValue = {6, 0, 0};
+    lighting.Lighting1ColorSelected[6] = {0, 1, 0, 0, 0, 0, 1, 1, 0, 0};
+    lighting.Lighting1FixedColor[6][1] = MakeRgb(1, 2, 3);
+    lighting.Lighting1FixedColor[6][6] = MakeRgb(4, 5, 6);
+    lighting.Lighting1FixedColor[6][7] = MakeRgb(7, 8, 9); // slot 7 is never sent
+    LightingImage image = BuildLightingImage(record);
+    EXPECT_EQ(image[0], 23);
+    EXPECT_THAT(std::vector<std::uint8_t>(image.begin() + 3, image.end()),
+                ElementsAre(0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 5, 6, 0));
+
+    lighting.Lighting1ModeValue = {7, 0, 0};
+    lighting.Lighting1FixedColor[7][0] = MakeRgb(9, 9, 9);
+    EXPECT_EQ(BuildLightingImage(record)[0], 5);
+    EXPECT_EQ(BuildLightingImage(record)[3], 0); // slot 0 not selected
+    lighting.Lighting1ModeValue = {3, 0, 0};
+    lighting.Lighting1FixedColor[3][0] = MakeRgb(9, 8, 7);
+    image = BuildLightingImage(record);
+    EXPECT_THAT(std::vector<std::uint8_t>(image.begin(), image.begin() + 6),
+                ElementsAre(5, 3, 0x11, 9, 8, 7));
+
+    lighting.Lighting1ModeValue = {200, 0, 0};
+    image = BuildLightingImage(record);
+    EXPECT_EQ(image[0], 0);
+    EXPECT_EQ(image[2], 0);
+}
+
+TEST(DpiImageTest, EnabledCountAndLevelAndStepCodes) {
+    ProfileRecord record;
+    SensorDpiTable table;
+    SelectSensorDpiTable(table, 0x3212); // codes are index + 1
+    record.DPIOffOnFlag = 0x0F;
+    record.CurrentDPILevel = 1;
+    record.XYSetting = {0, 1, 2, 3, 4, 5, 6, 41};
+    DpiLevelsImage image = BuildDpiLevelsImage(record, table);
+    EXPECT_EQ(image[0], 0x24);
+    EXPECT_EQ(image[1], 0x0F);
+    EXPECT_EQ(image[2], 1);
+    EXPECT_EQ(image[16], 42);
+
+    // A step index beyond the table sends the last step's code.
+    record.XYSetting[7] = 300;
+    image = BuildDpiLevelsImage(record, table);
+    EXPECT_EQ(image[16], 42);
+    EXPECT_EQ(image[17], 0);
+}
+
+TEST_F(SettingCommandsTest, HighByteOfLevelEightAloneIsSent) {
+    ASSERT_EQ(profile().XYSetting[7], 0x17B); // the default of level 8
+    profile().XYSetting[7] = 0x07B;           // only the high byte differs
+    link->sensorGroupChanged = true;
+    link->ApplySettings();
+    const auto reports = sent();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0][2], 0x05);
+    EXPECT_EQ(reports[0][7 + 16], 0x7B);
+    EXPECT_EQ(reports[0][7 + 17], 0x00);
+    EXPECT_EQ(mouse->state().dpiCode(7), 0x7B);
+}
+
+TEST_F(SettingCommandsTest, SecondPassWithTheSameProfileSendsNothingAndShowsNoNotice) {
+    profile().PollingRateValue = {0, 0, 0};
+    link->sensorGroupChanged = true;
+    link->ApplySettings();
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(host.count("progress"), 1);
+    link->sensorGroupChanged = true;
+    link->ApplySettings();
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(host.count("progress"), 1);
+    EXPECT_EQ(host.deferredSaves, 2);
+}
+
+TEST_F(SettingCommandsTest, QuietPassSendsWithoutNotice) {
+    profile().PollingRateValue = {0, 0, 0};
+    link->quietNextApply = true;
+    link->sensorGroupChanged = true;
+    link->ApplySettings();
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(host.count("progress"), 0);
+    EXPECT_FALSE(link->quietNextApply);
+}
+
+TEST_F(SettingCommandsTest, RefusedReportIsTriedAgainAndNotClaimedAsSent) {
+    profile().PollingRateValue = {0, 0, 0};
+    profile().Buttons[1].KeyValue = {0x10, 0x01, 0x00};
+    mouse->failFeatureWrites(2);
+    link->buttonsChanged = true;
+    link->sensorGroupChanged = true;
+    link->ApplySettings();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_FALSE(link->somethingSent());
+    EXPECT_EQ(host.count("progress"), 0);
+
+    link->buttonsChanged = true;
+    link->sensorGroupChanged = true;
+    link->ApplySettings();
+    const auto reports = sent();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0][2], 0x04);
+    EXPECT_EQ(reports[1][2], 0x07);
+    EXPECT_EQ(mouse->state().reportInterval, 8);
+    EXPECT_EQ(host.count("progress"), 1);
+}
+
+TEST_F(SettingCommandsTest, WithoutHandleShadowsWaitForTheMouse) {
+    profile().PollingRateValue = {1, 0, 0};
+    mouse->unplug(hid::EmulatedProduct::Primary);
+    link->HandleDeviceChanges();
+    EXPECT_EQ(link->SelectCommandHandle(), nullptr);
+    link->windowActive = true; // as if the window stayed up
+    link->sensorGroupChanged = true;
+    link->ApplySettings();
+    EXPECT_TRUE(pacer.waits().empty());
+
+    mouse->plug(hid::EmulatedProduct::Primary);
+    link->HandleDeviceChanges();
+    mouse->clearReportLog();
+    link->ApplySettings(); // the enumeration marked the groups
+    const auto reports = sent();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0][2], 0x07);
+    EXPECT_EQ(reports[0][7], 4);
+    EXPECT_EQ(host.count("progress"), 0); // an enumeration's pass is quiet
+}
+
+TEST_F(SettingCommandsTest, ApplyAfterInvalidatingLeavesTheMouseHoldingTheProfile) {
+    ProfileRecord& record = profile();
+    record.Buttons[2].KeyValue = {0x20, 0x01, 0x04};
+    record.DPIOffOnFlag = 0x1D;
+    record.CurrentDPILevel = 3;
+    record.DPILevelIndication[5] = MakeRgb(1, 2, 3);
+    record.PollingRateValue = {2, 0, 0};
+    SetProfilePairNumber(record, kPairLiftDetectionHeight, 1);
+    SetProfilePairNumber(record, kPairKeyDebounce, 20);
+    SetProfilePairNumber(record, kPairPowerDownTime, 9);
+    SetProfilePairNumber(record, kPairMoveLightingOnOffMode, 0);
+    SetProfilePairNumber(record, kPairMotionWakeup, 0);
+    record.Lighting.Lighting1ModeValue = {6, 0, 0};
+
+    link->InvalidateShadows();
+    link->buttonsChanged = link->sensorGroupChanged = true;
+    link->powerChanged = link->motionWakeupChanged = true;
+    link->ApplySettings();
+
+    const hid::EmulatedMouseState state = mouse->state();
+    const GroupImages images = BuildGroupImages(record, store.DpiTable);
+    for (std::size_t d = 0; d < 5; ++d) {
+        EXPECT_EQ(state.buttons[d][0], images.buttons[3 * d]);
+        EXPECT_EQ(state.buttons[d][1], images.buttons[3 * d + 1]);
+        EXPECT_EQ(state.buttons[d][2], images.buttons[3 * d + 2]);
+    }
+    EXPECT_EQ(state.buttons[2], (std::array<std::uint8_t, 3>{0x20, 0x01, 0x04}));
+    EXPECT_EQ(state.dpiImage, images.dpiLevels);
+    EXPECT_EQ(state.currentLevel(), 3);
+    EXPECT_EQ(state.dpiColours[5], (std::array<std::uint8_t, 3>{1, 2, 3}));
+    EXPECT_EQ(state.reportInterval, 2);
+    EXPECT_EQ(state.liftOff, 1);
+    EXPECT_EQ(state.debounce, 20);
+    EXPECT_EQ(state.lighting, images.lighting);
+    EXPECT_EQ(state.powerDownTime, 9);
+    EXPECT_EQ(state.movingLighting, 0);
+    EXPECT_EQ(state.motionWakeup, 0);
+    EXPECT_EQ(link->shadows(), images);
+}
+
+} // namespace
+} // namespace gm::device::testing
