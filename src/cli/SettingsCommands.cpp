@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/TextConvert.h"
+#include "base/Utf16LineFile.h"
 #include "settings/DataFolder.h"
 #include "settings/Language.h"
 #include "settings/ProfileFile.h"
@@ -340,9 +341,15 @@ int ProfileDumpOrCheck(CliContext& context, bool dump) {
         return context.failure("cannot read " + file.string());
     auto record = std::make_unique<ProfileRecord>();
     const FileReadResult result = ParseProfile(*bytes, *record);
-    if (!result)
+    if (!result) {
+        Utf16LineReader reader(*bytes);
+        std::u16string line;
+        while (reader.readLine(line)) {
+        }
+        const bool missing = result.failedLine > reader.lineNumber();
         return context.failure(file.string() + ": line " + std::to_string(result.failedLine) +
-                               " does not read as a profile line");
+                               (missing ? " is missing" : " does not read as a profile line"));
+    }
     if (!dump) {
         context.out << file.string() << ": reads as a profile\n";
         return kExitOk;
@@ -364,7 +371,7 @@ int ProfileTransfer(CliContext& context, bool exporting) {
         return exitCode;
     const auto profile = ParseProfileNumber(words[1]);
     if (!profile)
-        return context.usageError("N is a profile number 0..4, not " + words[1]);
+        return context.failure("N is a profile number 0..4, not " + words[1]);
     auto store = std::make_unique<SettingsStore>();
     Prepared prepared;
     if (!PrepareStore(context, *store, prepared, &exitCode))

@@ -408,10 +408,10 @@ bool WriteProfileFile(const ProfileRecord& record, const std::filesystem::path& 
 // - CurrentDPILevel outside 0..7 becomes the default level 2.
 // - An XYSetting step beyond the selected sensor's table becomes its last
 //   step (the highest DPI); with no table selected the steps are kept.
-// - Lighting1ModeValue byte 0 outside 0..9 becomes the default mode 1, since
-//   it indexes every per-mode array.
 // - A macro action count above 336 becomes 336.
 // Values already valid are left untouched, so a valid file rewrites unchanged.
+// Lighting1ModeValue byte 0 is not repaired: the lighting list stores 10 for
+// its last entry, so readers of the per-mode arrays check it themselves.
 bool RepairProfileIndexes(ProfileRecord& record, const SensorDpiTable& table) {
     bool changed = false;
     if (record.CurrentDPILevel >= DpiLevelCount) {
@@ -425,10 +425,6 @@ bool RepairProfileIndexes(ProfileRecord& record, const SensorDpiTable& table) {
                 step = last;
                 changed = true;
             }
-    }
-    if (record.Lighting.Lighting1ModeValue[0] >= LightingModeCount) {
-        record.Lighting.Lighting1ModeValue[0] = 1;
-        changed = true;
     }
     for (ButtonAssignment& button : record.Buttons)
         if (button.ButtonMacro.actionCount > kMacroActionCapacity) {

@@ -95,7 +95,9 @@ struct ButtonAssignment {
 struct LightingBlock {
     std::uint8_t Lighting1OffOn = 1;
     std::u16string Lighting1Name;
-    ThreeBytes Lighting1ModeValue{}; // byte 0: mode 0..9, indexes the per-mode arrays
+    // Byte 0 is the mode: 0..9 index the per-mode arrays below; the lighting
+    // list also stores 10, which has no per-mode entry, so check before indexing.
+    ThreeBytes Lighting1ModeValue{};
     std::array<std::uint8_t, LightingModeCount> Lighting1Speed{};
     std::array<std::uint8_t, LightingModeCount> Lighting1Brightness{};
     std::array<std::array<std::uint8_t, LightingColorSlotCount>, LightingModeCount>

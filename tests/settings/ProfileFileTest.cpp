@@ -156,13 +156,13 @@ TEST(ProfileFileTest, RepairKeepsIndexesInsideTheirTables) {
     record.CurrentDPILevel = 8;
     record.XYSetting[3] = 160;
     record.XYSetting[4] = 159;
-    record.Lighting.Lighting1ModeValue[0] = 10;
+    record.Lighting.Lighting1ModeValue[0] = 10; // a real choice of the lighting list: kept
     record.Buttons[1].ButtonMacro.actionCount = 337;
     EXPECT_TRUE(RepairProfileIndexes(record, table));
     EXPECT_EQ(record.CurrentDPILevel, 2);
     EXPECT_EQ(record.XYSetting[3], 159);
     EXPECT_EQ(record.XYSetting[4], 159);
-    EXPECT_EQ(record.Lighting.Lighting1ModeValue[0], 1);
+    EXPECT_EQ(record.Lighting.Lighting1ModeValue[0], 10);
     EXPECT_EQ(record.Buttons[1].ButtonMacro.actionCount, 336u);
     EXPECT_FALSE(RepairProfileIndexes(record, table)); // valid values stay as they are
 }
