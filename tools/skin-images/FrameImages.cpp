@@ -11,6 +11,22 @@ using namespace colours;
 
 namespace {
 
+// The brand motif: short slanted accent bars fading to the right.
+void PaintStripes(QPainter& p, const QPointF& start, int count) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < count; ++i) {
+        const double x = start.x() + i * 7;
+        QPolygonF stripe;
+        stripe << QPointF(x + 4, start.y() - 5) << QPointF(x + 7, start.y() - 5)
+               << QPointF(x + 3, start.y() + 5) << QPointF(x, start.y() + 5);
+        p.setBrush(WithAlpha(kAccent, 200 - i * 60));
+        p.drawPolygon(stripe);
+    }
+    p.restore();
+}
+
 // Every secondary window: graphite body, a title band with an accent tick and
 // underline, an optional darker footer for the buttons, and a 1 px rim.
 void PaintDialogFrame(QPainter& p, const QRect& r, int titleHeight, int footerTop) {
@@ -30,6 +46,12 @@ void PaintDialogFrame(QPainter& p, const QRect& r, int titleHeight, int footerTo
     underline.setColorAt(0.45, WithAlpha(kAccent, 0));
     p.fillRect(QRect(r.left(), title.bottom(), r.width(), 1), underline);
     p.fillRect(QRect(r.left() + 1, r.top() + 6, 3, titleHeight - 12), kAccent);
+    PaintStripes(p, QPointF(r.right() - 58, r.top() + titleHeight / 2.0), 3);
+    // A faint accent light in the body's top-left corner.
+    p.save();
+    p.setClipRect(QRect(r.left(), title.bottom() + 2, r.width(), r.height() - titleHeight - 2));
+    PaintGlow(p, QPointF(r.left(), title.bottom() + 2), r.width() * 0.45, WithAlpha(kAccent, 16));
+    p.restore();
 
     if (footerTop > 0) {
         const QRect footer(r.left(), footerTop, r.width(), r.bottom() + 1 - footerTop);
@@ -164,16 +186,9 @@ void PaintMainFrame(QPainter& p, const QRect& r) {
     p.setBrush(kAccentBright);
     p.setPen(Qt::NoPen);
     p.drawEllipse(mark, 2.2, 2.2);
-    // Angled accent stripes lead the eye from the mark.
-    for (int i = 0; i < 3; ++i) {
-        const double x = r.left() + 36 + i * 7;
-        QPolygonF stripe;
-        stripe << QPointF(x + 4, r.top() + 9) << QPointF(x + 7, r.top() + 9)
-               << QPointF(x + 3, r.top() + 19) << QPointF(x, r.top() + 19);
-        p.setBrush(WithAlpha(kAccent, 200 - i * 60));
-        p.drawPolygon(stripe);
-    }
     p.restore();
+    // Angled accent stripes lead the eye from the mark.
+    PaintStripes(p, QPointF(r.left() + 36, r.top() + 14), 3);
 
     // Footer band.
     const QRect footer(r.left(), r.top() + 694, r.width(), r.height() - 694);

@@ -177,7 +177,7 @@ void PaintPowerFan(QPainter& p, const QRect& r, int minutes) {
     const QPointF glyph(centre.x(), centre.y() - 15);
     p.setPen(QPen(kAccentBright, 2, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(glyph.x() - 7, glyph.y() - 7, 14, 14), 120 * 16, -240 * 16);
+    p.drawArc(QRectF(glyph.x() - 7, glyph.y() - 7, 14, 14), 120 * 16, 300 * 16);
     p.drawLine(QPointF(glyph.x(), glyph.y() - 9), QPointF(glyph.x(), glyph.y() - 1));
 
     for (int k = 1; k <= 8; ++k) {

@@ -45,7 +45,7 @@ void PaintMousePicture(QPainter& p, const QRect& r) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     // Ground shadow and the lighting halo under the shell.
-    PaintGlow(p, QPointF(c, top + 200), 120, WithAlpha(kAccent, 38));
+    PaintGlow(p, QPointF(c, top + 200), 104, WithAlpha(kAccent, 38));
     QLinearGradient body(c - 66, 0, c + 66, 0);
     body.setColorAt(0, QColor(0x1b, 0x1f, 0x24));
     body.setColorAt(0.5, QColor(0x34, 0x3a, 0x43));
