@@ -424,7 +424,9 @@ public:
             queue_->failNext = false;
             return ReadResult::Gone;
         }
-        if (!core_->alive(node_, generation_))
+        // As hidraw does, reports queued before an unplug are still handed
+        // out; the read fails once the queue is empty.
+        if (queue_->pending.empty())
             return ReadResult::Gone;
         report = std::move(queue_->pending.front());
         queue_->pending.pop_front();

@@ -402,5 +402,51 @@ TEST(EmulatedMouse, WakeAndAFailedReadEndABlockedRead) {
     EXPECT_EQ(input->readInput(report), ReadResult::Woken);
 }
 
+TEST(EmulatedMouse, ReadersOnTheirThreadsSeeEveryPressWhileFeaturesAreSent) {
+    EmulatedMouseOptions options;
+    options.secondaryPresent = true;
+    EmulatedMouse mouse(options);
+    auto backend = mouse.makeBackend();
+    auto feature = backend->open(mouse.featurePath(EmulatedProduct::Primary));
+    ASSERT_TRUE(feature);
+
+    // The handles are opened before the presses start, so none is missed.
+    std::shared_ptr<HidDevice> primaryInput =
+        backend->open(mouse.inputPath(EmulatedProduct::Primary));
+    std::shared_ptr<HidDevice> secondaryInput =
+        backend->open(mouse.inputPath(EmulatedProduct::Secondary));
+    ASSERT_TRUE(primaryInput && secondaryInput);
+    const auto reader = [](std::shared_ptr<HidDevice> input) {
+        std::vector<std::vector<std::uint8_t>> seen;
+        std::vector<std::uint8_t> report;
+        while (input->readInput(report) == ReadResult::Report)
+            seen.push_back(report);
+        return seen;
+    };
+    auto primary = std::async(std::launch::async, reader, primaryInput);
+    auto secondary = std::async(std::launch::async, reader, secondaryInput);
+
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_TRUE(feature->setFeature(
+            Frame(0x0A, static_cast<std::uint8_t>(i), 1, 1, {static_cast<std::uint8_t>(i)})));
+        if (i % 2 == 0)
+            mouse.pressDpiButton(EmulatedProduct::Primary);
+        else
+            mouse.pressReportRateButton(EmulatedProduct::Secondary);
+    }
+    mouse.unplug(EmulatedProduct::Primary);
+    mouse.unplug(EmulatedProduct::Secondary);
+
+    const auto fromPrimary = primary.get();
+    const auto fromSecondary = secondary.get();
+    ASSERT_EQ(fromPrimary.size(), 100u);
+    ASSERT_EQ(fromSecondary.size(), 100u);
+    // Eight enabled levels: the DPI presses walk them in order, from the third.
+    for (std::size_t i = 0; i < fromPrimary.size(); ++i)
+        EXPECT_EQ(fromPrimary[i][4], static_cast<std::uint8_t>((3 + i) % 8 + 1)) << i;
+    EXPECT_EQ(mouse.state().debounce, 199);
+    EXPECT_EQ(mouse.reportsReceived(), 200);
+}
+
 } // namespace
 } // namespace gm::hid

@@ -55,14 +55,16 @@ TEST(InputWait, WakeEndsABlockedReadAtOnceAndIsConsumed) {
     std::vector<std::uint8_t> report;
     auto reader = std::async(std::launch::async, [&] { return node.read(report); });
     SignalWake(node.wake);
-    SignalWake(node.wake); // two wake-ups before the reader runs: one answer
     EXPECT_EQ(reader.get(), ReadResult::Woken);
 
-    // The wake-up was consumed: the next read waits for data again, and a
-    // pending wake-up wins over pending data.
+    // The wake-up was consumed: the next read waits for data again.
     node.send({1, 2});
     ASSERT_EQ(node.read(report), ReadResult::Report);
+
+    // Wake-ups given before the read: one answer for all of them, and it wins
+    // over pending data, which the read after it still gets.
     node.send({3, 4});
+    SignalWake(node.wake);
     SignalWake(node.wake);
     EXPECT_EQ(node.read(report), ReadResult::Woken);
     ASSERT_EQ(node.read(report), ReadResult::Report);
