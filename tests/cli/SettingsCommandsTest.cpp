@@ -1,0 +1,124 @@
+#include "../settings/SettingsTestSupport.h"
+#include "CliRun.h"
+#include "settings/ProfileFile.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsCommandsTest : public test::TempFolderTest {
+protected:
+    test::CliResult Run(std::vector<std::string> args) {
+        args.push_back("--data-dir");
+        args.push_back(data().string());
+        return test::RunCli(args, folder_);
+    }
+    fs::path data() const { return folder_ / "data"; }
+    fs::path profile(int i) const {
+        return data() / "config" / ("default" + std::to_string(i) + ".psf");
+    }
+};
+
+TEST_F(SettingsCommandsTest, InitCreatesTheDataFolderAndASecondInitChangesNothing) {
+    const auto first = Run({"settings", "init"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("config.ini: created with defaults"), std::string::npos);
+    for (const char* name :
+         {"config.ini", "default0.psf", "default4.psf", "Lan.txt", "Lan_EN.txt", "LanSetting.ini"})
+        EXPECT_TRUE(fs::exists(data() / "config" / name)) << name;
+
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(data() / "config"))
+        before[entry.path().filename().string()] = test::FileBytes(entry.path());
+    const auto second = Run({"settings", "init"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.out.find("config.ini: read"), std::string::npos);
+    EXPECT_NE(second.out.find("profile 4 (" + profile(4).string() + "): read"), std::string::npos);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(data() / "config"))
+        after[entry.path().filename().string()] = test::FileBytes(entry.path());
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(SettingsCommandsTest, ExitCodesFollowTheKindOfProblem) {
+    ASSERT_TRUE(WriteFileAtomically(folder_ / "bad.psf", "nonsense"));
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* stderrHolds;
+    };
+    const Case cases[] = {
+        {{}, 2, "no command"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{"settings"}, 2, "usage:"},
+        {{"settings", "show", "--colour"}, 2, "unknown option --colour"},
+        {{"profile", "dump"}, 2, "missing arguments"},
+        {{"profile", "check", (folder_ / "none.psf").string()}, 1, "cannot read"},
+        {{"profile", "check", (folder_ / "bad.psf").string()}, 1, "line 1"},
+        {{"profile", "import", "5", (folder_ / "bad.psf").string()}, 1, "0..4"},
+        {{"profile", "import", "1", (folder_ / "bad.psf").string()}, 1, "not a profile file"},
+        {{"profile", "export", "1", (folder_ / "no" / "x.psf").string()}, 1, "x.psf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+        const auto result = Run(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE(result.err.find(c.stderrHolds), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+    const auto missingDir = test::RunCli({"settings", "show", "--data-dir"}, folder_);
+    EXPECT_EQ(missingDir.exitCode, 2);
+
+    const auto help = test::RunCli({"--help"}, folder_);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* command : {"settings init", "settings show", "profile dump", "profile check",
+                                "profile export", "profile import"})
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+}
+
+TEST_F(SettingsCommandsTest, ShowListsTheProfilesInTextAndJson) {
+    ASSERT_EQ(Run({"settings", "init"}).exitCode, 0);
+    const auto text = Run({"settings", "show"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("shown profiles: 0 1 2"), std::string::npos);
+    EXPECT_NE(text.out.find("DPI levels: 1:800 2:1600 3:2400"), std::string::npos);
+    EXPECT_NE(text.out.find("active level: 3 (2400 DPI)"), std::string::npos);
+    EXPECT_NE(text.out.find("report rate: 1000 Hz"), std::string::npos);
+    EXPECT_NE(text.out.find("[10 08 00]"), std::string::npos);
+
+    const auto json = Run({"settings", "show", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.front(), '{');
+    EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
+    EXPECT_NE(json.out.find(R"("showList":[0,1,2,3,4])"), std::string::npos);
+    EXPECT_NE(json.out.find(R"({"level":1,"step":15,"dpi":800,"enabled":true)"), std::string::npos);
+    EXPECT_NE(json.out.find(R"("code":"10 01 00")"), std::string::npos);
+}
+
+TEST_F(SettingsCommandsTest, ExportAndImportMoveAProfileBetweenSlots) {
+    ASSERT_EQ(Run({"settings", "init"}).exitCode, 0);
+    ProfileRecord record;
+    ASSERT_TRUE(ReadProfileFile(record, profile(1)));
+    record.ProfileSettingPairs[kPairProfileName].value = u"Travel";
+    ASSERT_TRUE(WriteProfileFile(record, profile(1)));
+
+    const fs::path file = folder_ / "travel.psf";
+    ASSERT_EQ(Run({"profile", "export", "1", file.string()}).exitCode, 0);
+    EXPECT_EQ(test::FileBytes(file), test::FileBytes(profile(1)));
+    const auto imported = Run({"profile", "import", "3", file.string()});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(test::FileBytes(profile(3)), test::FileBytes(profile(1)));
+
+    const auto dump = Run({"profile", "dump", profile(3).string()});
+    ASSERT_EQ(dump.exitCode, 0);
+    EXPECT_NE(dump.out.find("ProfileName = Travel"), std::string::npos);
+    const auto dumpJson = Run({"profile", "dump", profile(3).string(), "--json"});
+    EXPECT_NE(dumpJson.out.find(R"("name":"Travel")"), std::string::npos);
+}
+
+} // namespace
+} // namespace gm
