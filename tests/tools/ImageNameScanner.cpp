@@ -9,8 +9,10 @@ namespace gm::skintest {
 
 namespace {
 
+// A bare ".png" only appends an extension to a name built elsewhere (output
+// files of review tools); it names no image by itself.
 bool EndsWithImageSuffix(const std::string& text) {
-    if (text.size() < 4) {
+    if (text.size() <= 4) {
         return false;
     }
     std::string suffix = text.substr(text.size() - 4);
@@ -143,7 +145,14 @@ std::vector<ImageReference> FindImageLiterals(std::string_view source, const std
 
 std::vector<ImageReference> ScanSourceTree(const std::filesystem::path& root) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(root);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        // The gallery names the review pictures it writes, not skin images.
+        if (it->is_directory() && it->path().filename() == "gallery") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const auto& entry = *it;
         if (entry.is_regular_file() && IsSourceFile(entry.path())) {
             files.push_back(entry.path());
         }

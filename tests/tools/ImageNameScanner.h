@@ -14,11 +14,12 @@ struct ImageReference {
     int line = 0;
 };
 
-// Every string literal of `source` that ends in ".png" or ".bmp", outside
-// comments and character literals.
+// Every string literal of `source` that ends in ".png" or ".bmp" (a bare
+// extension excepted), outside comments and character literals.
 std::vector<ImageReference> FindImageLiterals(std::string_view source, const std::string& file);
 
-// The same over every C++ source and header below root.
+// The same over every C++ source and header below root, except the review
+// gallery's folders.
 std::vector<ImageReference> ScanSourceTree(const std::filesystem::path& root);
 
 // The name relative to the skins folder ("skins/" dropped).

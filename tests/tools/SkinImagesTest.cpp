@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace gm::skinimages {
 namespace {
@@ -135,6 +136,19 @@ TEST(ImageNameScanner, NamesAreCheckedRelativeToTheSkinsFolder) {
     EXPECT_FALSE(skintest::ImageNameProblem("power_manage_%1min.png").empty());
     EXPECT_FALSE(skintest::ImageNameProblem("power_manage_{}min.png").empty());
     EXPECT_FALSE(skintest::ImageNameProblem("skins\\mouse\\mouse_nr.png").empty());
+}
+
+TEST(ImageNameScanner, WalksSourcesButNotTheGallerysOutputNames) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("skin-scan-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "skin" / "gallery");
+    std::ofstream(root / "skin" / "Controls.cpp") << "Load(\"check_nr.png\");\n";
+    std::ofstream(root / "skin" / "Controls.txt") << "\"notes.png\"\n";
+    std::ofstream(root / "skin" / "gallery" / "Main.cpp") << "Save(\"sheet.png\");\n";
+    const std::vector<skintest::ImageReference> found = skintest::ScanSourceTree(root);
+    std::filesystem::remove_all(root);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "check_nr.png");
 }
 
 // The toolkit stretches every image of one control onto the same rectangle
