@@ -1,0 +1,229 @@
+#include "NoticeDialogs.h"
+
+#include "settings/Language.h"
+#include "skin/ButtonControls.h"
+#include "skin/SkinGeometry.h"
+#include "skin/StaticControls.h"
+
+#include <QPainter>
+
+namespace gm {
+
+namespace {
+
+SkinRect Design(int l, int t, int r, int b) {
+    return geometry::ScaledRect({l, t, r, b}, UiScale);
+}
+
+QSize DesignSize(int w, int h) {
+    return QSize(geometry::Scaled(w, UiScale), geometry::Scaled(h, UiScale));
+}
+
+std::unique_ptr<CImageButton> CloseButton(CDlgBase* dlg, SkinRect rect) {
+    auto button = std::make_unique<CImageButton>(dlg, dlgid::Close, rect, u"", true, true, false);
+    button->LoadImages(QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"));
+    return button;
+}
+
+std::unique_ptr<CImageButton> TextButton(CDlgBase* dlg, std::uint32_t id, SkinRect rect, int text) {
+    auto button = std::make_unique<CImageButton>(
+        dlg, id, rect, TextTable.at(static_cast<std::size_t>(text)), true, true, false);
+    button->LoadImages(QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"));
+    button->SetTextAlign(1);
+    return button;
+}
+
+std::unique_ptr<CStaticText> Text(CDlgBase* dlg, std::uint32_t id, SkinRect rect, ColorRef colour,
+                                  int flags, std::u16string caption) {
+    auto text = std::make_unique<CStaticText>(dlg, id, rect, colour, flags, true, true);
+    text->SetCaption(caption);
+    return text;
+}
+
+// The frame colour and cache first, then the frame picture over the window.
+void DrawFramedWindow(CDlgBase& dlg, QPainter& p, const SkinRect& client, const SkinImage& frame,
+                      QSize design) {
+    dlg.DrawFrameBackground(p, client);
+    if (frame) {
+        DrawImageStretched(p, frame, QRect(QPoint(0, 0), design),
+                           QRect(0, 0, geometry::Scaled(design.width(), UiScale),
+                                 geometry::Scaled(design.height(), UiScale)));
+    }
+    dlg.DrawControls(p, client);
+}
+
+bool IsClick(std::intptr_t second) {
+    return second == ev::Click;
+}
+
+} // namespace
+
+// --- notice ------------------------------------------------------------------
+
+CAttentionDlg::CAttentionDlg(std::u16string title, std::u16string message, QWidget* parent)
+    : CDlgBase(parent), m_title(std::move(title)), m_message(std::move(message)) {
+    SetWindowSize(DesignSize(319, 102).width(), DesignSize(319, 102).height());
+    LoadFrameFromFile(QStringLiteral("Frame_warning.bmp"));
+    m_frame = LoadSkinImage(QStringLiteral("Frame_warning.bmp"));
+}
+
+bool CAttentionDlg::OnInitDialog() {
+    CDlgBase::OnInitDialog();
+    RegisterAsOpenDialog();
+    return true;
+}
+
+void CAttentionDlg::InitUI(const SkinRect&) {
+    AddControl(1, CloseButton(this, Design(300, 4, 315, 19)));
+    AddControl(1, TextButton(this, dlgid::Confirm, Design(240, 70, 309, 90), 4));
+    AddControl(1, Text(this, dlgid::Title, Design(21, 11, 175, 31), 0x00FE9252, 0, m_title));
+    AddControl(1, Text(this, dlgid::Message, Design(0, 40, 319, 60), kTextGrey,
+                       1 | CStaticText::kWordBreak, m_message));
+}
+
+void CAttentionDlg::DrawWindow(QPainter& p, const SkinRect& client) {
+    DrawFramedWindow(*this, p, client, m_frame, QSize(319, 102));
+}
+
+std::intptr_t CAttentionDlg::OnMessage(std::uint32_t message, std::intptr_t first,
+                                       std::intptr_t second) {
+    if (message == dlgid::Close && IsClick(second)) {
+        ReleaseControlImages();
+        OnCancel();
+        return 0;
+    }
+    if (message == dlgid::Confirm && IsClick(second)) {
+        ReleaseControlImages();
+        OnOK();
+        return 0;
+    }
+    return CDlgBase::OnMessage(message, first, second);
+}
+
+// --- factory reset -----------------------------------------------------------
+
+CFirmwareResetDlg::CFirmwareResetDlg() : CDlgBase(nullptr) {
+    SetWindowSize(DesignSize(429, 140).width(), DesignSize(429, 140).height());
+    LoadFrameFromFile(QStringLiteral("Frame_common.bmp"));
+    m_frame = LoadSkinImage(QStringLiteral("Frame_common.bmp"));
+}
+
+bool CFirmwareResetDlg::OnInitDialog() {
+    CDlgBase::OnInitDialog();
+    RegisterAsOpenDialog();
+    return true;
+}
+
+void CFirmwareResetDlg::InitUI(const SkinRect&) {
+    AddControl(1, CloseButton(this, Design(405, 4, 420, 19)));
+    AddControl(1, TextButton(this, dlgid::Confirm, Design(260, 110, 329, 130), 4));
+    AddControl(1, TextButton(this, dlgid::Cancel, Design(350, 110, 419, 130), 5));
+    AddControl(1, Text(this, dlgid::ResetText, Design(0, 60, 429, 108), kTextGrey,
+                       1 | CStaticText::kWordBreak, TextTable.at(140)));
+    auto title = Text(this, dlgid::Title, Design(10, 3, 164, 23), 0xBEBEBE, 0, u"");
+    title->SetFont(geometry::Scaled(18, UiScale), ApplicationFont.UiFontName);
+    AddControl(1, std::move(title));
+}
+
+void CFirmwareResetDlg::DrawWindow(QPainter& p, const SkinRect& client) {
+    DrawFramedWindow(*this, p, client, m_frame, QSize(429, 140));
+}
+
+std::intptr_t CFirmwareResetDlg::OnMessage(std::uint32_t message, std::intptr_t first,
+                                           std::intptr_t second) {
+    if ((message == dlgid::Close || message == dlgid::Cancel) && IsClick(second)) {
+        ReleaseControlImages();
+        OnCancel();
+        return 0;
+    }
+    if (message == dlgid::Confirm && IsClick(second)) {
+        ReleaseControlImages();
+        OnOK();
+        return 0;
+    }
+    return CDlgBase::OnMessage(message, first, second);
+}
+
+void CFirmwareResetDlg::OnKeyEscape() {
+    // A reset is only ever confirmed or refused with the buttons.
+}
+
+void CFirmwareResetDlg::OnKeyEnter() {
+    ReleaseControlImages();
+    OnOK();
+}
+
+// --- progress ----------------------------------------------------------------
+
+CProgressBarDlg::CProgressBarDlg(std::u16string title, std::u16string message, QWidget* parent)
+    : CDlgBase(parent), m_title(std::move(title)), m_message(std::move(message)) {
+    SetWindowSize(DesignSize(429, 140).width(), DesignSize(429, 140).height());
+}
+
+bool CProgressBarDlg::OnInitDialog() {
+    if (!m_background) {
+        m_background = LoadSkinImage(QStringLiteral("Frame_progress_nr.bmp"));
+    }
+    if (!m_bar) {
+        m_bar = LoadSkinImage(QStringLiteral("Frame_progress_ov.bmp"));
+    }
+    InitUI(SkinRect{0, 0, WindowSize().width(), WindowSize().height()});
+    CDlgBase::OnInitDialog();
+    m_progress = 0;
+    m_steps = 0;
+    // Each dialog animates its own bar on the interface thread, so a second
+    // bar can never wait for the first one and stay open for good.
+    SetTimer(kStepTimer, kStepMs);
+    return true;
+}
+
+void CProgressBarDlg::InitUI(const SkinRect&) {
+    if (UiCreated()) {
+        return;
+    }
+    SetUiCreated(true);
+    auto title = Text(this, dlgid::Title, Design(10, 3, 164, 23), 0xBEBEBE, 0, m_title);
+    title->SetFont(geometry::Scaled(18, UiScale), ApplicationFont.UiFontName);
+    AddControl(1, std::move(title));
+}
+
+void CProgressBarDlg::DrawWindow(QPainter& p, const SkinRect& client) {
+    const double s = UiScale;
+    p.fillRect(client.ToQRect(), Qt::black);
+    DrawImageStretched(p, m_background, QRect(0, 0, 429, 140),
+                       QRect(0, 0, geometry::Scaled(429, s), geometry::Scaled(140, s)));
+    const int w = m_progress * 429 / 100;
+    if (w > 0) {
+        DrawImageStretched(
+            p, m_bar, QRect(0, 66, w, 12),
+            QRect(0, geometry::Scaled(66, s), geometry::Scaled(w, s), geometry::Scaled(12, s)));
+    }
+    DrawControls(p, client);
+}
+
+void CProgressBarDlg::AnimationStep() {
+    if (m_progress >= 100) {
+        return;
+    }
+    m_progress = std::min(100, m_progress + kStepPercent);
+    ++m_steps;
+    RepaintRect(geometry::ScaledRect({0, 66, 429, 78}, UiScale));
+    if (m_progress >= 100) {
+        KillTimer(kStepTimer);
+        SetTimer(kCloseTimer, kCloseDelayMs);
+    }
+}
+
+void CProgressBarDlg::OnTimer(int id) {
+    if (id == kStepTimer) {
+        AnimationStep();
+    } else if (id == kCloseTimer) {
+        KillTimer(kCloseTimer);
+        m_background = nullptr;
+        m_bar = nullptr;
+        ReleaseControlImages();
+        OnOK();
+    }
+}
+
+} // namespace gm

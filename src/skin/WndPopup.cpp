@@ -1,0 +1,237 @@
+#include "WndPopup.h"
+
+#include "DlgBase.h"
+#include "SkinFont.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace gm {
+
+std::optional<std::uint32_t> DeactivationMessage(int popupKind) {
+    switch (popupKind) {
+    case 0:
+        return 1029;
+    case 2:
+        return 1042;
+    case 3:
+        return 1045;
+    case 6:
+        return 1057;
+    case 7:
+        return 1126;
+    case 9:
+        return 1146;
+    case 10:
+        return 1156;
+    case 11:
+        return 1159;
+    case 12:
+        return 1162;
+    case 13:
+        return 1165;
+    case 14:
+        return 1168;
+    case 15:
+        return 1170;
+    default:
+        return std::nullopt;
+    }
+}
+
+CWndPopup::CWndPopup(int popupKind) : m_popupKind(popupKind), m_font(ApplicationUiFont()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+CWndPopup::~CWndPopup() = default;
+
+void CWndPopup::Create(CDlgBase* owner, const QRect& screenRect, std::uint32_t resultMessage,
+                       std::int32_t context) {
+    m_owner = owner;
+    m_resultMessage = resultMessage;
+    m_context = context;
+    m_position = screenRect.topLeft();
+    // Owned by the dialog: it stays above it and goes away with it.
+    setParent(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    BuildItems();
+    Render();
+    move(m_position);
+    show();
+}
+
+CDlgBase* CWndPopup::Owner() const {
+    return m_owner.data();
+}
+
+void CWndPopup::DrawItems(QPainter&, const SkinRect&) {}
+void CWndPopup::DrawIcons(QPainter&, const SkinRect&) {}
+void CWndPopup::BuildItems() {}
+
+bool CWndPopup::HoverAt(int, int) {
+    return false;
+}
+
+bool CWndPopup::PressAt(int, int) {
+    return false;
+}
+
+bool CWndPopup::ReleaseAt(int, int) {
+    return false;
+}
+
+bool CWndPopup::RightReleaseAt(int, int) {
+    return false;
+}
+
+void CWndPopup::Render() {
+    const QSize size = this->size().isEmpty() ? QSize(1, 1) : this->size();
+    m_rendered = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_rendered.fill(Qt::black);
+    {
+        QPainter p(&m_rendered);
+        const SkinRect client{0, 0, size.width(), size.height()};
+        DrawItems(p, client);
+        DrawIcons(p, client);
+    }
+    ++m_renderCount;
+    update();
+}
+
+void CWndPopup::PostClose() {
+    QPointer<CWndPopup> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) {
+                self->close();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CWndPopup::OnActivationLost() {
+    if (auto message = DeactivationMessage(m_popupKind)) {
+        SendToOwner(*message, m_context, m_popupKind);
+    }
+}
+
+void CWndPopup::HandleMouseMove(QPoint p) {
+    if (!m_tracking) {
+        m_tracking = true;
+    }
+    m_hoverPoint = p;
+    m_hoverTimer.start(50, this);
+    if (!m_pressed && HoverAt(p.x(), p.y())) {
+        Render();
+    }
+}
+
+void CWndPopup::HandleMouseLeave(QPoint cursor) {
+    m_tracking = false;
+    m_hoverTimer.stop();
+    if (!m_pressed && HoverAt(cursor.x(), cursor.y())) {
+        Render();
+    }
+}
+
+void CWndPopup::HandleMouseHover(QPoint p) {
+    if (HoverAt(p.x(), p.y())) {
+        Render();
+    }
+}
+
+void CWndPopup::HandleLButtonDown(QPoint p) {
+    m_pressed = true;
+    if (!m_captured && isVisible()) {
+        grabMouse();
+        m_captured = true;
+    }
+    if (PressAt(p.x(), p.y())) {
+        Render();
+    }
+}
+
+void CWndPopup::HandleLButtonUp(QPoint p) {
+    if (m_captured) {
+        releaseMouse();
+        m_captured = false;
+    }
+    m_pressed = false;
+    if (ReleaseAt(p.x(), p.y())) {
+        Render();
+    }
+}
+
+void CWndPopup::HandleRButtonUp(QPoint p) {
+    if (RightReleaseAt(p.x(), p.y())) {
+        Render();
+    }
+}
+
+std::intptr_t CWndPopup::SendToOwner(std::uint32_t message, std::intptr_t first,
+                                     std::intptr_t second) {
+    return m_owner ? m_owner->SendMessage(message, first, second) : 0;
+}
+
+void CWndPopup::SetPopupSize(int width, int height) {
+    setFixedSize(std::max(1, width), std::max(1, height));
+}
+
+void CWndPopup::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, m_rendered);
+}
+
+void CWndPopup::mouseMoveEvent(QMouseEvent* event) {
+    HandleMouseMove(event->position().toPoint());
+}
+
+void CWndPopup::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        HandleLButtonDown(event->position().toPoint());
+    }
+}
+
+void CWndPopup::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        HandleLButtonUp(event->position().toPoint());
+    } else if (event->button() == Qt::RightButton) {
+        HandleRButtonUp(event->position().toPoint());
+    }
+}
+
+void CWndPopup::leaveEvent(QEvent*) {
+    HandleMouseLeave(mapFromGlobal(QCursor::pos()));
+}
+
+void CWndPopup::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_hoverTimer.timerId()) {
+        m_hoverTimer.stop();
+        HandleMouseHover(m_hoverPoint);
+        return;
+    }
+    QWidget::timerEvent(event);
+}
+
+void CWndPopup::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            m_wasActive = true;
+        } else if (m_wasActive) {
+            m_wasActive = false;
+            OnActivationLost();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void CWndPopup::closeEvent(QCloseEvent* event) {
+    SendToOwner(msg::PopupClosed, 0, 0);
+    event->accept();
+}
+
+} // namespace gm
