@@ -41,7 +41,10 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec)
         bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Whole blocks: a library file is megabytes, too much to take a character at a time.
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return std::nullopt;
     return bytes;
