@@ -25,14 +25,17 @@ void AppendHexByte(std::u16string& text, std::uint8_t byte) {
     text.push_back(kDigits[byte & 0x0F]);
 }
 
-void WriteRecord(Utf16LineWriter& writer, const MacroItem& item,
-                 const MacroItemLocation& location) {
+// A macro record is about 2,900 text units; folders are far smaller.
+constexpr std::size_t kMacroRecordUnits = kActionDigits + 320;
+
+void WriteRecord(std::u16string& text, const MacroItem& item, const MacroItemLocation& location) {
     const std::u16string_view indent =
         std::u16string_view(u"\t\t").substr(0, static_cast<std::size_t>(location.stage));
     auto line = [&](std::u16string_view key, std::u16string_view value) {
-        writer.write(indent);
-        writer.write(key);
-        writer.writeLine(value);
+        text.append(indent);
+        text.append(key);
+        text.append(value);
+        text.push_back(u'\n');
     };
     line(u"++++++++MacroItemName=", item.name);
     line(u"MacroItemLocation:", LocationText(location));
@@ -46,12 +49,12 @@ void WriteRecord(Utf16LineWriter& writer, const MacroItem& item,
     line(u"MacroKeyLoopNum=", FormatDecimal(macro.loopCount));
     line(u"MacroActionNum=", FormatDecimal(macro.actionCount));
     line(u"MacroCommandActionNum=", FormatDecimal(macro.commandActionCount));
-    std::u16string digits;
-    digits.reserve(kActionDigits);
+    text.append(indent);
+    text.append(u"AllAction=");
     for (const MacroAction& action : macro.actions)
         for (std::uint8_t byte : action)
-            AppendHexByte(digits, byte);
-    line(u"AllAction=", digits);
+            AppendHexByte(text, byte);
+    text.push_back(u'\n');
 }
 
 // The text after the first "="; false without one or with nothing after it.
@@ -165,22 +168,38 @@ bool ParseMacroItemLocation(std::u16string_view line, MacroItemLocation& locatio
     return true;
 }
 
+namespace {
+
+Utf16LineWriter LibraryWriter(const MacroLibraryTree& tree, const MacroItemLocation& selection) {
+    // The text is built whole and handed to the writer once: a large library
+    // is several megabytes, and growing the output line by line costs more
+    // than producing it.
+    std::u16string text;
+    text.reserve(256 + tree.UsedSlotCount() * kMacroRecordUnits);
+    text.append(kSignature);
+    text.append(u"\nMacroKeyIndex=");
+    text.append(FormatDecimal(static_cast<std::int32_t>(tree.NextMacroKeyIndex)));
+    text.append(u"\nSelect Locaton:");
+    text.append(LocationText(selection));
+    text.push_back(u'\n');
+    tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation& location) {
+        WriteRecord(text, item, location);
+    });
+    Utf16LineWriter writer;
+    writer.write(text);
+    return writer;
+}
+
+} // namespace
+
 std::string SerializeMacroLibrary(const MacroLibraryTree& tree,
                                   const MacroItemLocation& selection) {
-    Utf16LineWriter writer;
-    writer.writeLine(kSignature);
-    writer.writePair(u"MacroKeyIndex",
-                     FormatDecimal(static_cast<std::int32_t>(tree.NextMacroKeyIndex)));
-    writer.writeLine(u"Select Locaton:" + LocationText(selection));
-    tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation& location) {
-        WriteRecord(writer, item, location);
-    });
-    return writer.bytes();
+    return LibraryWriter(tree, selection).bytes();
 }
 
 bool WriteMacroLibraryFile(const std::filesystem::path& path, const MacroLibraryTree& tree,
                            const MacroItemLocation& selection) {
-    return WriteFileAtomically(path, SerializeMacroLibrary(tree, selection));
+    return LibraryWriter(tree, selection).commit(path);
 }
 
 MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibraryTree& tree) {

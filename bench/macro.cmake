@@ -1,0 +1,2 @@
+add_executable(macro_library_bench macro_library_bench.cpp)
+target_link_libraries(macro_library_bench PRIVATE gm_macro benchmark::benchmark)
