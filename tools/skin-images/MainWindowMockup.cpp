@@ -42,9 +42,84 @@ private:
     double s_;
 };
 
+// Right column with the DPI and lighting sections open.
+void PaintDpiAndLighting(Mockup& m, QPainter& painter) {
+    const QColor yellow(0xff, 0xff, 0x00);
+    const int headerTops[] = {37, 263, 473, 503, 533};
+    const char* headers[] = {"DPI", "Lighting", "Report rate", "Debounce", "Pointer"};
+    for (int i = 0; i < 5; ++i) {
+        m.Image(i < 2 ? "header_ov.png" : "header_nr.png", 846, headerTops[i]);
+        m.Text(headers[i], 846, headerTops[i], 262, 25, i < 2 ? yellow : QColor(0xb4, 0xb4, 0xb4),
+               Qt::AlignHCenter);
+    }
+    m.Image("Frame_Lighting_Setting.bmp", 846, 62, 262, 196);
+    m.Image("Frame_Lighting_Setting.bmp", 846, 288, 262, 180);
+    const int levels[] = {8, 16, 24, 32, 48, 64, 80, 100};
+    for (int k = 0; k < 8; ++k) {
+        const int x = 861 + 32 * k;
+        m.Image("mouse/dpi_bar_1.png", x, 75);
+        const int fill = 132 * levels[k] / 100;
+        m.Image("mouse/dpi_bar_2.png", x, 75 + 132 - fill, 7, fill);
+        m.Image("dpi_value.png", 852 + 32 * k, 212);
+        m.Text(QString::number(levels[k] * 50), 852 + 32 * k, 212, 26, 11,
+               k == 2 ? QColor(0xff, 0, 0) : QColor(0xb4, 0xb4, 0xb4), Qt::AlignHCenter);
+        m.Image(k < 6 ? "check_button_dpi_dn.png" : "check_button_dpi_nr.png", 859 + 32 * k, 226);
+        painter.fillRect(m.Scaled(852 + 32 * k, 240, 26, 12), QColor::fromHsv(k * 45, 220, 255));
+    }
+    m.Image("combo3_nr.png", 886, 299);
+    m.Text("Breathing", 886, 299, 170, 25, QColor(0xb4, 0xb4, 0xb4), Qt::AlignHCenter);
+    m.Text("Speed", 888, 330, 90, 18);
+    m.Image("Slider_bar.png", 888, 360);
+    m.Image("Slider_Circle.png", 888 + 50 - 6, 355);
+    m.Text("2", 1041, 352, 31, 18);
+    m.Text("Colours", 888, 395, 210, 18);
+    for (int k = 0; k < 8; ++k) {
+        m.Image(k < 3 ? "color_select_check.png" : "color_select_nr.png", 888 + 26 * k, 422);
+        const QRect swatch = m.Scaled(888 + 26 * k + 3, 425, 15, 14);
+        painter.fillRect(swatch, QColor::fromHsv(k * 40, 230, 250));
+    }
+}
+
+// Right column with the report rate and pointer sections open.
+void PaintRateAndPointer(Mockup& m) {
+    const QColor grey(0xb4, 0xb4, 0xb4);
+    const QColor yellow(0xff, 0xff, 0x00);
+    const int headerTops[] = {37, 67, 97, 307, 337};
+    const char* headers[] = {"DPI", "Lighting", "Report rate", "Debounce", "Pointer"};
+    for (int i = 0; i < 5; ++i) {
+        const bool open = i == 2 || i == 4;
+        m.Image(open ? "header_ov.png" : "header_nr.png", 846, headerTops[i]);
+        m.Text(headers[i], 846, headerTops[i], 262, 25, open ? yellow : grey, Qt::AlignHCenter);
+    }
+    m.Image("Frame_Lighting_Setting.bmp", 846, 122, 262, 180);
+    m.Image("Frame_Lighting_Setting.bmp", 846, 362, 262, 110);
+    m.Image("125hz_nr.png", 905, 142);
+    m.Image("1000hz_dn.png", 977, 142);
+    m.Image("250hz_nr.png", 905, 214);
+    m.Image("500hz_nr.png", 977, 214);
+    m.Text("1000Hz", 934, 205, 85, 18, grey, Qt::AlignHCenter);
+
+    const int x = 866;
+    const int top = 337;
+    m.Text("Pointer speed", x, top + 32, 200, 18);
+    m.Image("Slider_bar2.png", x, top + 61);
+    m.Image("Slider_Circle.png", x + 92 - 6, top + 56);
+    m.Text("6", x + 195, top + 54, 31, 17);
+    m.Image("check_dn.png", x, top + 82, 11, 11);
+    m.Text("Enhance precision", x + 16, top + 79, 200, 18, yellow);
+    m.Text("Scrolling", x, top + 115, 200, 18);
+    m.Image("radio_dn.png", x - 2, top + 146);
+    m.Text("Lines", x + 20, top + 144, 200, 18);
+    m.Image("radio_ov.png", x - 2, top + 193);
+    m.Text("Pages", x + 20, top + 191, 200, 18, QColor(0xff, 0xff, 0xff));
+    m.Image("Slider_bar2.png", x, top + 175);
+    m.Image("Slider_Circle.png", x + 6 + 3 * 172 / 9 - 6, top + 170);
+    m.Text("4", x + 195, top + 168, 31, 17);
+}
+
 } // namespace
 
-QImage RenderMainWindowMockup(double scale) {
+QImage RenderMainWindowMockup(double scale, int variant) {
     QImage page(static_cast<int>(1127 * scale), static_cast<int>(740 * scale),
                 QImage::Format_RGB32);
     QPainter painter(&page);
@@ -116,39 +191,10 @@ QImage RenderMainWindowMockup(double scale) {
     m.Image("button2_nr.png", 1040, 700);
     m.Text("Reset", 1040, 700, 69, 20, QColor(0xb4, 0xb4, 0xb4), Qt::AlignHCenter);
 
-    // Right column: DPI and lighting open, the rest collapsed.
-    const int headerTops[] = {37, 263, 473, 503, 533};
-    const char* headers[] = {"DPI", "Lighting", "Report rate", "Debounce", "Pointer"};
-    for (int i = 0; i < 5; ++i) {
-        m.Image(i < 2 ? "header_ov.png" : "header_nr.png", 846, headerTops[i]);
-        m.Text(headers[i], 846, headerTops[i], 262, 25, i < 2 ? yellow : QColor(0xb4, 0xb4, 0xb4),
-               Qt::AlignHCenter);
-    }
-    m.Image("Frame_Lighting_Setting.bmp", 846, 62, 262, 196);
-    m.Image("Frame_Lighting_Setting.bmp", 846, 288, 262, 180);
-    const int levels[] = {8, 16, 24, 32, 48, 64, 80, 100};
-    for (int k = 0; k < 8; ++k) {
-        const int x = 861 + 32 * k;
-        m.Image("mouse/dpi_bar_1.png", x, 75);
-        const int fill = 132 * levels[k] / 100;
-        m.Image("mouse/dpi_bar_2.png", x, 75 + 132 - fill, 7, fill);
-        m.Image("dpi_value.png", 852 + 32 * k, 212);
-        m.Text(QString::number(levels[k] * 50), 852 + 32 * k, 212, 26, 11,
-               k == 2 ? QColor(0xff, 0, 0) : QColor(0xb4, 0xb4, 0xb4), Qt::AlignHCenter);
-        m.Image(k < 6 ? "check_button_dpi_dn.png" : "check_button_dpi_nr.png", 859 + 32 * k, 226);
-        painter.fillRect(m.Scaled(852 + 32 * k, 240, 26, 12), QColor::fromHsv(k * 45, 220, 255));
-    }
-    m.Image("combo3_nr.png", 886, 299);
-    m.Text("Breathing", 886, 299, 170, 25, QColor(0xb4, 0xb4, 0xb4), Qt::AlignHCenter);
-    m.Text("Speed", 888, 330, 90, 18);
-    m.Image("Slider_bar.png", 888, 360);
-    m.Image("Slider_Circle.png", 888 + 50 - 6, 355);
-    m.Text("2", 1041, 352, 31, 18);
-    m.Text("Colours", 888, 395, 210, 18);
-    for (int k = 0; k < 8; ++k) {
-        m.Image(k < 3 ? "color_select_check.png" : "color_select_nr.png", 888 + 26 * k, 422);
-        const QRect swatch = m.Scaled(888 + 26 * k + 3, 425, 15, 14);
-        painter.fillRect(swatch, QColor::fromHsv(k * 40, 230, 250));
+    if (variant == 0) {
+        PaintDpiAndLighting(m, painter);
+    } else {
+        PaintRateAndPointer(m);
     }
     return page;
 }

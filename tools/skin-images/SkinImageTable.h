@@ -39,7 +39,8 @@ bool WriteSkinImages(const std::filesystem::path& dir, std::string* error);
 QImage RenderContactSheet(double scale, const QStringList& only = {});
 
 // The main window's images placed as the window lays them out, with sample
-// captions, for judging the look as a whole.
-QImage RenderMainWindowMockup(double scale);
+// captions, for judging the look as a whole. Variant 0 opens the DPI and
+// lighting sections, variant 1 the report rate and pointer sections.
+QImage RenderMainWindowMockup(double scale, int variant);
 
 } // namespace gm::skinimages

@@ -62,9 +62,17 @@ int main(int argc, char** argv) {
         }
     }
     if (!mockupPath.isEmpty()) {
-        if (!gm::skinimages::RenderMainWindowMockup(sheetScale).save(mockupPath, "PNG")) {
-            std::fprintf(stderr, "gm-skin-images: cannot write %s\n", qPrintable(mockupPath));
-            return 1;
+        // One picture per variant: NAME.png and NAME-2.png.
+        for (int variant = 0; variant < 2; ++variant) {
+            QString path = mockupPath;
+            if (variant > 0) {
+                path.insert(path.endsWith(QStringLiteral(".png")) ? path.size() - 4 : path.size(),
+                            QStringLiteral("-%1").arg(variant + 1));
+            }
+            if (!gm::skinimages::RenderMainWindowMockup(sheetScale, variant).save(path, "PNG")) {
+                std::fprintf(stderr, "gm-skin-images: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
         }
     }
     return 0;
