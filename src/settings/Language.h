@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace gm {
 
@@ -26,5 +27,13 @@ extern double UiScale; // 1, 1.5 or 2, chosen from the screen at start
 // folder into TextTable and chooses ApplicationFont. True when a language
 // file was loaded completely.
 bool LoadLanguage(const std::filesystem::path& configFolder);
+
+// The value of "LanSetting.ini" in configFolder ("EN" selects English), empty
+// when the file is missing or malformed.
+std::u16string ReadLanguageSelection(const std::filesystem::path& configFolder);
+
+// Loads the bytes of a language file into TextTable and, when the whole file
+// reads, chooses ApplicationFont. True when it read completely.
+bool LoadLanguageText(std::string_view fileBytes);
 
 } // namespace gm
