@@ -150,8 +150,11 @@ public:
     // Sends any input report (unrelated or malformed reports included).
     void sendInputReport(EmulatedProduct via, std::vector<std::uint8_t> report);
 
-    // Hot-plug: the product's two nodes vanish (open handles fail and blocked
-    // reads return Gone) or come back; each signals a change per node.
+    // Hot-plug: the product's two nodes vanish (open handles fail; reads
+    // return Gone once the reports queued before are taken) or come back;
+    // each node signals a change. Member indexes are positions among the
+    // nodes present, so the nodes after a vanished one move up, as on a real
+    // bus; paths never change.
     void unplug(EmulatedProduct product);
     void plug(EmulatedProduct product);
     bool isPlugged(EmulatedProduct product) const;
