@@ -5,6 +5,7 @@
 #include "base/TextConvert.h"
 #include "base/Utf16LineFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -247,6 +248,13 @@ bool ParseInto(ProfileLineCursor& in, ProfileRecord& r) {
             for (std::size_t b = 0; b < 4; ++b)
                 button.ButtonMacro.actions[a][b] =
                     static_cast<std::uint8_t>(in.hexAt(8 * a + 2 * b, 2));
+        // The file does not carry the command action count; without it the
+        // copy would announce no events to the mouse.
+        std::size_t events = 0;
+        for (std::size_t a = 0; a < button.ButtonMacro.UsedActionCount(); ++a)
+            events += button.ButtonMacro.actions[a][0] != kPauseActionCode ? 1 : 0;
+        button.ButtonMacro.commandActionCount =
+            static_cast<std::uint8_t>(std::min(events, kMacroEventCapacity));
     }
     return true;
 }

@@ -51,9 +51,13 @@ TEST(ProfileFileTest, EveryFieldSurvivesAWriteAndRead) {
     b.KeyValue = {0x70, 0x01, 0x02};
     b.MacroKeyIndex = 70000;
     b.ButtonMacro.name = u"M";
-    b.ButtonMacro.actionCount = 336;
-    b.ButtonMacro.actions[0] = {0x81, 0x04, 0x00, 0x0A};
-    b.ButtonMacro.actions[335] = {0xFF, 0xFE, 0xFD, 0xFC};
+    b.ButtonMacro.actionCount = 3;
+    b.ButtonMacro.actions[0] = {0x41, 0x00, 0x00, 0x00};
+    b.ButtonMacro.actions[1] = {kPauseActionCode, 0x00, 0x00, 0x32};
+    b.ButtonMacro.actions[2] = {0x41, kReleaseFlag, 0x00, 0x00};
+    b.ButtonMacro.actions[335] = {0xFF, 0xFE, 0xFD, 0xFC}; // beyond the count, still kept
+    // The file has no line for it: reading counts the actions that are not pauses.
+    b.ButtonMacro.commandActionCount = 2;
 
     ProfileRecord read;
     ASSERT_TRUE(ParseProfile(SerializeProfile(record), read));
