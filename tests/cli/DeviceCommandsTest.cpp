@@ -8,7 +8,6 @@
 #include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace gm {
@@ -78,10 +77,10 @@ TEST_F(DeviceCommandsTest, SimulatedApplyLeavesTheMouseHoldingTheProfile) {
     macro.actions[2] = MakeKeyAction(0x41, true);
     macro.actionCount = 3;
     macro.commandActionCount = 2;
-    ASSERT_TRUE(WriteMacroLibraryFile(folder_ / "data/config/MacroLibraryFile.mlf", library,
-                                      selection));
+    ASSERT_TRUE(
+        WriteMacroLibraryFile(folder_ / "data/config/MacroLibraryFile.mlf", library, selection));
     ProfileRecord& record = store.Profiles[2];
-    record.Buttons[1].KeyValue = {0x90, 0x01, 0x01};
+    record.Buttons[1].KeyValue = {0x90, 0x21, 0x01}; // slot 1, loop type 2, once
     record.Buttons[1].MacroKeyIndex = macro.macroKeyIndex;
     record.Buttons[1].ButtonMacro.CopyMacroFrom(macro);
     record.PollingRateValue = {1, 0, 0};
@@ -106,7 +105,8 @@ TEST_F(DeviceCommandsTest, SimulatedApplyLeavesTheMouseHoldingTheProfile) {
         ASSERT_TRUE(device->setFeature(report));
     }
     const hid::EmulatedMouseState state = mouse.state();
-    const ProfileRecord& sentProfile = Load().Profiles[2];
+    const SettingsStore after = Load();
+    const ProfileRecord& sentProfile = after.Profiles[2];
     const device::GroupImages images = device::BuildGroupImages(sentProfile, store.DpiTable);
     for (std::size_t d = 0; d < 5; ++d) {
         const hid::EmulatedMouseState& s = state;
@@ -132,8 +132,7 @@ TEST_F(DeviceCommandsTest, SimulatedApplyLeavesTheMouseHoldingTheProfile) {
 }
 
 TEST_F(DeviceCommandsTest, StatusReportsAndAppliesASensorChange) {
-    test::CliResult result =
-        Run({"status", "--simulate=sensor=4,battery=37,charge=2", "--json"});
+    test::CliResult result = Run({"status", "--simulate=sensor=4,battery=37,charge=2", "--json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\"sensor\":\"0x3104\""), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\"battery\":100"), std::string::npos);
@@ -178,8 +177,8 @@ TEST_F(DeviceCommandsTest, ButtonsOfTheEmulatedMouse) {
 }
 
 TEST_F(DeviceCommandsTest, NoMouseFound) {
-    // The emulated mouse with a node the user may not open stands for a
-    // missing udev rule; hidraw itself finds no such mouse on a build machine.
+    // Without --simulate the tool looks at hidraw, where a build machine has
+    // no such mouse.
     const test::CliResult result = Run({"status"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("no mouse found"), std::string::npos) << result.err;

@@ -2,6 +2,7 @@
 #include "device/link/MacroSlots.h"
 #include "macro/MacroEvents.h"
 #include "settings/Language.h"
+#include "settings/ProfileFile.h"
 
 #include <gmock/gmock.h>
 
@@ -221,6 +222,36 @@ TEST_F(MacroUploadTest, SyncTakesTheMacrosWithoutSending) {
     link->ApplySettings();
     EXPECT_TRUE(macroPackets().empty());
     EXPECT_EQ(link->macroShadows()[1], BuildMacroImage(profile().Buttons[0].ButtonMacro, 1));
+}
+
+} // namespace
+} // namespace gm::device::testing
+
+namespace gm::device::testing {
+namespace {
+
+// A profile file does not store the command action count: reading it back
+// must recount the events, or the mouse would be told the macro is empty.
+TEST(ProfileMacroCopyTest, ReadBackRecountsTheEvents) {
+    ProfileRecord record;
+    ResetProfileToDefaults(record, 0, 0x3395);
+    MacroKey& macro = record.Buttons[1].ButtonMacro;
+    macro.actions[0] = MakeKeyAction(0x41, false);
+    macro.actions[1] = MakePauseAction(40);
+    macro.actions[2] = MakeKeyAction(0x41, true);
+    macro.actionCount = 3;
+    MacroKey& longest = record.Buttons[2].ButtonMacro;
+    for (std::size_t i = 0; i < 200; ++i) {
+        longest.actions[i] = MakeKeyAction(0x42, i % 2 == 1);
+    }
+    longest.actionCount = 200;
+
+    ProfileRecord readBack;
+    ASSERT_TRUE(ParseProfile(SerializeProfile(record), readBack).ok);
+    EXPECT_EQ(readBack.Buttons[1].ButtonMacro.commandActionCount, 2);
+    EXPECT_EQ(readBack.Buttons[2].ButtonMacro.commandActionCount, 168);
+    EXPECT_EQ(readBack.Buttons[0].ButtonMacro.commandActionCount, 0);
+    EXPECT_EQ(BuildMacroImage(readBack.Buttons[1].ButtonMacro, 1)[3], 2);
 }
 
 } // namespace

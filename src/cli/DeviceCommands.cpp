@@ -1,0 +1,489 @@
+#include "cli/DeviceCommands.h"
+
+#include "base/TextConvert.h"
+#include "device/hid/EmulatedMouse.h"
+#include "device/hid/HidrawBackend.h"
+#include "device/hid/SimulateOptions.h"
+#include "device/link/DeviceLink.h"
+#include "device/link/DeviceProtocol.h"
+#include "device/link/TracingBackend.h"
+#include "macro/MacroLibraryFile.h"
+#include "settings/DataFolder.h"
+#include "settings/Language.h"
+#include "settings/SettingsStore.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+namespace gm::cli {
+namespace {
+
+using device::DeviceLink;
+using device::Product;
+
+// The command-line tool stands in for the main window: nothing to show, but
+// the removal of the last interface ends a running monitor.
+class CliHost final : public device::DeviceLinkHost {
+public:
+    void showWindowInFront() override {}
+    void minimiseWindow() override {}
+    void hideWindow() override {}
+    void refreshFromModel() override {}
+    void showProgressNotice() override {}
+    void showOnScreenDisplay() override {}
+    void setPollCounter(int) override {}
+    void startStatusPollTimer() override {}
+    void startApplyTimer() override {}
+    void restartDeferredSave() override {}
+    void sensorTableChanged() override {}
+    void closeDialogsAndQuit() override { quit = true; }
+
+    bool quit = false;
+};
+
+std::string Hex(std::uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
+    return device::FormatTraceLine(' ', bytes, count).substr(2);
+}
+
+const char* ChargeName(device::ChargeState state) {
+    switch (state) {
+    case device::ChargeState::Charging:
+        return "charging";
+    case device::ChargeState::FullyCharged:
+        return "fully charged";
+    default:
+        return "not charging";
+    }
+}
+
+int RateHz(std::uint8_t rateCode) {
+    switch (rateCode) {
+    case 0:
+        return 125;
+    case 1:
+        return 250;
+    case 2:
+        return 500;
+    default:
+        return 1000;
+    }
+}
+
+// Members in the order they must be torn down in reverse: the link (and its
+// reader threads) first, the emulated mouse last.
+struct Session {
+    std::unique_ptr<hid::EmulatedMouse> mouse;
+    std::unique_ptr<hid::HidBackend> backend;
+    std::unique_ptr<device::Pacer> pacer;
+    SettingsStore store;
+    MacroLibraryTree library;
+    CliHost host;
+    std::unique_ptr<DeviceLink> link;
+};
+
+// Takes --simulate[=OPTIONS] and --trace and builds the backend.
+bool OpenBackend(CliContext& context, Session& session, int* exitCode) {
+    std::optional<std::string> simulate;
+    if (context.args.takeFlag("--simulate")) {
+        simulate = "";
+    } else {
+        simulate = context.args.takeValue("--simulate");
+    }
+    const bool trace = context.args.takeFlag("--trace");
+    if (simulate) {
+        std::string error;
+        const auto options = hid::ParseSimulateOptions(*simulate, &error);
+        if (!options) {
+            *exitCode = context.usageError("bad --simulate option: " + error);
+            return false;
+        }
+        session.mouse = std::make_unique<hid::EmulatedMouse>(*options);
+        session.backend = session.mouse->makeBackend();
+        // The emulated mouse needs no pauses; they are still taken in turn.
+        session.pacer = std::make_unique<device::RecordingPacer>();
+    } else {
+        session.backend = hid::MakeHidrawBackend();
+        session.pacer = std::make_unique<device::SleepingPacer>();
+    }
+    if (trace) {
+        std::ostream& err = context.err;
+        session.backend =
+            device::MakeTracingBackend(std::move(session.backend), [&err](const std::string& line) {
+                err << line << '\n' << std::flush;
+            });
+    }
+    return true;
+}
+
+// The data folder as the window finds it at start: language, settings and
+// the macro library.
+bool LoadData(CliContext& context, Session& session, int* exitCode) {
+    const auto folder = context.userDataFolder();
+    std::string error;
+    if (!EnsureDataFolders(folder, &error)) {
+        *exitCode = context.failure(error);
+        return false;
+    }
+    const auto configFolder = folder / "config";
+    const auto shipped = FindShippedLanguageFolder();
+    if (!shipped.empty()) {
+        PlaceShippedLanguageFiles(configFolder, shipped, SystemLocaleIsChinese());
+    }
+    LoadLanguage(configFolder);
+    session.store.UserDataFolder = folder;
+    RunSettingsStartup(session.store);
+    ReadMacroLibraryFile(configFolder / "MacroLibraryFile.mlf", session.library);
+    return true;
+}
+
+// Enumerates; fails with "no mouse found" or the permission hint.
+bool Connect(CliContext& context, Session& session, int* exitCode) {
+    session.link = std::make_unique<DeviceLink>(*session.backend, session.store, session.library,
+                                                session.host, *session.pacer);
+    session.link->RegisterForDeviceEvents();
+    session.link->EnumerateDevices();
+    if (session.link->discovery().deviceConnected()) {
+        return true;
+    }
+    if (session.link->discovery().permissionDenied()) {
+        *exitCode = context.failure(
+            "the mouse is present but its hidraw nodes cannot be opened: install the udev rule "
+            "(see the README)");
+    } else {
+        *exitCode = context.failure("no mouse found");
+    }
+    return false;
+}
+
+bool NoArgumentsLeft(CliContext& context, int* exitCode) {
+    std::vector<std::string> words;
+    return context.expectWords(0, words, exitCode);
+}
+
+// Drains the readers' events, waiting up to `limit` for at least one.
+std::vector<device::DeviceEvent> WaitForEvents(DeviceLink& link, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        auto events = link.drainEvents();
+        if (!events.empty() || std::chrono::steady_clock::now() >= end) {
+            return events;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::string DescribeReport(const hid::FeatureReport& r) {
+    namespace command = device::command;
+    const std::uint8_t* payload = r.data() + 7;
+    switch (r[2]) {
+    case command::kButtonFunction:
+        return "button function, device button " + std::to_string(r[7]) + ": " +
+               HexBytes(payload + 1, 3);
+    case command::kDpiLevels:
+        return "DPI levels: " + HexBytes(payload, 18);
+    case command::kDpiColours:
+        return "DPI colours: " + HexBytes(payload, 24);
+    case command::kReportRate:
+        return "report rate: interval " + std::to_string(r[7]) + " ms";
+    case command::kLighting:
+        return "lighting: " + HexBytes(r.data() + 6, 1u + std::min<std::size_t>(r[6], 24));
+    case command::kLiftOff:
+        return "lift-off: " + std::to_string(r[7]);
+    case command::kDebounce:
+        return "debounce: " + std::to_string(r[7]) + " ms";
+    case command::kPowerSaving:
+        return "power saving: " + HexBytes(payload, 2);
+    case command::kMotionWakeup:
+        return "motion wake-up: " + std::to_string(r[7]);
+    case command::kMacroData:
+        return "macro slot " + std::to_string(r[7]) + ", packet " + std::to_string(r[5] >> 4) +
+               " of " + std::to_string(r[5] & 0x0F) + ": " + std::to_string(r[6] - 1) +
+               " event bytes";
+    default:
+        return "command " + Hex(r[2], 2) + ": " + HexBytes(r.data(), r.size());
+    }
+}
+
+int List(CliContext& context) {
+    Session session;
+    int exitCode = kExitOk;
+    if (!OpenBackend(context, session, &exitCode) || !NoArgumentsLeft(context, &exitCode)) {
+        return exitCode;
+    }
+    const bool found = Connect(context, session, &exitCode);
+    const device::DeviceDiscovery& discovery = session.link->discovery();
+    for (const device::ProbedInterface& probed : discovery.lastProbe()) {
+        const hid::HidInterfaceInfo& info = probed.info;
+        context.out << info.memberIndex << "  " << info.path << "  "
+                    << Hex(info.vendorId, 4).substr(2) << ":" << Hex(info.productId, 4).substr(2)
+                    << "  input " << info.inputReportByteLength << "  feature "
+                    << info.featureReportByteLength << "  " << probed.role << "\n";
+    }
+    for (Product product : {Product::Primary, Product::Secondary}) {
+        const char* name = product == Product::Primary ? "primary" : "secondary";
+        if (!discovery.present(product)) {
+            context.out << name << " " << Hex(device::ProductIdOf(product), 4) << ": absent\n";
+            continue;
+        }
+        context.out << name << " " << Hex(device::ProductIdOf(product), 4) << ": feature "
+                    << discovery.featurePath(product) << " (index "
+                    << discovery.featureIndex(product) << ", "
+                    << (discovery.featureHandleOpen(product) ? "open" : "not open") << "), input "
+                    << (discovery.inputPath(product).empty() ? "none"
+                                                             : discovery.inputPath(product))
+                    << "\n";
+    }
+    if (found) {
+        context.out << "commands go to the "
+                    << (discovery.featureHandleOpen(Product::Primary) ? "primary" : "secondary")
+                    << " product\n";
+    }
+    return found ? kExitOk : exitCode;
+}
+
+int Status(CliContext& context) {
+    Session session;
+    int exitCode = kExitOk;
+    if (!OpenBackend(context, session, &exitCode) || !NoArgumentsLeft(context, &exitCode) ||
+        !LoadData(context, session, &exitCode) || !Connect(context, session, &exitCode)) {
+        return exitCode;
+    }
+    DeviceLink& link = *session.link;
+    const device::StatusResult result = link.QueryStatus();
+    if (!result.answered) {
+        return context.failure("the mouse gave no status answer");
+    }
+    const device::StatusAnswer& answer = *result.answer;
+    const std::uint16_t sensorId = session.store.SensorId;
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject();
+        json.key("sensorCode").value(static_cast<int>(answer.sensorCode));
+        json.key("sensor").value(Hex(sensorId, 4));
+        json.key("sensorKnown").value(device::SensorIdForCode(answer.sensorCode).has_value());
+        json.key("battery").value(static_cast<int>(link.batteryLevel));
+        json.key("chargeState").value(static_cast<int>(link.chargeState));
+        json.key("charge").value(ChargeName(link.chargeState));
+        json.key("presenceTag").value(answer.hasTag);
+        json.key("presence").value(link.presenceFlag);
+        json.key("sensorChanged").value(result.sensorChangeRun);
+        if (!result.sensorChangeError.empty()) {
+            json.key("sensorChangeError").value(result.sensorChangeError);
+        }
+        json.endObject();
+        json.finish();
+    } else {
+        context.out << "sensor: " << Hex(sensorId, 4) << " (code "
+                    << static_cast<int>(answer.sensorCode)
+                    << (device::SensorIdForCode(answer.sensorCode) ? "" : ", not a known sensor")
+                    << ")\n";
+        context.out << "battery: " << static_cast<int>(link.batteryLevel) << "%\n";
+        context.out << "charge: " << ChargeName(link.chargeState) << "\n";
+        context.out << "presence flag: "
+                    << (answer.hasTag ? (link.presenceFlag ? "set" : "clear") : "not reported")
+                    << "\n";
+        if (result.sensorChangeRun) {
+            context.out << "sensor change: every profile now has the DPI levels of sensor "
+                        << Hex(sensorId, 4) << "; configuration and profiles written\n";
+        }
+    }
+    if (!result.sensorChangeError.empty()) {
+        return context.failure(result.sensorChangeError);
+    }
+    return kExitOk;
+}
+
+int Apply(CliContext& context) {
+    Session session;
+    int exitCode = kExitOk;
+    bool missing = false;
+    if (!OpenBackend(context, session, &exitCode)) {
+        return exitCode;
+    }
+    const auto profileText = context.args.takeValue("--profile", &missing);
+    if (missing) {
+        return context.usageError("--profile needs a number 0..4");
+    }
+    std::optional<int> profileNumber;
+    if (profileText) {
+        profileNumber = ParseProfileNumber(*profileText);
+        if (!profileNumber) {
+            return context.usageError("--profile needs a number 0..4, not " + *profileText);
+        }
+    }
+    if (!NoArgumentsLeft(context, &exitCode) || !LoadData(context, session, &exitCode)) {
+        return exitCode;
+    }
+    if (profileNumber) {
+        // In memory only: which profile is current on disk stays as it was.
+        SetCurrentProfile(session.store.AppConfig, *profileNumber);
+    }
+    if (!Connect(context, session, &exitCode)) {
+        return exitCode;
+    }
+    DeviceLink& link = *session.link;
+    link.windowActive = true;
+    link.buttonsChanged = link.sensorGroupChanged = true;
+    link.powerChanged = link.motionWakeupChanged = true;
+    link.InvalidateShadows();
+    link.ApplySettings();
+    context.out << "profile " << GetCurrentProfile(session.store.AppConfig) << " \""
+                << ToUtf8(
+                       session.store.CurrentProfile().ProfileSettingPairs[kPairProfileName].value)
+                << "\"\n";
+    for (const hid::FeatureReport& report : link.lastPassReports()) {
+        context.out << "  " << DescribeReport(report) << "\n";
+    }
+    context.out << link.lastPassReports().size() << " reports sent\n";
+    if (link.lastPassReports().empty()) {
+        return context.failure("the mouse took none of the reports");
+    }
+    return kExitOk;
+}
+
+std::atomic<bool> gInterrupted{false};
+
+extern "C" void OnInterrupt(int) {
+    gInterrupted.store(true);
+}
+
+void PrintEvent(std::ostream& out, const device::DeviceEvent& event) {
+    out << "DPI level " << event.dpiLevel + 1 << ", report rate " << RateHz(event.rateCode)
+        << " Hz\n"
+        << std::flush;
+}
+
+int Monitor(CliContext& context) {
+    Session session;
+    int exitCode = kExitOk;
+    if (!OpenBackend(context, session, &exitCode) || !NoArgumentsLeft(context, &exitCode) ||
+        !LoadData(context, session, &exitCode) || !Connect(context, session, &exitCode)) {
+        return exitCode;
+    }
+    DeviceLink& link = *session.link;
+    std::mutex mutex;
+    std::condition_variable wakeUp;
+    link.eventQueue().setNotifier([&] { wakeUp.notify_all(); });
+    gInterrupted.store(false);
+    auto previousInt = std::signal(SIGINT, OnInterrupt);
+    auto previousTerm = std::signal(SIGTERM, OnInterrupt);
+    context.out << "waiting for the mouse's changes (Ctrl+C ends)\n" << std::flush;
+    while (!gInterrupted.load() && !session.host.quit) {
+        {
+            std::unique_lock lock(mutex);
+            wakeUp.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        for (const device::DeviceEvent& event : link.drainEvents()) {
+            PrintEvent(context.out, event);
+        }
+        link.HandleDeviceChanges();
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    link.eventQueue().setNotifier({});
+    link.Shutdown();
+    if (session.host.quit) {
+        return context.failure("the mouse was removed");
+    }
+    return kExitOk;
+}
+
+int Reset(CliContext& context) {
+    Session session;
+    int exitCode = kExitOk;
+    if (!OpenBackend(context, session, &exitCode)) {
+        return exitCode;
+    }
+    if (!context.args.takeFlag("--yes")) {
+        return context.usageError("reset erases the mouse's settings; confirm with --yes");
+    }
+    if (!NoArgumentsLeft(context, &exitCode) || !Connect(context, session, &exitCode)) {
+        return exitCode;
+    }
+    if (!session.link->SendFactoryReset()) {
+        return context.failure("the mouse did not take the factory reset command");
+    }
+    context.out << "factory reset sent\n";
+    return kExitOk;
+}
+
+int PressButton(CliContext& context, bool dpiButton) {
+    Session session;
+    int exitCode = kExitOk;
+    if (!OpenBackend(context, session, &exitCode) || !NoArgumentsLeft(context, &exitCode)) {
+        return exitCode;
+    }
+    if (!session.mouse) {
+        return context.usageError(context.command +
+                                  " presses a button of the emulated mouse: it needs --simulate");
+    }
+    if (!LoadData(context, session, &exitCode) || !Connect(context, session, &exitCode)) {
+        return exitCode;
+    }
+    DeviceLink& link = *session.link;
+    // The link starts, as the window does, believing the mouse holds the profile.
+    link.SyncShadowsToProfile();
+    const ProfileRecord before = session.store.CurrentProfile();
+    if (dpiButton) {
+        session.mouse->pressDpiButton();
+    } else {
+        session.mouse->pressReportRateButton();
+    }
+    const auto events = WaitForEvents(link, std::chrono::seconds(5));
+    if (events.empty()) {
+        return context.failure("no event came from the mouse");
+    }
+    const ProfileRecord& after = session.store.CurrentProfile();
+    for (const device::DeviceEvent& event : events) {
+        context.out << "event: ";
+        PrintEvent(context.out, event);
+    }
+    context.out << "profile " << GetCurrentProfile(session.store.AppConfig) << ": active DPI level "
+                << before.CurrentDPILevel + 1 << " -> " << after.CurrentDPILevel + 1
+                << ", report rate " << ToUtf8(before.PollingRateName) << " -> "
+                << ToUtf8(after.PollingRateName) << " (not saved)\n";
+    return kExitOk;
+}
+
+} // namespace
+
+int RunDeviceCommand(CliContext& context) {
+    const std::string& command = context.command;
+    if (command == "list") {
+        return List(context);
+    }
+    if (command == "status") {
+        return Status(context);
+    }
+    if (command == "apply") {
+        return Apply(context);
+    }
+    if (command == "monitor") {
+        return Monitor(context);
+    }
+    if (command == "reset") {
+        return Reset(context);
+    }
+    if (command == "dpi-button") {
+        return PressButton(context, true);
+    }
+    if (command == "rate-button") {
+        return PressButton(context, false);
+    }
+    return context.usageError("unknown device command " + command);
+}
+
+} // namespace gm::cli
