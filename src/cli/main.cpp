@@ -12,7 +12,7 @@
 // --help prints the usage of every entry in table order.
 
 #include "cli/CliCommon.h"
-#include "cli/DeviceCommands.h"
+#include "cli/MacroCommands.h"
 #include "cli/SettingsCommands.h"
 
 #include <iostream>
@@ -29,7 +29,7 @@ using gm::cli::CommandGroup;
 constexpr CommandGroup kCommandGroups[] = {
     {"settings", gm::cli::kSettingsUsage, gm::cli::RunSettingsCommand},
     {"profile", gm::cli::kProfileUsage, gm::cli::RunProfileCommand},
-    {gm::cli::kDeviceWords, gm::cli::kDeviceUsage, gm::cli::RunDeviceCommand},
+    {"macro", gm::cli::kMacroUsage, gm::cli::RunMacroCommand},
 };
 
 constexpr std::string_view kCommonUsage =

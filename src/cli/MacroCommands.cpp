@@ -1,0 +1,208 @@
+#include "cli/MacroCommands.h"
+
+#include "base/TextConvert.h"
+#include "macro/MacroActionText.h"
+#include "macro/MacroEvents.h"
+#include "macro/MacroLibraryFile.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+namespace gm::cli {
+namespace {
+
+std::string Hex2(std::uint8_t byte) {
+    char buffer[4];
+    std::snprintf(buffer, sizeof buffer, "%02X", byte);
+    return buffer;
+}
+
+std::string Location(const MacroItemLocation& l) {
+    return "stage=" + std::to_string(l.stage) + " " + std::to_string(l.stage0Index) + "," +
+           std::to_string(l.stage1Index) + "," + std::to_string(l.stage2Index);
+}
+
+// The action as listed: its text, and for keys and buttons whether it presses or releases.
+std::string ActionText(const MacroAction& action) {
+    std::string text = ToUtf8(MacroActionText(action));
+    const bool keyOrButton = action[0] >= 8 && (action[0] < 0xE5 || action[0] > 0xE7);
+    if (keyOrButton)
+        text += MacroActionImageOf(action) == MacroActionImage::Release ? " up" : " down";
+    return text;
+}
+
+void WriteLocationJson(JsonWriter& json, const MacroItemLocation& l) {
+    json.beginObject();
+    json.key("stage").value(l.stage);
+    json.key("stage0Index").value(l.stage0Index);
+    json.key("stage1Index").value(l.stage1Index);
+    json.key("stage2Index").value(l.stage2Index);
+    json.endObject();
+}
+
+struct ReadFile {
+    MacroLibraryTree tree;
+    MacroLibraryReadResult result;
+};
+
+bool Read(CliContext& context, const std::string& path, ReadFile& file, int* exitCode) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        *exitCode = context.failure("cannot read " + path);
+        return false;
+    }
+    file.result = ReadMacroLibraryFile(path, file.tree);
+    return true;
+}
+
+int Dump(CliContext& context, const std::string& path) {
+    ReadFile file;
+    int exitCode = kExitOk;
+    if (!Read(context, path, file, &exitCode))
+        return exitCode;
+    const MacroLibraryTree& tree = file.tree;
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject();
+        json.key("complete").value(file.result.ok);
+        json.key("nextMacroKeyIndex").value(tree.NextMacroKeyIndex);
+        json.key("savedSelection");
+        WriteLocationJson(json, file.result.savedSelection);
+        json.key("items").beginArray();
+        tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation& location) {
+            json.beginObject();
+            json.key("location");
+            WriteLocationJson(json, location);
+            json.key("name").value(item.name);
+            json.key("isFolder").value(item.isFolder);
+            json.key("folderOpen").value(item.folderOpen);
+            if (item.holdsMacro()) {
+                const MacroKey& m = *item.macro;
+                json.key("macroKeyIndex").value(m.macroKeyIndex);
+                json.key("loopType").value(int{m.loopType});
+                json.key("loopCount").value(int{m.loopCount});
+                json.key("actionCount").value(m.actionCount);
+                json.key("commandActionCount").value(int{m.commandActionCount});
+                json.key("actions").beginArray();
+                for (std::size_t i = 0; i < m.UsedActionCount(); ++i)
+                    json.value(ActionText(m.actions[i]));
+                json.endArray();
+            }
+            json.endObject();
+        });
+        json.endArray();
+        json.endObject();
+        json.finish();
+    } else {
+        auto& out = context.out;
+        out << "file: " << path << "\n";
+        out << "read: " << (file.result.ok ? "complete" : "stopped at a damaged record") << "\n";
+        out << "next macro index: " << tree.NextMacroKeyIndex << "\n";
+        out << "saved selection: " << Location(file.result.savedSelection) << "\n";
+        tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation& location) {
+            out << Location(location) << " " << (item.isFolder ? "folder" : "macro") << " \""
+                << ToUtf8(item.name) << "\" open=" << item.folderOpen << "\n";
+            if (!item.holdsMacro())
+                return;
+            const MacroKey& m = *item.macro;
+            out << "  index " << m.macroKeyIndex << ", loop type " << int{m.loopType}
+                << ", loop count " << int{m.loopCount} << ", actions " << m.actionCount
+                << ", command actions " << int{m.commandActionCount} << "\n";
+            for (std::size_t i = 0; i < m.UsedActionCount(); ++i)
+                out << "    " << ActionText(m.actions[i]) << "\n";
+        });
+    }
+    return file.result.ok ? kExitOk : kExitFailed;
+}
+
+int Events(CliContext& context, const std::string& path, const std::string& indexText) {
+    std::uint32_t index = 0;
+    const auto [end, error] =
+        std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
+    if (error != std::errc() || end != indexText.data() + indexText.size())
+        return context.usageError("--index needs a macro index");
+    ReadFile file;
+    int exitCode = kExitOk;
+    if (!Read(context, path, file, &exitCode))
+        return exitCode;
+    // The lookup the mouse's buttons use first; a macro stranded after a gap
+    // is still found by its index.
+    const MacroKey* macro = nullptr;
+    const MacroItemLocation found = file.tree.FindMacroByKeyIndex(index);
+    if (found.stage >= 0) {
+        macro = file.tree.ItemAt(found)->macro.get();
+    } else if (index != 0) {
+        file.tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation&) {
+            if (!macro && item.holdsMacro() && item.macro->macroKeyIndex == index)
+                macro = item.macro.get();
+        });
+    }
+    if (!macro)
+        return context.failure("no macro has index " + indexText);
+    const auto events = BuildMacroEvents(*macro);
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject();
+        json.key("macroKeyIndex").value(index);
+        json.key("events").beginArray();
+        for (const MacroEvent& e : events)
+            json.value(Hex2(e[0]) + " " + Hex2(e[1]) + " " + Hex2(e[2]));
+        json.endArray();
+        json.key("commandActionCount").value(int{macro->commandActionCount});
+        json.endObject();
+        json.finish();
+    } else {
+        for (const MacroEvent& e : events)
+            context.out << Hex2(e[0]) << " " << Hex2(e[1]) << " " << Hex2(e[2]) << "\n";
+        context.out << "command action count: " << int{macro->commandActionCount} << "\n";
+    }
+    return kExitOk;
+}
+
+int Rewrite(CliContext& context, const std::string& in, const std::string& out) {
+    ReadFile file;
+    int exitCode = kExitOk;
+    if (!Read(context, in, file, &exitCode))
+        return exitCode;
+    if (!WriteMacroLibraryFile(out, file.tree, file.result.savedSelection))
+        return context.failure("cannot write " + out);
+    context.out << "kept " << file.tree.UsedSlotCount() << " records"
+                << (file.result.ok ? "" : " (the rest of the file was damaged)") << "\n";
+    return kExitOk;
+}
+
+} // namespace
+
+int RunMacroCommand(CliContext& context) {
+    bool missingIndex = false;
+    const auto index = context.args.takeValue("--index", &missingIndex);
+    if (missingIndex)
+        return context.usageError("--index needs a macro index");
+    const auto words = context.args.positional();
+    if (words.empty())
+        return context.usageError("macro needs dump, events or rewrite");
+    std::vector<std::string> checked;
+    int exitCode = kExitOk;
+    if (words[0] == "dump") {
+        if (index)
+            return context.usageError("--index belongs to macro events");
+        return context.expectWords(2, checked, &exitCode) ? Dump(context, checked[1]) : exitCode;
+    }
+    if (words[0] == "events") {
+        if (!index)
+            return context.usageError("macro events needs --index N");
+        return context.expectWords(2, checked, &exitCode) ? Events(context, checked[1], *index)
+                                                          : exitCode;
+    }
+    if (words[0] == "rewrite") {
+        if (index)
+            return context.usageError("--index belongs to macro events");
+        return context.expectWords(3, checked, &exitCode) ? Rewrite(context, checked[1], checked[2])
+                                                          : exitCode;
+    }
+    return context.usageError("unknown macro command " + words[0]);
+}
+
+} // namespace gm::cli
