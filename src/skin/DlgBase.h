@@ -86,7 +86,7 @@ public:
     virtual void OnTimer(int id);
 
     virtual void RepaintRect(const SkinRect& rect);
-    void RepaintAll();
+    virtual void RepaintAll();
 
     // Mouse routing, in client coordinates; the Qt events land here.
     void HandleMouseMove(unsigned flags, QPoint p);

@@ -60,6 +60,9 @@ bool CRowListBase::OnMouseMove(unsigned, QPoint p) {
 }
 
 bool CRowListBase::OnLButtonUp(unsigned, QPoint p) {
+    if (m_locked) {
+        return false;
+    }
     bool inside = false;
     CommonLButtonUp(p, inside);
     return true;

@@ -1,0 +1,409 @@
+#include "SkinTestSupport.h"
+#include "macro/MacroLibraryTree.h"
+#include "skin/ButtonControls.h"
+#include "skin/ListControls.h"
+#include "skin/ScrollBar.h"
+#include "skin/SliderControls.h"
+#include "skin/StaticControls.h"
+
+#include <QPainter>
+
+namespace gm {
+namespace {
+
+using test::RecordingDlg;
+using test::SentMessage;
+
+constexpr SkinRect kBox{10, 10, 60, 40};
+const QPoint kIn(20, 20);
+const QPoint kOut(200, 200);
+
+class Controls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RadioSelection = kRadioSelectionInitial;
+        DpiLevelMask = kDpiLevelMaskInitial;
+        ProfileTabIndex = 0;
+    }
+    RecordingDlg dlg;
+};
+
+TEST_F(Controls, ALockedControlNeverChangesOrSends) {
+    std::vector<std::unique_ptr<CControlBase>> locked;
+    locked.push_back(std::make_unique<CImageButton>(&dlg, 3502, kBox, u"x", true, true, true));
+    locked.push_back(std::make_unique<CCheckButton>(&dlg, 3008, kBox, u"x", true, true, true));
+    locked.push_back(std::make_unique<CRadioButton>(&dlg, 3031, kBox, u"", true, true, true));
+    locked.push_back(std::make_unique<CDPIRadioButton>(&dlg, 3295, kBox, u"", true, true, true));
+    locked.push_back(
+        std::make_unique<CColorSelectButton>(&dlg, 3270, kBox, kBox, true, true, true));
+    locked.push_back(
+        std::make_unique<CColorSelectCheckButton>(&dlg, 3180, kBox, u"", true, true, true));
+    locked.push_back(std::make_unique<CComboButton>(&dlg, 2013, kBox, 1028, true, true, true));
+    locked.push_back(std::make_unique<CLinkButton>(&dlg, kBox, u"site", true, true, true));
+    locked.push_back(
+        std::make_unique<CPowerManageButton>(&dlg, SkinRect{0, 0, 140, 84}, true, true, true));
+    locked.push_back(std::make_unique<CSliderControl>(&dlg, 3220, kBox, 4, 6, 7, true, true, true));
+    locked.push_back(
+        std::make_unique<CVerticalSliderControl>(&dlg, 3280, kBox, 8, 12, 12, true, true, true));
+    locked.push_back(
+        std::make_unique<CDPIValueShowControl>(&dlg, 3300, kBox, 8, 12, 12, true, true, true));
+    locked.push_back(std::make_unique<CVScrollBar>(&dlg, 2016, kBox, true, true, true));
+    locked.push_back(std::make_unique<CTabControl>(&dlg, 2051, kBox, u"p", 1, true, true, true));
+    locked.push_back(std::make_unique<CEditShowList>(&dlg, kBox, true, true, true));
+    locked.push_back(std::make_unique<CImageShowList>(&dlg, kBox, true, true, true));
+
+    for (auto& c : locked) {
+        const QPoint inside = c->GetBounds().ToQRect().center();
+        EXPECT_FALSE(c->OnMouseMove(0, inside)) << c->Id();
+        EXPECT_FALSE(c->OnLButtonDown(1, inside)) << c->Id();
+        EXPECT_FALSE(c->OnMouseMove(1, inside)) << c->Id();
+        EXPECT_FALSE(c->OnLButtonUp(0, inside)) << c->Id();
+        EXPECT_FALSE(c->OnLButtonDblClk(1, inside)) << c->Id();
+        EXPECT_FALSE(c->OnRButtonUp(0, inside)) << c->Id();
+        EXPECT_EQ(c->State(), 0) << c->Id();
+    }
+    EXPECT_TRUE(dlg.messages.empty());
+    EXPECT_EQ(RadioSelection, kRadioSelectionInitial);
+    EXPECT_EQ(DpiLevelMask, kDpiLevelMaskInitial);
+    EXPECT_EQ(ProfileTabIndex, 0);
+    EXPECT_FALSE(static_cast<CCheckButton&>(*locked[1]).IsChecked());
+    EXPECT_EQ(static_cast<CPowerManageButton&>(*locked[8]).PowerValue(), 6);
+    EXPECT_EQ(static_cast<CSliderControl&>(*locked[9]).StopIndex(), 0);
+}
+
+TEST_F(Controls, PressMoveOffReleaseSendsThePressButNoClick) {
+    auto* button = dlg.AddControl(
+        1, std::make_unique<CImageButton>(&dlg, 2010, kBox, u"OK", true, true, false));
+    test::Move(&dlg, kIn);
+    test::Press(&dlg, kIn);
+    EXPECT_EQ(button->State(), 2);
+    test::Move(&dlg, kOut, Qt::LeftButton);
+    test::Release(&dlg, kOut);
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{2010, 0, ev::Press}}));
+    EXPECT_EQ(button->State(), 0);
+
+    // A click inside carries the image button's id.
+    dlg.ClearRecords();
+    test::Move(&dlg, kIn);
+    test::Press(&dlg, kIn);
+    test::Release(&dlg, kIn);
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{{2010, 0, ev::Press}, {2010, 2010, ev::Click}}));
+    EXPECT_EQ(button->State(), 1);
+}
+
+TEST_F(Controls, TheHelpButtonReportsEveryMoveOverIt) {
+    CImageButton help(&dlg, 3502, kBox, u"", true, true, false);
+    help.OnMouseMove(0, kIn);
+    help.OnMouseMove(0, kIn + QPoint(1, 0));
+    help.OnMouseMove(0, kOut);
+    EXPECT_EQ(dlg.MessagesNumbered(3502),
+              (std::vector<SentMessage>{{3502, 0, ev::Hover}, {3502, 0, ev::Hover}}));
+}
+
+TEST_F(Controls, ACheckButtonTogglesOnlyOnAReleaseInside) {
+    CCheckButton check(&dlg, 2030, kBox, u"", true, true, false);
+    check.OnLButtonDown(1, kIn);
+    check.OnLButtonUp(0, kOut);
+    EXPECT_FALSE(check.IsChecked());
+    check.OnLButtonDown(1, kOut);
+    check.OnLButtonUp(0, kOut);
+    EXPECT_FALSE(check.IsChecked());
+    check.OnLButtonDown(1, kIn);
+    check.OnLButtonUp(0, kIn);
+    EXPECT_TRUE(check.IsChecked());
+    EXPECT_EQ(check.DisplayIndex(), 2);
+    check.OnLButtonDown(1, kIn);
+    check.OnLButtonUp(0, kIn);
+    EXPECT_FALSE(check.IsChecked());
+    EXPECT_EQ(dlg.MessagesNumbered(2030).size(), 5u); // three presses inside and two clicks
+}
+
+TEST_F(Controls, CheckButtonStateTextsFollowTheCheck) {
+    CCheckButton record(&dlg, 2018, kBox, u"", true, true, false);
+    record.SetStateTexts(u"Start", u"Stop");
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    record.Draw(p, kBox);
+    EXPECT_EQ(record.GetText(), u"Start");
+    record.SetChecked(true);
+    record.Draw(p, kBox);
+    EXPECT_EQ(record.GetText(), u"Stop");
+}
+
+TEST_F(Controls, RadioButtonsAreExclusiveWithinTheirGroupOnly) {
+    struct Case {
+        std::uint32_t id;
+        std::uint32_t expected; // from the initial word 0x00280282
+    };
+    const Case cases[] = {
+        {2006, 0x00280281}, {2085, 0x002802C0}, {2010, 0x00280302},
+        {3502, 0x00280482}, {3250, 0x00281282}, {2033, 0x00288282},
+        {3030, 0x00210282}, {3510, 0x00180282}, {4000, 0x00280282}, // no group: the word stays
+    };
+    for (const Case& c : cases) {
+        RadioSelection = kRadioSelectionInitial;
+        CRadioButton radio(&dlg, c.id, kBox, u"", true, true, false);
+        radio.OnLButtonDown(1, kIn);
+        radio.OnLButtonUp(0, kIn);
+        EXPECT_EQ(RadioSelection, c.expected) << c.id;
+        EXPECT_EQ(radio.IsSelected(), RadioBitFor(c.id).bit != 0) << c.id;
+    }
+    EXPECT_EQ(dlg.MessagesNumbered(4000),
+              (std::vector<SentMessage>{{4000, 0, ev::Press}, {4000, 0, ev::Click}}));
+}
+
+TEST_F(Controls, DpiLevelButtonsLightEveryLevelUpToTheChosenOne) {
+    for (int k = 0; k < 8; ++k) {
+        CDPIRadioButton level(&dlg, 3290 + static_cast<std::uint32_t>(k), kBox, u"", true, true,
+                              false);
+        level.OnLButtonUp(0, kIn);
+        EXPECT_EQ(DpiLevelMask, (1u << (k + 1)) - 1) << k;
+        EXPECT_TRUE(level.IsHighlighted());
+    }
+    DpiLevelMask = 0x07;
+    CDPIRadioButton fourth(&dlg, 3293, kBox, u"", true, true, false);
+    EXPECT_FALSE(fourth.IsHighlighted());
+}
+
+TEST_F(Controls, ComboHoverBurstAndNoPointerOutWhileOpen) {
+    CComboButton combo(&dlg, 2013, kBox, 1028, true, true, false);
+    for (int i = 0; i < 7; ++i) {
+        combo.OnMouseMove(0, kIn + QPoint(i, 0));
+    }
+    EXPECT_EQ(dlg.MessagesNumbered(1028),
+              std::vector<SentMessage>(5, SentMessage{1028, 2013, ev::PointerIn}));
+    dlg.ClearRecords();
+    combo.OnMouseMove(0, kOut);
+    combo.OnMouseMove(0, kOut);
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{1028, 2013, ev::PointerOut}}));
+
+    // Clicking opens the popup: the click goes out under the message number.
+    dlg.ClearRecords();
+    combo.OnMouseMove(0, kIn);
+    combo.OnLButtonDown(1, kIn);
+    combo.OnLButtonUp(0, kIn);
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{
+                  {1028, 2013, ev::PointerIn}, {2013, 0, ev::Press}, {1028, 2013, ev::Click}}));
+    combo.SetOpen(true);
+    dlg.ClearRecords();
+    combo.OnMouseMove(0, kOut);
+    EXPECT_TRUE(dlg.messages.empty());
+    EXPECT_EQ(combo.State(), 0);
+
+    // A disabled combo still lights up but reports no press and no click.
+    CComboButton disabled(&dlg, 2014, kBox, 1028, true, true, false);
+    disabled.SetDisabled(true);
+    dlg.ClearRecords();
+    disabled.OnLButtonDown(1, kIn);
+    disabled.OnLButtonUp(0, kIn);
+    EXPECT_TRUE(dlg.messages.empty());
+}
+
+TEST_F(Controls, AnOpenComboIsDrawnWithItsOverPicture) {
+    test::TempSkins skins;
+    skins.Add("combo2_nr.png", {50, 30}, Qt::blue);
+    skins.Add("combo2_ov.png", {50, 30}, Qt::green);
+    CComboButton combo(&dlg, 2013, kBox, 1028, true, true, false);
+    ASSERT_TRUE(combo.LoadImages("combo2_nr.png", "combo2_ov.png"));
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    combo.Draw(p, kBox);
+    EXPECT_EQ(image.pixelColor(12, 12), QColor(Qt::blue));
+    combo.SetOpen(true);
+    combo.Draw(p, kBox);
+    EXPECT_EQ(image.pixelColor(12, 12), QColor(Qt::green));
+}
+
+TEST_F(Controls, SliderDragIsClampedAtBothEnds) {
+    test::TempSkins skins;
+    skins.Add("Slider_Circle.png", {13, 13}, Qt::white);
+    // 145 pixels wide from x 42: stops at 48, 92, 136, 180.
+    CSliderControl slider(&dlg, 3220, {42, 92, 187, 105}, 4, 6, 7, true, true, false);
+    ASSERT_TRUE(slider.LoadThumb("Slider_Circle.png"));
+    slider.SetStopIndex(1);
+    ASSERT_EQ(slider.Stops(), (std::vector<int>{48, 92, 136, 180}));
+    ASSERT_TRUE(slider.OnLButtonDown(1, {92, 98}));
+    EXPECT_TRUE(slider.IsDragging());
+
+    slider.OnMouseMove(1, {400, 98});
+    EXPECT_EQ(slider.StopIndex(), 3);
+    EXPECT_EQ(slider.ThumbDrawX(), 187 - 13);
+    slider.OnMouseMove(1, {-50, 98});
+    EXPECT_EQ(slider.StopIndex(), 0);
+    EXPECT_EQ(slider.ThumbDrawX(), 42);
+    EXPECT_EQ(dlg.MessagesNumbered(3220),
+              (std::vector<SentMessage>{
+                  {3220, 0, ev::Press}, {3220, 3, ev::Changing}, {3220, 0, ev::Changing}}));
+
+    // Releasing on the midpoint between two stops picks the higher one.
+    slider.OnLButtonUp(0, {114, 98});
+    EXPECT_FALSE(slider.IsDragging());
+    EXPECT_EQ(slider.StopIndex(), 2);
+    EXPECT_EQ(slider.ThumbRect(), (SkinRect{130, 92, 143, 105}));
+}
+
+TEST_F(Controls, SliderClickOnTheTrackJumpsToTheNearestStop) {
+    CSliderControl slider(&dlg, 2043, {20, 56, 205, 69}, 11, 6, 7, true, true, false);
+    slider.SetStopIndex(5);
+    slider.OnLButtonDown(1, {30, 60}); // not on the thumb: no drag
+    EXPECT_FALSE(slider.IsDragging());
+    slider.OnLButtonUp(0, {30, 60});
+    EXPECT_EQ(slider.StopIndex(), 0);
+    slider.OnLButtonUp(0, {500, 60}); // a release outside keeps the stop
+    EXPECT_EQ(slider.StopIndex(), 0);
+}
+
+TEST_F(Controls, VerticalBarFollowsThePointerWhileDragging) {
+    CVerticalSliderControl bar(&dlg, 3280, {861, 75, 868, 207}, 8, 12, 12, true, true, false);
+    bar.OnLButtonDown(1, {864, 141});
+    EXPECT_EQ(bar.LevelValue(), 3);
+    bar.OnMouseMove(1, {864, 500});
+    EXPECT_EQ(bar.LevelValue(), 0);
+    bar.OnMouseMove(1, {864, 0});
+    EXPECT_EQ(bar.LevelValue(), 7);
+    bar.OnLButtonUp(0, {864, 0});
+    EXPECT_FALSE(bar.IsDragging());
+    bar.OnMouseMove(0, {864, 206});
+    EXPECT_EQ(bar.LevelValue(), 7); // no drag, no change
+    EXPECT_EQ(dlg.MessagesNumbered(3280),
+              (std::vector<SentMessage>{
+                  {3280, 0, ev::Press}, {3280, 0, ev::Changing}, {3280, 7, ev::Changing}}));
+}
+
+TEST_F(Controls, PowerFanChoosesBySectorAndIgnoresTheGaps) {
+    CPowerManageButton fan(&dlg, {81, 550, 221, 634}, true, true, false);
+    fan.OnLButtonUp(0, {82, 551}); // inside the box, in no sector
+    EXPECT_EQ(fan.PowerValue(), 6);
+    EXPECT_TRUE(dlg.messages.empty());
+    fan.OnLButtonUp(0, {206, 615});
+    EXPECT_EQ(fan.PowerValue(), 10);
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{3500, 0, ev::Click}}));
+    // The sectors stay where they were built.
+    fan.SetBounds({0, 0, 700, 700});
+    dlg.ClearRecords();
+    fan.OnLButtonUp(0, {101, 616});
+    EXPECT_EQ(fan.PowerValue(), 3);
+}
+
+TEST_F(Controls, SetTextRepaintsOnlyOnAChange) {
+    CImageButton button(&dlg, 2062, kBox, u"Macro", true, true, false);
+    button.SetText(u"Macro");
+    EXPECT_TRUE(dlg.repaints.empty());
+    button.SetText(u"Macros");
+    EXPECT_EQ(dlg.repaints, (std::vector<SkinRect>{kBox}));
+}
+
+TEST_F(Controls, ColourCheckSwatchReportsDoubleClicksAndKeepsItsCheck) {
+    CColorSelectCheckButton swatch(&dlg, 3181, kBox, u"", true, true, false);
+    swatch.OnLButtonDblClk(1, kIn);
+    swatch.OnLButtonDblClk(1, kOut);
+    EXPECT_FALSE(swatch.IsChecked());
+    EXPECT_EQ(swatch.State(), 0);
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{3181, 0, ev::DoubleClick}}));
+}
+
+TEST_F(Controls, LinkReportsEnteringAndLeavingOnce) {
+    CLinkButton link(&dlg, kBox, u"site", true, true, false);
+    link.OnMouseMove(0, kIn);
+    link.OnMouseMove(0, kIn + QPoint(2, 2));
+    link.OnMouseMove(0, kOut);
+    link.OnMouseMove(0, kOut + QPoint(2, 2));
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{{3503, 0, ev::PointerIn}, {3503, 0, ev::PointerOut}}));
+}
+
+TEST_F(Controls, ProfileTabs) {
+    CTabControl third(&dlg, 2051, kBox, u"P3", 1, true, true, false);
+    EXPECT_FALSE(third.IsSelected());
+    third.OnMouseMove(0, kIn);
+    third.OnLButtonUp(0, kIn);
+    EXPECT_EQ(ProfileTabIndex, 2);
+    EXPECT_EQ(third.DisplayIndex(), 3); // selected and hovered
+    third.OnMouseMove(0, kOut);
+    EXPECT_EQ(third.DisplayIndex(), 2);
+    third.OnRButtonUp(0, kIn);
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{{2051, 0, ev::Click}, {2051, 2051, ev::RightClick}}));
+}
+
+TEST_F(Controls, ScrollBarPressesReportTheirPartAndTheThumbDrags) {
+    // No arrow pictures: the track is the whole bar, rows 0..99.
+    CVScrollBar bar(&dlg, 2016, {0, 0, 10, 100}, true, true, false);
+    bar.SetScrollInfo(20, 20, 100);
+    ASSERT_EQ(bar.ThumbRect(), (SkinRect{0, 20, 10, 40}));
+    struct Case {
+        QPoint point;
+        std::intptr_t part;
+    };
+    for (const Case c : {Case{{5, 5}, CVScrollBar::PageUp}, Case{{5, 70}, CVScrollBar::PageDown}}) {
+        dlg.ClearRecords();
+        bar.OnLButtonDown(1, c.point);
+        bar.OnLButtonUp(0, c.point);
+        EXPECT_EQ(dlg.messages.front(), (SentMessage{2016, c.part, ev::Press}));
+    }
+    dlg.ClearRecords();
+    bar.OnLButtonDown(1, {5, 25});
+    EXPECT_TRUE(bar.IsDragging());
+    bar.OnMouseMove(1, {5, 55});
+    EXPECT_EQ(bar.ScrollPos(), 50);
+    bar.OnMouseMove(1, {5, 500}); // stays inside the track
+    EXPECT_EQ(bar.ThumbRect(), (SkinRect{0, 80, 10, 100}));
+    EXPECT_EQ(bar.ScrollPos(), 80);
+    bar.OnLButtonUp(0, {50, 500}); // after a drag a release anywhere counts
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{2016, CVScrollBar::Thumb, ev::Press},
+                                                      {2016, 50, ev::Changing},
+                                                      {2016, 80, ev::Changing},
+                                                      {2016, 0, ev::Click}}));
+}
+
+TEST_F(Controls, LibraryListSelectsRowsAndTogglesFolders) {
+    MacroLibraryTree library;
+    MacroSelection selection;
+    ASSERT_EQ(library.CreateFolderItem(u"Games", selection), CreateItemResult::Created);
+    ASSERT_EQ(library.CreateMacroItem(u"Reload", selection), CreateItemResult::Created);
+    selection = MacroSelection::none();
+    ASSERT_EQ(library.CreateMacroItem(u"Copy", selection), CreateItemResult::Created);
+    library.SetFolderOpen(MacroItemLocation::at(0), true);
+    ASSERT_EQ(library.VisibleRowCount(), 3);
+
+    CEditShowList list(&dlg, {25, 54, 168, 323}, true, true, false);
+    list.SetLibrary(&library);
+    EXPECT_EQ(list.RowCount(), 13);
+    list.OnLButtonDown(1, {120, 54 + 20 + 5});
+    EXPECT_EQ(list.SelectedRow(), 1);
+    list.OnLButtonDown(1, {120, 54 + 20 * 5 + 5}); // below the last entry
+    EXPECT_EQ(list.SelectedRow(), -1);
+    list.OnLButtonDown(1, {30, 60}); // on the folder's picture
+    EXPECT_EQ(list.SelectedRow(), 0);
+    EXPECT_EQ(library.VisibleRowCount(), 2);
+    list.OnLButtonDblClk(1, {120, 60});
+    EXPECT_EQ(library.VisibleRowCount(), 3);
+    list.OnRButtonUp(0, {120, 54 + 40 + 5});
+    EXPECT_EQ(list.SelectedRow(), 2);
+    ASSERT_FALSE(dlg.MessagesNumbered(CEditShowList::kId).empty());
+    const SentMessage last = dlg.MessagesNumbered(CEditShowList::kId).back();
+    EXPECT_EQ(last.second, ev::RightClick);
+    EXPECT_EQ(*reinterpret_cast<const QPoint*>(last.first), QPoint(120, 99));
+}
+
+TEST_F(Controls, ListsLeaveUnusedRowsEmpty) {
+    MacroKey macro;
+    macro.actionCount = 2;
+    macro.actions[0] = {0x41, 0x00, 0, 0};
+    macro.actions[1] = {0x41, 0x80, 0, 0};
+    CImageShowList list(&dlg, {0, 0, 100, 100}, true, true, false);
+    list.SetMacro(&macro);
+    list.SetSelectedRow(1);
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    list.Draw(p, {0, 0, 100, 100});
+    EXPECT_EQ(image.pixelColor(90, 25), QColor(0x35, 0xA0, 0xDE)); // the selected second row
+    EXPECT_EQ(image.pixelColor(90, 70), QColor(0x4B, 0x4B, 0x4B)); // empty rows below
+    list.OnLButtonDown(1, {50, 70});
+    EXPECT_EQ(list.SelectedRow(), 1); // nothing to select there
+}
+
+} // namespace
+} // namespace gm

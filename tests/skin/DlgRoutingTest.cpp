@@ -1,0 +1,323 @@
+#include "SkinTestSupport.h"
+#include "skin/ButtonControls.h"
+#include "skin/WndPopup.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPointer>
+
+namespace gm {
+namespace {
+
+using test::RecordingDlg;
+
+// A control that records what the routing hands it and answers "repaint me"
+// whenever asked to.
+class ProbeControl : public CControlBase {
+public:
+    ProbeControl(CDlgBase* dlg, std::uint32_t id, SkinRect rect)
+        : CControlBase(dlg, id, rect, {}, true, true, false) {}
+    void Draw(QPainter& p, const SkinRect&) override {
+        ++draws;
+        p.fillRect(m_rect.ToQRect(), Qt::red);
+    }
+    bool OnMouseMove(unsigned, QPoint p) override {
+        moves.push_back(p);
+        return true;
+    }
+    bool OnLButtonDown(unsigned, QPoint) override {
+        ++presses;
+        return true;
+    }
+    bool OnLButtonUp(unsigned, QPoint p) override {
+        releases.push_back(p);
+        return true;
+    }
+    bool OnLButtonDblClk(unsigned, QPoint) override {
+        ++doubleClicks;
+        return true;
+    }
+    bool OnRButtonUp(unsigned, QPoint) override {
+        ++rightReleases;
+        return true;
+    }
+    int CancelPress(int) override {
+        ++cancels;
+        return 0;
+    }
+
+    std::vector<QPoint> moves;
+    std::vector<QPoint> releases;
+    int presses = 0;
+    int doubleClicks = 0;
+    int rightReleases = 0;
+    int cancels = 0;
+    int draws = 0;
+};
+
+class DlgRouting : public ::testing::Test {
+protected:
+    ProbeControl* Add(std::uint32_t id, SkinRect rect, int list = 1) {
+        return dlg.AddControl(list, std::make_unique<ProbeControl>(&dlg, id, rect));
+    }
+    RecordingDlg dlg;
+};
+
+TEST_F(DlgRouting, PressDragOffAndReleaseLeavesNothingHot) {
+    ProbeControl* button = Add(100, {10, 10, 60, 40});
+    test::Move(&dlg, {20, 20});
+    ASSERT_EQ(dlg.HotControl(), button);
+    test::Press(&dlg, {20, 20});
+    EXPECT_TRUE(dlg.IsButtonHeld());
+    EXPECT_EQ(dlg.PressedControl(), button);
+    EXPECT_EQ(dlg.PressRect(), (SkinRect{10, 10, 60, 40}));
+
+    // A held press keeps its control hot while the pointer wanders off.
+    button->moves.clear();
+    test::Move(&dlg, {200, 200}, Qt::LeftButton);
+    EXPECT_EQ(dlg.HotControl(), button);
+    EXPECT_TRUE(button->moves.empty());
+
+    test::Release(&dlg, {200, 200});
+    ASSERT_EQ(button->releases.size(), 1u); // the control decides by the point
+    EXPECT_EQ(button->releases[0], QPoint(200, 200));
+    EXPECT_EQ(dlg.LastMousePoint(), QPoint(-1, -1));
+    EXPECT_EQ(dlg.HotControl(), nullptr);
+    EXPECT_FALSE(dlg.IsButtonHeld());
+    EXPECT_EQ(dlg.PressRect(), kNoPressRect);
+}
+
+TEST_F(DlgRouting, ReleaseInsideKeepsTheControlHot) {
+    ProbeControl* button = Add(100, {10, 10, 60, 40});
+    test::Move(&dlg, {20, 20});
+    test::Press(&dlg, {20, 20});
+    test::Release(&dlg, {30, 25});
+    EXPECT_EQ(dlg.HotControl(), button);
+    EXPECT_EQ(dlg.LastMousePoint(), QPoint(30, 25));
+}
+
+TEST_F(DlgRouting, OverlappingControlsBothHearTheMoveAndTheLaterOneTakesThePress) {
+    ProbeControl* below = Add(100, {10, 10, 60, 40});
+    ProbeControl* above = Add(101, {30, 20, 80, 50}, 2);
+    test::Move(&dlg, {40, 30});
+    EXPECT_EQ(below->moves.size(), 1u);
+    EXPECT_EQ(above->moves.size(), 1u);
+    EXPECT_EQ(dlg.HotControl(), above);
+    test::Press(&dlg, {40, 30});
+    EXPECT_EQ(above->presses, 1);
+    EXPECT_EQ(below->presses, 0);
+}
+
+TEST_F(DlgRouting, AControlWithOneVisibilityFlagClearedIsNeitherDrawnNorHotButFound) {
+    struct Case {
+        bool visible;
+        bool shown;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        RecordingDlg local;
+        auto* hidden = local.AddControl(
+            1, std::make_unique<ProbeControl>(&local, 100, SkinRect{10, 10, 60, 40}));
+        hidden->SetVisible(c.visible);
+        hidden->SetShown(c.shown);
+        test::Move(&local, {20, 20});
+        EXPECT_EQ(local.HotControl(), nullptr);
+        EXPECT_TRUE(hidden->moves.empty());
+        local.RenderToImage();
+        EXPECT_EQ(hidden->draws, 0);
+        EXPECT_EQ(local.FindControl(100), hidden);
+    }
+}
+
+TEST_F(DlgRouting, AControlWithoutHitTestIsDrawnButNeverHot) {
+    ProbeControl* c = Add(100, {10, 10, 60, 40});
+    c->SetHitTest(false);
+    test::Move(&dlg, {20, 20});
+    EXPECT_EQ(dlg.HotControl(), nullptr);
+    const QImage image = dlg.RenderToImage();
+    EXPECT_EQ(c->draws, 1);
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
+}
+
+TEST_F(DlgRouting, FindControlReturnsTheFirstInListOrder) {
+    ProbeControl* second = Add(7, {0, 0, 5, 5}, 3);
+    ProbeControl* first = Add(7, {0, 0, 5, 5}, 1);
+    EXPECT_EQ(dlg.FindControl(7), first);
+    EXPECT_NE(dlg.FindControl(7), second);
+    EXPECT_EQ(dlg.FindControl(8), nullptr);
+}
+
+TEST_F(DlgRouting, PressOnAnEmptyPointDragsTheWindow) {
+    Add(100, {10, 10, 60, 40});
+    dlg.move(100, 100);
+    dlg.show();
+    const QPoint start = dlg.pos();
+    const QPoint grab(200, 150);
+    const QPoint globalGrab = start + grab;
+    test::SendMouse(&dlg, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton,
+                    globalGrab);
+    EXPECT_EQ(dlg.PressRect(), kNoPressRect);
+    EXPECT_TRUE(dlg.IsDraggingWindow());
+    test::SendMouse(&dlg, QEvent::MouseMove, grab, Qt::NoButton, Qt::LeftButton,
+                    globalGrab + QPoint(30, 20));
+    EXPECT_EQ(dlg.pos(), start + QPoint(30, 20));
+    test::SendMouse(&dlg, QEvent::MouseButtonRelease, grab, Qt::LeftButton, Qt::NoButton,
+                    globalGrab + QPoint(30, 20));
+    EXPECT_FALSE(dlg.IsDraggingWindow());
+    dlg.hide();
+}
+
+TEST_F(DlgRouting, LeaveClearsTheHotControlAndTellsIt) {
+    ProbeControl* c = Add(100, {10, 10, 60, 40});
+    test::Move(&dlg, {20, 20});
+    c->moves.clear();
+    test::Leave(&dlg);
+    EXPECT_EQ(dlg.HotControl(), nullptr);
+    ASSERT_EQ(c->moves.size(), 1u);
+    EXPECT_EQ(c->moves[0], QPoint(-1, -1));
+    EXPECT_FALSE(dlg.IsTracking());
+}
+
+TEST_F(DlgRouting, LeaveWhileTheButtonIsHeldChangesNothing) {
+    ProbeControl* c = Add(100, {10, 10, 60, 40});
+    test::Move(&dlg, {20, 20});
+    test::Press(&dlg, {20, 20});
+    test::Leave(&dlg);
+    EXPECT_EQ(dlg.HotControl(), c);
+}
+
+// Without leave and hover reports nothing can become hot.
+class UntrackedDlg : public RecordingDlg {
+protected:
+    bool RequestMouseTracking() override { return false; }
+};
+
+TEST_F(DlgRouting, FailedTrackingRequestLeavesEverythingCold) {
+    UntrackedDlg local;
+    auto* c =
+        local.AddControl(1, std::make_unique<ProbeControl>(&local, 100, SkinRect{10, 10, 60, 40}));
+    test::Move(&local, {20, 20});
+    EXPECT_EQ(local.HotControl(), nullptr);
+    EXPECT_TRUE(c->moves.empty());
+}
+
+TEST_F(DlgRouting, DoubleAndRightClicksReachTheHotControl) {
+    ProbeControl* inFirstList = Add(100, {10, 10, 60, 40});
+    ProbeControl* inSecondList = Add(101, {100, 10, 160, 40}, 2);
+    test::Move(&dlg, {20, 20});
+    test::DoubleClick(&dlg, {20, 20});
+    EXPECT_EQ(inFirstList->doubleClicks, 1);
+    test::RightRelease(&dlg, {20, 20});
+    EXPECT_EQ(inFirstList->rightReleases, 1);
+
+    // Right releases only look at the first list.
+    test::Move(&dlg, {120, 20});
+    ASSERT_EQ(dlg.HotControl(), inSecondList);
+    test::RightRelease(&dlg, {120, 20});
+    EXPECT_EQ(inSecondList->rightReleases, 0);
+}
+
+TEST_F(DlgRouting, ClicksOnTabsAndHeadersRepaintTheWholeWindow) {
+    struct Case {
+        std::uint32_t id;
+        bool whole;
+    };
+    for (const Case c : {Case{2049, true}, Case{3004, true}, Case{2040, true}, Case{2010, false}}) {
+        RecordingDlg local;
+        local.AddControl(1, std::make_unique<ProbeControl>(&local, c.id, SkinRect{10, 10, 60, 40}));
+        test::Move(&local, {20, 20});
+        test::Press(&local, {20, 20});
+        local.ClearRecords();
+        test::Release(&local, {20, 20});
+        EXPECT_EQ(local.wholeRepaints, c.whole ? 1 : 0) << c.id;
+        EXPECT_EQ(local.repaints.size(), c.whole ? 0u : 1u) << c.id;
+    }
+}
+
+TEST_F(DlgRouting, AHandlerThatRebuildsTheWindowDuringARelease) {
+    auto* button =
+        dlg.AddControl(1, std::make_unique<CImageButton>(&dlg, 100, SkinRect{10, 10, 60, 40}, u"",
+                                                         true, true, false));
+    (void)button;
+    dlg.onMessage = [this](std::uint32_t message, std::intptr_t, std::intptr_t second) {
+        if (message == 100 && second == ev::Click) {
+            dlg.ClearControlList(1); // the page rebuilds its controls
+        }
+    };
+    test::Move(&dlg, {20, 20});
+    test::Press(&dlg, {20, 20});
+    test::Release(&dlg, {20, 20});
+    EXPECT_EQ(dlg.HotControl(), nullptr);
+    EXPECT_EQ(dlg.FindControl(100), nullptr);
+}
+
+TEST_F(DlgRouting, ClosingAPopupSlot) {
+    ProbeControl* a = Add(100, {10, 10, 60, 40});
+    Add(101, {100, 10, 160, 40});
+
+    // A popup that is still open gets a queued close; the press that the
+    // popup interrupted is withdrawn.
+    auto* popup = new CWndPopup(0);
+    popup->Create(&dlg, QRect(0, 0, 50, 50), 2000, 100);
+    QPointer<CWndPopup> alive(popup);
+    dlg.SetPopup(3, popup);
+    test::Move(&dlg, {20, 20});
+    test::Press(&dlg, {20, 20});
+    test::Move(&dlg, {120, 20}, Qt::LeftButton);
+    test::Release(&dlg, {120, 20}); // not hot anymore: the press stays recorded
+    test::Move(&dlg, {120, 20});
+    ASSERT_EQ(dlg.PressedControl(), a);
+    dlg.ClosePopup(3);
+    EXPECT_EQ(a->cancels, 1);
+    EXPECT_EQ(dlg.PressedControl(), nullptr);
+    EXPECT_EQ(dlg.Popup(3), nullptr);
+    ASSERT_TRUE(alive);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(dlg.MessagesNumbered(msg::PopupClosed).size(), 1u);
+}
+
+TEST_F(DlgRouting, ClosingASlotWhosePopupWindowIsGoneOnlyClearsIt) {
+    auto* popup = new CWndPopup(0);
+    popup->Create(&dlg, QRect(0, 0, 50, 50), 2000, 100);
+    dlg.SetPopup(5, popup);
+    popup->close(); // gone by itself, e.g. after losing activation
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dlg.ClearRecords();
+    dlg.ClosePopup(5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.Popup(5), nullptr);
+    EXPECT_TRUE(dlg.MessagesNumbered(msg::PopupClosed).empty());
+}
+
+TEST_F(DlgRouting, WindowTimersStartRestartAndStop) {
+    class TimerDlg : public RecordingDlg {
+    public:
+        void OnTimer(int id) override { fired.push_back(id); }
+        std::vector<int> fired;
+    } local;
+    local.SetTimer(30, 5);
+    local.SetTimer(30, 5); // restarting keeps one timer
+    EXPECT_TRUE(local.IsTimerActive(30));
+    QElapsedTimer clock;
+    clock.start();
+    while (local.fired.empty() && clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_FALSE(local.fired.empty());
+    EXPECT_EQ(local.fired.front(), 30);
+    local.KillTimer(30);
+    EXPECT_FALSE(local.IsTimerActive(30));
+}
+
+TEST_F(DlgRouting, PostedMessagesArriveLaterSentOnesAtOnce) {
+    dlg.SendMessage(1067, 1, 0);
+    EXPECT_EQ(dlg.messages.size(), 1u);
+    dlg.PostMessage(1067, 1, 0);
+    EXPECT_EQ(dlg.messages.size(), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.messages.size(), 2u);
+}
+
+} // namespace
+} // namespace gm

@@ -1,0 +1,251 @@
+#include "SkinTestSupport.h"
+#include "skin/ComboPopups.h"
+
+#include <QPointer>
+
+namespace gm {
+namespace {
+
+using test::RecordingDlg;
+using test::SentMessage;
+
+constexpr std::uint32_t kResult = 1030;
+constexpr std::int32_t kContext = 2013;
+
+// Centre of row `row` of a popup with rows `height` high (scale 1).
+QPoint Row(int row, int height = 22) {
+    return {40, 1 + row * height + height / 2};
+}
+
+class Popups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 300; ++i) {
+            TextTable[static_cast<std::size_t>(i)] =
+                u"text" + std::u16string(1, char16_t(u'A' + i % 26));
+        }
+        TextTable[20] = u"Left";
+    }
+    void TearDown() override {
+        for (auto& t : TextTable) {
+            t.clear();
+        }
+        for (auto& p : created) {
+            if (p) {
+                p->close();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    template <class P> P* Open(P* popup) {
+        popup->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext);
+        created.emplace_back(popup);
+        return popup;
+    }
+    const PopupResult* ResultOf(const SentMessage& m) const {
+        return reinterpret_cast<const PopupResult*>(m.second);
+    }
+
+    RecordingDlg dlg;
+    std::vector<QPointer<CWndPopup>> created;
+};
+
+TEST_F(Popups, RowsAreLaidOutFromTheirHeightAndWidth) {
+    struct Case {
+        double scale;
+        QSize size;
+        SkinRect second;
+    };
+    for (const Case c :
+         {Case{1.0, {162, 354}, {1, 23, 161, 45}}, Case{2.0, {324, 708}, {2, 46, 322, 90}}}) {
+        test::ScaleGuard scale(c.scale);
+        auto* popup = Open(new CComboPopup({}));
+        EXPECT_EQ(popup->size(), c.size) << c.scale;
+        ASSERT_EQ(popup->Items().size(), 16u);
+        EXPECT_EQ(popup->Items()[1].rect, c.second) << c.scale;
+    }
+}
+
+TEST_F(Popups, ReRendersOnlyWhenTheHighlightedRowChanges) {
+    auto* popup = Open(new CComboPopup({}));
+    const int afterCreate = popup->RenderCount();
+    popup->HandleMouseMove(Row(0));
+    popup->HandleMouseMove(Row(0) + QPoint(5, 3));
+    EXPECT_EQ(popup->RenderCount(), afterCreate + 1);
+    EXPECT_EQ(popup->HoverIndex(), 0);
+    popup->HandleMouseMove(Row(5));
+    popup->HandleMouseMove(Row(5) + QPoint(-5, 2));
+    EXPECT_EQ(popup->RenderCount(), afterCreate + 2);
+    // Each new highlight tells the owner which row it is on.
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{1033, kContext, 1}, {1040, kContext, 6}}));
+    popup->HandleMouseLeave(QPoint(-10, -10));
+    EXPECT_EQ(popup->HoverIndex(), -1);
+    EXPECT_EQ(popup->RenderCount(), afterCreate + 3);
+}
+
+TEST_F(Popups, PressSlideAndReleaseChoosesNothing) {
+    auto* popup = Open(new CComboPopup({}));
+    popup->HandleMouseMove(Row(6));
+    popup->HandleLButtonDown(Row(6));
+    popup->HandleMouseMove(Row(8)); // the highlight stays while the button is held
+    EXPECT_EQ(popup->HoverIndex(), 6);
+    dlg.ClearRecords();
+    popup->HandleLButtonUp(Row(8));
+    EXPECT_EQ(popup->HoverIndex(), -1);
+    EXPECT_TRUE(dlg.messages.empty());
+}
+
+TEST_F(Popups, FunctionListChoices) {
+    struct Case {
+        int row;
+        SentMessage expected; // second parameter 1 stands for "the result record"
+        std::array<std::uint8_t, 3> value;
+    };
+    const Case cases[] = {
+        {0, {kResult, kContext, 1}, {0x10, 0x01, 0x00}},
+        {1, {kResult, kContext, 1}, {0x10, 0x02, 0x00}},
+        {2, {kResult, kContext, 1}, {0x10, 0x04, 0x00}},
+        {3, {kResult, kContext, 1}, {0x10, 0x10, 0x00}},
+        {4, {kResult, kContext, 1}, {0x10, 0x08, 0x00}},
+        {6, {1062, kContext, 0}, {}},
+        {7, {kResult, kContext, 1}, {0x30, 0x32, 0x03}},
+        {8, {1065, kContext, 0}, {}},
+        {9, {1035, kContext, 0}, {}},
+        {13, {kResult, kContext, 1}, {0x60, 0x04, 0x00}},
+        {15, {kResult, kContext, 1}, {0x00, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        auto* popup = Open(new CComboPopup({}));
+        popup->HandleMouseMove(Row(c.row));
+        dlg.ClearRecords();
+        popup->ReleaseAt(Row(c.row).x(), Row(c.row).y());
+        ASSERT_EQ(dlg.messages.size(), 1u) << c.row;
+        const SentMessage& m = dlg.messages[0];
+        EXPECT_EQ(m.message, c.expected.message) << c.row;
+        EXPECT_EQ(m.first, c.expected.first) << c.row;
+        if (c.expected.second == 1) {
+            EXPECT_EQ(ResultOf(m)->value, c.value) << c.row;
+            EXPECT_EQ(ResultOf(m)->valueCount, 3u);
+            EXPECT_EQ(ResultOf(m)->label, popup->Items()[static_cast<std::size_t>(c.row)].label);
+        } else {
+            EXPECT_EQ(m.second, 0) << c.row;
+        }
+    }
+    // Rows with a sub-list choose nothing themselves.
+    for (int row : {5, 10, 11, 12, 14}) {
+        auto* popup = Open(new CComboPopup({}));
+        popup->HandleMouseMove(Row(row));
+        dlg.ClearRecords();
+        popup->ReleaseAt(Row(row).x(), Row(row).y());
+        EXPECT_TRUE(dlg.messages.empty()) << row;
+    }
+}
+
+TEST_F(Popups, APressOnAClickRowOnlyRaisesTheOwnersSubLists) {
+    auto* popup = Open(new CComboPopup({}));
+    popup->HandleMouseMove(Row(2));
+    dlg.ClearRecords();
+    popup->HandleLButtonDown(Row(2));
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{kResult, 0, 0}}));
+    popup->HandleMouseMove(Row(4)); // held: no new highlight
+    dlg.ClearRecords();
+    popup->HandleLButtonDown(Row(2));
+    popup->HandleLButtonUp(Row(2));
+    ASSERT_EQ(dlg.messages.size(), 2u);
+    EXPECT_EQ(ResultOf(dlg.messages[1])->label, u"textW"); // text 22
+}
+
+TEST_F(Popups, LightingAndInsertActionSendTheirCode) {
+    auto* lighting = Open(new CComboLightingPopup({}));
+    lighting->HandleMouseMove(Row(2));
+    dlg.ClearRecords();
+    lighting->HandleLButtonUp(Row(2));
+    ASSERT_EQ(dlg.messages.size(), 1u);
+    EXPECT_EQ(ResultOf(dlg.messages[0])->valueCount, 1u);
+    EXPECT_EQ(ResultOf(dlg.messages[0])->value[0], 7); // third row: effect 7
+    EXPECT_EQ(ResultOf(dlg.messages[0])->label, TextTable[106]);
+
+    auto* insert = Open(new CComboActionInsertPopup({}));
+    EXPECT_EQ(insert->size(), QSize(118, 9 * 22 + 2));
+    insert->HandleMouseMove(Row(3));
+    dlg.ClearRecords();
+    insert->HandleLButtonUp(Row(3));
+    ASSERT_EQ(dlg.messages.size(), 1u);
+    EXPECT_EQ(ResultOf(dlg.messages[0])->value[0], 3); // code 4, sent as 3
+    EXPECT_EQ(ResultOf(dlg.messages[0])->label, TextTable[205]);
+}
+
+TEST_F(Popups, ProfileListIgnoresItsTitleRowAndEmptyNames) {
+    auto* popup = Open(new CComboProfilePopup({}));
+    EXPECT_EQ(popup->Items()[3].label, u"defaultProfile3");
+    popup->SetProfileName(0, u"FPS");
+    popup->SetProfileName(2, u"");
+    struct Case {
+        int row;
+        std::vector<SentMessage> left;
+        std::vector<SentMessage> right;
+    };
+    const Case cases[] = {
+        {0, {}, {}},                                // the title row
+        {1, {{kResult, 2, 2}}, {{kResult, 11, 2}}}, // "FPS"
+        {3, {}, {}},                                // a profile without a name
+        {5, {{kResult, 2, 6}}, {{kResult, 11, 6}}},
+        {6, {{kResult, 2, 7}}, {}}, // the command row has no right-click menu
+    };
+    for (const Case& c : cases) {
+        popup->HandleMouseMove(Row(c.row, 25));
+        dlg.ClearRecords();
+        popup->HandleLButtonUp(Row(c.row, 25));
+        EXPECT_EQ(dlg.messages, c.left) << c.row;
+        dlg.ClearRecords();
+        popup->HandleRButtonUp(Row(c.row, 25));
+        EXPECT_EQ(dlg.messages, c.right) << c.row;
+    }
+}
+
+TEST_F(Popups, LosingActivationTellsTheOwnerByKind) {
+    struct Case {
+        CWndPopup* popup;
+        std::uint32_t message;
+    };
+    const Case cases[] = {{Open(new CComboPopup({})), 1029},
+                          {Open(new CComboProfilePopup({})), 1126},
+                          {Open(new CComboLightingPopup({})), 1146},
+                          {Open(new CComboActionInsertPopup({})), 1168}};
+    for (const Case& c : cases) {
+        dlg.ClearRecords();
+        c.popup->OnActivationLost();
+        EXPECT_EQ(dlg.messages,
+                  (std::vector<SentMessage>{{c.message, kContext, c.popup->PopupKind()}}));
+    }
+    CWndPopup silent(4);
+    EXPECT_FALSE(DeactivationMessage(silent.PopupKind()).has_value());
+}
+
+TEST_F(Popups, ClosingTellsTheOwnerAndDeletesThePopup) {
+    QPointer<CWndPopup> popup = Open(new CComboLightingPopup({}));
+    dlg.SetPopup(9, popup);
+    popup->close();
+    EXPECT_EQ(dlg.messages.back(), (SentMessage{msg::PopupClosed, 0, 0}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(dlg.Popup(9), nullptr);
+}
+
+TEST_F(Popups, HighlightedRowsUseTheOverPicture) {
+    test::TempSkins skins;
+    skins.Add("menu_nr.png", {10, 10}, Qt::darkBlue);
+    skins.Add("menu_ov.png", {10, 10}, Qt::darkGreen);
+    skins.Add("menusub_nr.png", {10, 10}, Qt::darkRed);
+    skins.Add("menusub_ov.png", {10, 10}, Qt::darkYellow);
+    auto* popup = Open(new CComboPopup(PopupRowImages::MenuImages()));
+    popup->HandleMouseMove(Row(5));
+    const QImage& image = popup->RenderedImage();
+    EXPECT_EQ(image.pixelColor(3, Row(0).y()), QColor(Qt::darkBlue));
+    EXPECT_EQ(image.pixelColor(3, Row(5).y()), QColor(Qt::darkYellow)); // sub-list row, highlighted
+    EXPECT_EQ(image.pixelColor(3, Row(10).y()), QColor(Qt::darkRed));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black)); // the border
+}
+
+} // namespace
+} // namespace gm

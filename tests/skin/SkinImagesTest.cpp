@@ -1,0 +1,73 @@
+#include "SkinTestSupport.h"
+#include "skin/ButtonControls.h"
+
+#include <QPainter>
+
+namespace gm {
+namespace {
+
+TEST(SkinImages, EachFileIsDecodedOnceAndShared) {
+    test::TempSkins skins;
+    skins.Add("button2_nr.png", {69, 20}, Qt::gray);
+    const SkinImage first = LoadSkinImage("button2_nr.png");
+    const SkinImage second = LoadSkinImage("button2_nr.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(LoadSkinImage("missing_nr.png"), nullptr);
+}
+
+TEST(SkinImages, AMissingImageLeavesTheSlotEmptyAndTheTextDrawn) {
+    test::TempSkins skins;
+    skins.Add("button2_nr.png", {69, 20}, Qt::blue);
+    test::RecordingDlg dlg;
+    CImageButton button(&dlg, 2010, {0, 0, 69, 20}, u"OK", true, true, false);
+    EXPECT_FALSE(button.LoadImages("button2_nr.png", "no_such_ov.png"));
+    EXPECT_EQ(button.SourceSize(), QSize(69, 20)); // from the image that did load
+    QImage image(69, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    button.Draw(p, {0, 0, 69, 20});
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::blue));
+
+    // After the images are released only the text is left.
+    button.ReleaseImages();
+    image.fill(Qt::black);
+    button.Draw(p, {0, 0, 69, 20});
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::black));
+}
+
+TEST(SkinImages, FrameColourIsTheAverageAndTheInsetFollowsTheWindow) {
+    test::TempSkins skins;
+    // Left half pure red, right half pure blue.
+    QImage frame(40, 20, QImage::Format_RGB32);
+    frame.fill(Qt::red);
+    QPainter(&frame).fillRect(20, 0, 20, 20, Qt::blue);
+
+    struct Case {
+        QSize window;
+        int inset;
+    };
+    for (const Case c :
+         {Case{{40, 20}, 0}, Case{{30, 10}, 0}, Case{{41, 20}, 20}, Case{{40, 200}, 20}}) {
+        test::RecordingDlg dlg(c.window);
+        EXPECT_EQ(dlg.FrameAverageColour(), 0x00EFE2BAu);
+        EXPECT_EQ(dlg.FrameSize(), QSize(100, 100));
+        dlg.ApplyFrameBitmap(frame);
+        EXPECT_EQ(dlg.FrameInset(), c.inset) << c.window.width() << "x" << c.window.height();
+        EXPECT_EQ(dlg.FrameAverageColour(), 0x007F007Fu); // red 127 in the low byte, blue 127
+    }
+}
+
+TEST(SkinImages, AMissingFrameFileLeavesTheWindowInTheFrameColour) {
+    test::TempSkins skins;
+    test::RecordingDlg dlg;
+    EXPECT_FALSE(dlg.LoadFrameFromFile("Frame_missing.bmp"));
+    EXPECT_EQ(dlg.FrameSize(), QSize(100, 100));
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    dlg.DrawFrameBackground(p, {0, 0, 10, 10});
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(0xBA, 0xE2, 0xEF));
+}
+
+} // namespace
+} // namespace gm
