@@ -1,0 +1,2 @@
+add_executable(device_apply_bench device_apply_bench.cpp)
+target_link_libraries(device_apply_bench PRIVATE gm_device benchmark::benchmark)
