@@ -2,11 +2,9 @@
 
 #include "base/AtomicFile.h"
 #include "base/NumberText.h"
-#include "base/TextConvert.h"
 #include "base/Utf16LineFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 namespace gm {
@@ -14,13 +12,27 @@ namespace {
 
 // ---- Writing ---------------------------------------------------------------
 
+// Builds one line at a time. Numbers are formatted by hand: a profile holds
+// several thousand hexadecimal digits and is written at every deferred save.
 class ProfileTextBuilder {
 public:
     void text(std::u16string_view t) { line_ += t; }
-    void ascii(const char* t) { line_ += FromAscii(t); }
-    void hex2(std::uint32_t v) { format("%.2X", v & 0xFF); }
-    void hex4(std::uint32_t v) { format("%.4X", v & 0xFFFF); }
-    void decimal(std::uint32_t v) { format("%u", v); }
+    void ascii(const char* t) {
+        for (; *t; ++t)
+            line_ += static_cast<char16_t>(*t);
+    }
+    void hex2(std::uint32_t v) { hexDigits(v & 0xFF, 2); }
+    void hex4(std::uint32_t v) { hexDigits(v & 0xFFFF, 4); }
+    void decimal(std::uint32_t v) {
+        char16_t digits[10];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        while (n > 0)
+            line_ += digits[--n];
+    }
     void color(RgbColor c) {
         hex2(c);
         hex2(c >> 8);
@@ -37,10 +49,11 @@ public:
     }
 
 private:
-    void format(const char* pattern, std::uint32_t v) {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, pattern, v);
-        line_ += FromAscii(buffer);
+    // "%.2X" and "%.4X": upper-case digits, zero-padded.
+    void hexDigits(std::uint32_t v, int width) {
+        static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+        for (int shift = 4 * (width - 1); shift >= 0; shift -= 4)
+            line_ += kDigits[(v >> shift) & 0xF];
     }
     std::u16string line_;
 };

@@ -1,0 +1,2 @@
+add_executable(settings_bench settings_bench.cpp)
+target_link_libraries(settings_bench PRIVATE gm_settings benchmark::benchmark)

@@ -1,0 +1,98 @@
+// The settings store's work at start and at every deferred save, on a real
+// data folder in the temporary directory: the start-up (language file,
+// config.ini, five profiles) and a full save (config.ini and five profiles,
+// each written atomically and flushed). The goal for each is under 2 ms.
+
+#include "base/AtomicFile.h"
+#include "base/NumberText.h"
+#include "base/Utf16LineFile.h"
+#include "settings/AppConfigFile.h"
+#include "settings/DataFolder.h"
+#include "settings/Language.h"
+#include "settings/ProfileFile.h"
+#include "settings/SettingsStore.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data folder as a user has it after the first run, removed at exit.
+class BenchFolder {
+public:
+    BenchFolder() {
+        folder_ = fs::temp_directory_path() / ("gm-settings-bench-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        gm::EnsureDataFolders(folder_);
+        gm::Utf16LineWriter language;
+        language.writeLine(u"[Setting]");
+        language.writeLine(u"0=English");
+        for (int i = 1; i < 280; ++i)
+            language.writeLine(gm::FormatDecimal(i) + u"=Some interface text of usual length");
+        language.commit(config() / "Lan_EN.txt");
+        gm::Utf16LineWriter selection;
+        selection.writeLine(u"[ChangeLanguage]");
+        selection.writePair(u"Language", u"EN");
+        selection.commit(config() / "LanSetting.ini");
+        gm::LoadLanguage(config());
+        auto store = std::make_unique<gm::SettingsStore>(folder_ / "");
+        gm::RunSettingsStartup(*store);
+    }
+    ~BenchFolder() { fs::remove_all(folder_); }
+    fs::path data() const { return folder_ / ""; }
+    fs::path config() const { return folder_ / "config"; }
+
+private:
+    fs::path folder_;
+};
+
+BenchFolder& Folder() {
+    static BenchFolder folder;
+    return folder;
+}
+
+void StartupOnExistingFolder(benchmark::State& state) {
+    auto& folder = Folder();
+    for (auto _ : state) {
+        gm::LoadLanguage(folder.config());
+        auto store = std::make_unique<gm::SettingsStore>(folder.data());
+        const auto report = gm::RunSettingsStartup(*store);
+        if (!report.configLoaded || report.profileReset[0])
+            state.SkipWithError("the data folder was not read as it is");
+        benchmark::DoNotOptimize(store->Profiles[4].XYSetting);
+    }
+}
+BENCHMARK(StartupOnExistingFolder)->Unit(benchmark::kMicrosecond);
+
+void FullSave(benchmark::State& state) {
+    auto& folder = Folder();
+    auto store = std::make_unique<gm::SettingsStore>(folder.data());
+    gm::RunSettingsStartup(*store);
+    for (auto _ : state) {
+        if (!gm::SaveCurrentProfileIndex(*store) || !gm::WriteAllProfileFiles(*store))
+            state.SkipWithError("a write failed");
+    }
+}
+BENCHMARK(FullSave)->Unit(benchmark::kMicrosecond);
+
+// The part of a full save that is not disk work: the bytes of all six files.
+void BuildSaveBytes(benchmark::State& state) {
+    auto& folder = Folder();
+    auto store = std::make_unique<gm::SettingsStore>(folder.data());
+    gm::RunSettingsStartup(*store);
+    for (auto _ : state) {
+        std::size_t total = gm::SerializeAppConfig(store->AppConfig).size();
+        for (const auto& profile : store->Profiles)
+            total += gm::SerializeProfile(profile).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BuildSaveBytes)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
