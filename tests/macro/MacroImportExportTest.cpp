@@ -92,6 +92,15 @@ TEST_F(MacroImportExport, MacroFileWithoutSavedItemOrUnreadableImportsNothing) {
     EXPECT_EQ(ImportMacroFile(folder / "absent.mkf", target.edit()).status,
               MacroImportStatus::NothingImported);
     EXPECT_EQ(target.tree.UsedSlotCount(), 0u);
+
+    // A file whose saved item is a folder gives an empty macro of that name.
+    ASSERT_TRUE(WriteMacroLibraryFile(path, source.tree, L::at(1)));
+    EXPECT_EQ(ImportMacroFile(path, target.edit()).status, MacroImportStatus::Imported);
+    const MacroItem& made = *target.tree.ItemAt(L::at(0));
+    EXPECT_EQ(made.name, u"F");
+    ASSERT_TRUE(made.holdsMacro());
+    EXPECT_EQ(made.macro->actionCount, 0u);
+    EXPECT_EQ(target.tree.UsedSlotCount(), 1u);
 }
 
 TEST_F(MacroImportExport, BundleWithNothingSelectedBringsTheWholeTopLevel) {
