@@ -36,10 +36,10 @@ enum class CreateItemResult {
 bool IsStorableMacroName(std::u16string_view name);
 
 // The library of folders and macros: 60 top-level slots, 60 children under
-// each of them and 60 under each child (216,060 slots in all). Only the levels
-// that were ever written are allocated, so an empty library costs a few KiB,
-// while slot positions, first-free-slot creation and gap closing behave as in
-// a full array. Children of a slot are kept whatever the slot holds; they are
+// each of them and 60 under each child (219,660 slots in all). Only the levels
+// that were ever written are allocated (60 slots, about 3 KiB, at a time), so
+// an empty library allocates nothing, while slot positions, first-free-slot creation and gap
+// closing behave as in a full array. Children of a slot are kept whatever the slot holds; they are
 // meaningful only under a folder.
 class MacroLibraryTree {
 public:
