@@ -68,7 +68,8 @@ void DrawWrappedText(QPainter& p, const QFont& font, const QString& text, const 
     }
     p.setFont(font);
     p.setPen(FromColorRef(colour));
-    p.drawText(box, int(ToQt(align) | Qt::AlignVCenter | Qt::TextWordWrap), text);
+    p.drawText(box, int(ToQt(align) | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextDontClip),
+               text);
 }
 
 } // namespace gm

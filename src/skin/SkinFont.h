@@ -24,7 +24,8 @@ enum class TextAlign { Left = 0, Centre = 1, Right = 2 };
 // Single line, vertically centred, cut with an ellipsis when too long.
 void DrawSingleLineText(QPainter& p, const QFont& font, const QString& text, const QRect& box,
                         ColorRef colour, TextAlign align);
-// Word-wrapped text, centred horizontally and vertically in the box.
+// Word-wrapped text centred on the box; lines that do not fit spill over
+// its top and bottom rather than being cut, so a long notice stays readable.
 void DrawWrappedText(QPainter& p, const QFont& font, const QString& text, const QRect& box,
                      ColorRef colour, TextAlign align);
 
