@@ -12,6 +12,7 @@
 // --help prints the usage of every entry in table order.
 
 #include "cli/CliCommon.h"
+#include "cli/DeviceCommands.h"
 #include "cli/MacroCommands.h"
 #include "cli/SettingsCommands.h"
 
@@ -30,6 +31,7 @@ constexpr CommandGroup kCommandGroups[] = {
     {"settings", gm::cli::kSettingsUsage, gm::cli::RunSettingsCommand},
     {"profile", gm::cli::kProfileUsage, gm::cli::RunProfileCommand},
     {"macro", gm::cli::kMacroUsage, gm::cli::RunMacroCommand},
+    {gm::cli::kDeviceWords, gm::cli::kDeviceUsage, gm::cli::RunDeviceCommand},
 };
 
 constexpr std::string_view kCommonUsage =
