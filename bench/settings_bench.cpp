@@ -1,7 +1,8 @@
 // The settings store's work at start and at every deferred save, on a real
 // data folder in the temporary directory: the start-up (language file,
-// config.ini, five profiles) and a full save (config.ini and five profiles,
-// each written atomically and flushed). The goal for each is under 2 ms.
+// config.ini, five profiles) and a full save (config.ini and five profiles;
+// each changed file written atomically and flushed). The goal for each is
+// under 2 ms.
 
 #include "base/AtomicFile.h"
 #include "base/NumberText.h"
@@ -68,16 +69,37 @@ void StartupOnExistingFolder(benchmark::State& state) {
 }
 BENCHMARK(StartupOnExistingFolder)->Unit(benchmark::kMicrosecond);
 
+// The deferred save after an edit of one profile: config.ini and four
+// profiles are unchanged and left alone, one profile is replaced.
 void FullSave(benchmark::State& state) {
     auto& folder = Folder();
     auto store = std::make_unique<gm::SettingsStore>(folder.data());
     gm::RunSettingsStartup(*store);
+    std::uint8_t flag = 0;
     for (auto _ : state) {
+        store->Profiles[1].DPIOffOnFlag = ++flag;
         if (!gm::SaveCurrentProfileIndex(*store) || !gm::WriteAllProfileFiles(*store))
             state.SkipWithError("a write failed");
     }
 }
 BENCHMARK(FullSave)->Unit(benchmark::kMicrosecond);
+
+// The worst case: all six files differ and each is replaced and flushed.
+void FullSaveEveryFileChanged(benchmark::State& state) {
+    auto& folder = Folder();
+    auto store = std::make_unique<gm::SettingsStore>(folder.data());
+    gm::RunSettingsStartup(*store);
+    std::uint8_t flag = 0;
+    for (auto _ : state) {
+        ++flag;
+        for (auto& profile : store->Profiles)
+            profile.DPIOffOnFlag = flag;
+        store->AppConfig[gm::kConfigMacId].value = gm::FormatDecimal(flag);
+        if (!gm::SaveCurrentProfileIndex(*store) || !gm::WriteAllProfileFiles(*store))
+            state.SkipWithError("a write failed");
+    }
+}
+BENCHMARK(FullSaveEveryFileChanged)->Unit(benchmark::kMicrosecond);
 
 // The part of a full save that is not disk work: the bytes of all six files.
 void BuildSaveBytes(benchmark::State& state) {

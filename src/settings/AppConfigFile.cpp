@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Utf16LineFile.h"
+#include "settings/SettingsFileWrite.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ std::string SerializeAppConfig(const AppConfigTable& table) {
 
 bool SaveAppConfig(const AppConfigTable& table, const std::filesystem::path& file,
                    std::string* error) {
-    return WriteFileAtomically(file, SerializeAppConfig(table), error);
+    return WriteSettingsFile(file, SerializeAppConfig(table), error);
 }
 
 // The repair rule, applied once after loading:

@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/NumberText.h"
 #include "base/Utf16LineFile.h"
+#include "settings/SettingsFileWrite.h"
 
 #include <algorithm>
 #include <memory>
@@ -422,7 +423,7 @@ std::string SerializeProfile(const ProfileRecord& r) {
 
 bool WriteProfileFile(const ProfileRecord& record, const std::filesystem::path& file,
                       std::string* error) {
-    return WriteFileAtomically(file, SerializeProfile(record), error);
+    return WriteSettingsFile(file, SerializeProfile(record), error);
 }
 
 // The repair rule, applied to every profile read from a file:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace gm {
 namespace {
@@ -207,6 +208,35 @@ TEST_F(StartupTest, SensorChangeStoresTheSensorAndResetsTheDpiOfEveryProfile) {
     EXPECT_EQ(reread.Profiles[1].XYSetting,
               (std::array<std::uint16_t, 8>{4, 15, 23, 31, 39, 41, 47, 47}));
     EXPECT_EQ(reread.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
+}
+
+} // namespace
+} // namespace gm
+
+namespace gm {
+namespace {
+
+TEST_F(StartupTest, ASaveRewritesOnlyTheFilesThatChanged) {
+    MakeExistingFolder();
+    SettingsStore store(data());
+    RunSettingsStartup(store);
+    const auto inode = [](const fs::path& path) {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_ino;
+    };
+    const auto config0 = inode(config() / "config.ini");
+    const auto profile1 = inode(profilePath(1));
+    const auto profile2 = inode(profilePath(2));
+    store.Profiles[2].DPIOffOnFlag = 0x0F;
+    ASSERT_TRUE(SaveCurrentProfileIndex(store));
+    ASSERT_TRUE(WriteAllProfileFiles(store));
+    EXPECT_EQ(inode(config() / "config.ini"), config0);
+    EXPECT_EQ(inode(profilePath(1)), profile1);
+    EXPECT_NE(inode(profilePath(2)), profile2); // replaced by a new file
+    ProfileRecord onDisk;
+    ASSERT_TRUE(ReadProfileFile(onDisk, profilePath(2)));
+    EXPECT_EQ(onDisk.DPIOffOnFlag, 0x0F);
 }
 
 } // namespace
