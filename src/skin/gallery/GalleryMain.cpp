@@ -1,1 +1,165 @@
-int main(){}
+// gaming-mouse-gallery OUTDIR [--scale S]
+// Renders each dialog and popup of the skin toolkit and a sheet of every
+// control class in each state to PNG files, on the offscreen platform.
+
+#include "GallerySheet.h"
+#include "pages/NoticeDialogs.h"
+#include "settings/Language.h"
+#include "skin/ComboPopups.h"
+#include "skin/OSDDialog.h"
+#include "skin/SkinGeometry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace gm;
+
+void FillSampleTexts() {
+    const std::pair<int, const char16_t*> texts[] = {
+        {0, u"English"},
+        {4, u"OK"},
+        {5, u"Cancel"},
+        {10, u"Profiles"},
+        {20, u"Left click"},
+        {21, u"Right click"},
+        {22, u"Middle click"},
+        {23, u"Forward"},
+        {24, u"Back"},
+        {25, u"DPI"},
+        {26, u"Fire key"},
+        {27, u"Double click"},
+        {28, u"Shortcut"},
+        {29, u"Macro"},
+        {30, u"Multimedia"},
+        {31, u"Office"},
+        {32, u"Windows"},
+        {33, u"Scroll lock"},
+        {34, u"Disable"},
+        {36, u"DPI lock"},
+        {100, u"Static"},
+        {102, u"Breathing"},
+        {103, u"Neon"},
+        {106, u"Wave"},
+        {109, u"Off"},
+        {140, u"All settings of the mouse return to their factory values. Continue?"},
+        {150, u"Attention"},
+        {200, u"Manage profiles"},
+        {205, u"Back button"},
+        {206, u"Forward button"},
+        {207, u"Move pointer"},
+        {208, u"Wheel"},
+        {209, u"Pause"},
+        {210, u"Key"},
+    };
+    for (const auto& [index, text] : texts) {
+        TextTable.at(static_cast<std::size_t>(index)) = text;
+    }
+}
+
+bool Save(const QImage& image, const QString& path, QStringList& failures) {
+    if (image.isNull() || !image.save(path)) {
+        failures << path;
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+template <class Popup>
+void RenderPopup(Popup* popup, CDlgBase& owner, int hoverRow, int rowHeight, const QString& path,
+                 QStringList& failures) {
+    popup->Create(&owner, QRect(0, 0, 1, 1), 1030, 2013);
+    const int s = geometry::Scaled(1, UiScale);
+    const int y = s + geometry::Scaled(rowHeight * hoverRow + rowHeight / 2, UiScale);
+    popup->HandleMouseMove(QPoint(popup->width() / 2, y));
+    Save(popup->RenderedImage(), path, failures);
+    popup->close();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gaming-mouse-gallery OUTDIR [--scale S]\n");
+        return 2;
+    }
+    double scale = 1.0;
+    for (int i = 2; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--scale") == 0) {
+            scale = std::atof(argv[i + 1]);
+        }
+    }
+    if (scale != 1.0 && scale != 1.5 && scale != 2.0) {
+        std::fprintf(stderr, "gaming-mouse-gallery: the scale is 1, 1.5 or 2\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+
+    UiScale = scale;
+    ApplicationFont = FontChoice{u"Tahoma", geometry::Scaled(16, scale), 1};
+    FillSampleTexts();
+
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    const QString suffix = QStringLiteral("_x%1.png").arg(scale);
+    QStringList failures;
+
+    CGallerySheetDlg sheet;
+    sheet.ShowModeless();
+    Save(sheet.RenderToImage(), out + "/controls" + suffix, failures);
+
+    {
+        CAttentionDlg notice(TextTable[150],
+                             u"The profile file could not be read and was replaced.", &sheet);
+        notice.ShowModeless();
+        CControlBase* ok = notice.FindControl(dlgid::Confirm);
+        notice.HandleMouseMove(0, ok->GetBounds().ToQRect().center());
+        Save(notice.RenderToImage(), out + "/notice" + suffix, failures);
+    }
+    {
+        CFirmwareResetDlg reset;
+        reset.ShowModeless();
+        Save(reset.RenderToImage(), out + "/reset" + suffix, failures);
+    }
+    {
+        CProgressBarDlg progress(u"Saving to the mouse", u"", &sheet);
+        progress.ShowModeless();
+        for (int i = 0; i < 30; ++i) {
+            progress.AnimationStep();
+        }
+        Save(progress.RenderToImage(), out + "/progress" + suffix, failures);
+    }
+    {
+        COSDDialog osd;
+        osd.PlaceOnScreen();
+        osd.SetOsdTexts(u"DPI", u"1600", u"Level3");
+        Save(osd.RenderToImage(), out + "/osd" + suffix, failures);
+    }
+
+    const PopupRowImages rows = PopupRowImages::MenuImages();
+    if (!rows.normal || !rows.over || !rows.submenuNormal || !rows.submenuOver) {
+        failures << QStringLiteral("menu images");
+    }
+    RenderPopup(new CComboPopup(rows), sheet, 5, 22, out + "/popup_function" + suffix, failures);
+    RenderPopup(new CComboActionInsertPopup(rows), sheet, 2, 22, out + "/popup_insert" + suffix,
+                failures);
+    RenderPopup(new CComboLightingPopup(rows), sheet, 1, 22, out + "/popup_lighting" + suffix,
+                failures);
+    auto* profiles = new CComboProfilePopup(rows);
+    RenderPopup(profiles, sheet, 2, 25, out + "/popup_profile" + suffix, failures);
+
+    failures << sheet.MissingImages();
+    for (const QString& f : failures) {
+        std::fprintf(stderr, "gaming-mouse-gallery: failed: %s\n", qPrintable(f));
+    }
+    return failures.isEmpty() ? 0 : 1;
+}
