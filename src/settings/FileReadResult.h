@@ -2,9 +2,9 @@
 
 namespace gm {
 
-// How reading a settings file ended. failedLine is the 1-based line that
-// failed the check, or the line that was missing (0
-// for a file that could not be opened at all).
+// How reading a settings file ended. failedLine is the 1-based number of the
+// line that failed its check or was missing; 0 when the file could not be
+// opened at all (opened is false then).
 struct FileReadResult {
     bool opened = false;
     bool ok = false;
