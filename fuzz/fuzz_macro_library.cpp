@@ -1,6 +1,6 @@
 // Any bytes read as a macro library: no crash, no sanitizer report, every
-// macro's device image stays in bounds, and a rewritten file reads back to the
-// same file once the values have passed through the reader's limits.
+// macro's device image stays in bounds, and the file written from what was
+// read reads back to the very same file.
 #include "macro/MacroEvents.h"
 #include "macro/MacroLibraryFile.h"
 
@@ -24,18 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const std::uint32_t largest = tree.LargestMacroKeyIndex();
-    if (largest != 0 && largest != UINT32_MAX && largest >= tree.NextMacroKeyIndex)
+    if ((largest != 0 && largest != UINT32_MAX && largest >= tree.NextMacroKeyIndex) ||
+        tree.NextMacroKeyIndex == 0)
         std::abort();
 
+    // What the reader made of the input is in range, so writing and reading
+    // it again must change nothing at all.
     const std::string once = SerializeMacroLibrary(tree, read.savedSelection);
-    MacroLibraryTree first;
-    const auto reread = ParseMacroLibrary(once, first);
-    if (!reread.ok)
-        std::abort();
-    const std::string twice = SerializeMacroLibrary(first, reread.savedSelection);
-    MacroLibraryTree second;
-    const auto third = ParseMacroLibrary(twice, second);
-    if (!third.ok || SerializeMacroLibrary(second, third.savedSelection) != twice)
+    MacroLibraryTree again;
+    const auto reread = ParseMacroLibrary(once, again);
+    if (!reread.ok || SerializeMacroLibrary(again, reread.savedSelection) != once)
         std::abort();
     return 0;
 }

@@ -85,6 +85,29 @@ std::uint8_t ParseHexByte(std::u16string_view twoDigits) {
     return static_cast<std::uint8_t>(ParseHex(twoDigits));
 }
 
+// A "%u" value by the C rules of an unsigned 32-bit long: leading white space,
+// an optional sign (a minus negates modulo 2^32), the leading digits, and the
+// largest value on overflow. Macro indexes use the whole unsigned range, and a
+// signed read would clamp the upper half to one value shared by every macro there.
+std::uint32_t ParseUnsignedDecimal(std::u16string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    std::uint64_t value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - u'0');
+        if (value > UINT32_MAX)
+            return UINT32_MAX;
+    }
+    const auto result = static_cast<std::uint32_t>(value);
+    return negative ? static_cast<std::uint32_t>(0u - result) : result;
+}
+
 class RecordReader {
 public:
     explicit RecordReader(Utf16LineReader& reader) : reader_(reader) {}
@@ -97,6 +120,13 @@ public:
         if (!nextValue(value))
             return false;
         number = ParseDecimal(value);
+        return true;
+    }
+    bool nextUnsigned(std::uint32_t& number) {
+        std::u16string_view value;
+        if (!nextValue(value))
+            return false;
+        number = ParseUnsignedDecimal(value);
         return true;
     }
     bool nextLocation(MacroItemLocation& location) {
@@ -125,12 +155,13 @@ bool ReadRecord(RecordReader& reader, std::u16string_view nameValue, MacroLibrar
     }
     auto macro = std::make_unique<MacroKey>();
     macro->name = name;
-    std::int32_t index = 0, loopType = 0, loopCount = 0, actionCount = 0, commandCount = 0;
-    if (!reader.nextNumber(index) || !reader.nextNumber(loopType) ||
+    std::uint32_t index = 0;
+    std::int32_t loopType = 0, loopCount = 0, actionCount = 0, commandCount = 0;
+    if (!reader.nextUnsigned(index) || !reader.nextNumber(loopType) ||
         !reader.nextNumber(loopCount) || !reader.nextNumber(actionCount) ||
         !reader.nextNumber(commandCount))
         return false;
-    macro->macroKeyIndex = static_cast<std::uint32_t>(index);
+    macro->macroKeyIndex = index;
     macro->loopType = static_cast<std::uint8_t>(loopType);
     macro->loopCount = static_cast<std::uint8_t>(loopCount);
     // Counts beyond what a macro can hold would make every later reader run
@@ -212,7 +243,8 @@ MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibrar
     std::u16string_view value;
     if (!reader.readLine(line) || !ValueOf(line, value))
         return result;
-    tree.NextMacroKeyIndex = static_cast<std::uint32_t>(ParseDecimal(value));
+    // Index 0 names no macro (a button holding it finds nothing), so it is never handed out.
+    tree.NextMacroKeyIndex = std::max(static_cast<std::uint32_t>(ParseDecimal(value)), 1u);
     if (!reader.readLine(line) || !ParseMacroItemLocation(line, result.savedSelection))
         return result;
 

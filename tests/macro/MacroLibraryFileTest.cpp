@@ -117,6 +117,35 @@ std::string Utf16File(std::u16string_view text) {
     return bytes;
 }
 
+TEST(MacroLibraryFile, MacroIndexesReadBackWholeAndZeroIsNeverHandedOut) {
+    // Indexes are unsigned: one past the signed range must not come back clamped
+    // and merged with its neighbour.
+    MacroLibraryTree tree;
+    tree.NextMacroKeyIndex = 4000000000u;
+    MacroSelection s;
+    tree.CreateMacroItem(u"High", s);
+    s = L::none();
+    tree.CreateMacroItem(u"Higher", s);
+    const std::string bytes = SerializeMacroLibrary(tree, L::none());
+    MacroLibraryTree read;
+    ASSERT_TRUE(ParseMacroLibrary(bytes, read).ok);
+    EXPECT_EQ(read.ItemAt(L::at(0))->macro->macroKeyIndex, 4000000000u);
+    EXPECT_EQ(read.ItemAt(L::at(1))->macro->macroKeyIndex, 4000000001u);
+    EXPECT_EQ(read.NextMacroKeyIndex, 4000000002u);
+    EXPECT_EQ(SerializeMacroLibrary(read, L::none()), bytes);
+
+    // Index 0 means "no macro" to a button, so a header of 0 must not hand it out.
+    MacroLibraryTree zero;
+    ASSERT_TRUE(
+        ParseMacroLibrary(Utf16File(u"[MacroLibrary]\nMacroKeyIndex=0\nSelect Locaton:"
+                                    u"stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;\n"),
+                          zero)
+            .ok);
+    s = L::none();
+    zero.CreateMacroItem(u"First", s);
+    EXPECT_NE(zero.ItemAt(s)->macro->macroKeyIndex, 0u);
+}
+
 TEST(MacroLibraryFile, BrokenHeadersAndRecords) {
     const std::u16string header =
         u"[MacroLibrary]\nMacroKeyIndex=9\nSelect Locaton:stage=0;stage0Index=1;stage1Index=0;"
