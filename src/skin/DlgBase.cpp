@@ -53,6 +53,13 @@ unsigned FlagsOf(Qt::MouseButtons buttons) {
 
 } // namespace
 
+QRect DesktopWorkArea() {
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        return screen->availableGeometry();
+    }
+    return QRect(0, 0, 1920, 1080);
+}
+
 CDlgBase::CDlgBase(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole window
@@ -105,12 +112,24 @@ bool CDlgBase::OnInitDialog() {
     return true;
 }
 
+void CDlgBase::SetTopMost(bool topMost) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
+}
+
+void CDlgBase::SetToolWindow(bool tool) {
+    setWindowFlag(Qt::Tool, tool);
+}
+
+void CDlgBase::SetOpacity(double opacity) {
+    setWindowOpacity(opacity);
+}
+
 void CDlgBase::CentreWindow() {
     QRect area;
     if (QWidget* owner = parentWidget(); owner != nullptr) {
         area = owner->window()->geometry();
-    } else if (QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        area = screen->availableGeometry();
+    } else {
+        area = DesktopWorkArea();
     }
     if (area.isValid()) {
         move(area.center() - QPoint(width() / 2, height() / 2));
@@ -143,8 +162,8 @@ void CDlgBase::DrawControls(QPainter& p, const SkinRect& update) {
 
 QImage CDlgBase::RenderToImage() {
     const QSize size = isVisible() || testAttribute(Qt::WA_Resized) ? this->size() : m_windowSize;
+    // DrawWindow covers the whole client area, so the buffer is not cleared.
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
     QPainter p(&image);
     DrawWindow(p, SkinRect{0, 0, size.width(), size.height()});
     return image;

@@ -17,6 +17,9 @@ namespace gm {
 
 class CWndPopup;
 
+// The desktop without the task bar, on the primary screen.
+QRect DesktopWorkArea();
+
 inline constexpr int kControlListCount = 7;
 inline constexpr int kPopupSlotCount = 11;
 
@@ -96,6 +99,12 @@ public:
     void HandleLButtonUp(unsigned flags, QPoint p);
     void HandleLButtonDblClk(unsigned flags, QPoint p);
     void HandleRButtonUp(unsigned flags, QPoint p);
+
+    // Window kinds the owners ask for: above every other window, left out of
+    // the task bar, or see-through by a constant opacity (0..1).
+    void SetTopMost(bool topMost);
+    void SetToolWindow(bool tool);
+    void SetOpacity(double opacity);
 
     CControlBase* HotControl() const { return m_hotControl; }
     CControlBase* PressedControl() const { return m_pressedControl; }

@@ -1,5 +1,6 @@
 #include "OSDDialog.h"
 
+#include "DlgBase.h"
 #include "SkinFont.h"
 #include "SkinGeometry.h"
 #include "SkinTypes.h"
@@ -37,11 +38,7 @@ QRect COSDDialog::PlacementFor(const QRect& workArea, double s) {
 }
 
 void COSDDialog::PlaceOnScreen() {
-    QRect area(0, 0, 1920, 1080);
-    if (QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        area = screen->availableGeometry();
-    }
-    const QRect place = PlacementFor(area, UiScale);
+    const QRect place = PlacementFor(DesktopWorkArea(), UiScale);
     setFixedSize(place.size());
     move(place.topLeft());
 }
