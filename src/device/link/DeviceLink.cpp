@@ -196,22 +196,16 @@ void DeviceLink::ApplySettings() {
     somethingSent_ = false;
     passReports_.clear();
     AssignMacroSlots();
-    if (buttonsChanged) {
-        SendButtonCommands();
-    }
-    if (sensorGroupChanged) {
-        SendSensorGroupCommands();
-    }
-    if (powerChanged) {
-        SendPowerCommand();
-    }
-    if (motionWakeupChanged) {
-        SendMotionWakeupCommand();
-    }
-    buttonsChanged = false;
-    sensorGroupChanged = false;
-    powerChanged = false;
-    motionWakeupChanged = false;
+    // A group the mouse refused a report of stays marked, so the next pass
+    // tries again whether or not anything marks it anew.
+    const bool buttonsRefused = buttonsChanged && !SendButtonCommands();
+    const bool sensorGroupRefused = sensorGroupChanged && !SendSensorGroupCommands();
+    const bool powerRefused = powerChanged && !SendPowerCommand();
+    const bool motionWakeupRefused = motionWakeupChanged && !SendMotionWakeupCommand();
+    buttonsChanged = buttonsRefused;
+    sensorGroupChanged = sensorGroupRefused;
+    powerChanged = powerRefused;
+    motionWakeupChanged = motionWakeupRefused;
     pointerChanged = false;
     UploadMacros(true);
     if (somethingSent_ && !quietNextApply) {
@@ -225,11 +219,12 @@ void DeviceLink::ApplySettings() {
 
 // A group's shadow takes the new bytes only once the mouse took them, so a
 // report that failed is tried again by the next pass.
-void DeviceLink::SendButtonCommands() {
+bool DeviceLink::SendButtonCommands() {
     hid::HidDevice* handle = SelectCommandHandle();
     if (handle == nullptr) {
-        return;
+        return true;
     }
+    bool allTaken = true;
     const ButtonsImage image = BuildButtonsImage(profile());
     for (std::size_t d = 0; d < 5; ++d) {
         const auto begin = image.begin() + static_cast<std::ptrdiff_t>(3 * d);
@@ -243,47 +238,56 @@ void DeviceLink::SendButtonCommands() {
                 std::copy(begin, begin + 3, shadow);
                 somethingSent_ = true;
                 passReports_.push_back(report);
+            } else {
+                allTaken = false;
             }
         }
         // The mouse needs the pause after every button, sent or not.
         pacer_.wait(kSettingWait);
     }
+    return allTaken;
 }
 
-void DeviceLink::SendSensorGroupCommands() {
+bool DeviceLink::SendSensorGroupCommands() {
     hid::HidDevice* handle = SelectCommandHandle();
     if (handle == nullptr) {
-        return;
+        return true;
     }
     const ProfileRecord& record = profile();
+    bool allTaken = true;
+    // Sends one report of the group; false when the mouse refused it.
+    const auto send = [&](const hid::FeatureReport& report) {
+        const bool taken = sendSetting(*handle, report);
+        allTaken = allTaken && taken;
+        return taken;
+    };
 
     const DpiLevelsImage dpi = BuildDpiLevelsImage(record, store_.DpiTable);
     if (dpi != shadows_.dpiLevels &&
-        sendSetting(*handle, SettingFrame(command::kDpiLevels, sequenceNumber.take(), 0x12, dpi))) {
+        send(SettingFrame(command::kDpiLevels, sequenceNumber.take(), 0x12, dpi))) {
         shadows_.dpiLevels = dpi;
     }
     const DpiColoursImage colours = BuildDpiColoursImage(record);
     if (colours != shadows_.dpiColours &&
-        sendSetting(*handle,
-                    SettingFrame(command::kDpiColours, sequenceNumber.take(), 0x18, colours))) {
+        send(SettingFrame(command::kDpiColours, sequenceNumber.take(), 0x18, colours))) {
         shadows_.dpiColours = colours;
     }
     const std::uint8_t rate = BuildReportRateByte(record);
     if (rate != shadows_.reportRate &&
-        sendSetting(*handle, SettingFrame(command::kReportRate, sequenceNumber.take(), 0x01,
-                                          std::array<std::uint8_t, 1>{rate}))) {
+        send(SettingFrame(command::kReportRate, sequenceNumber.take(), 0x01,
+                          std::array<std::uint8_t, 1>{rate}))) {
         shadows_.reportRate = rate;
     }
     const std::uint8_t liftOff = BuildLiftOffByte(record);
     if (liftOff != shadows_.liftOff &&
-        sendSetting(*handle, SettingFrame(command::kLiftOff, sequenceNumber.take(), 0x02,
-                                          std::array<std::uint8_t, 2>{liftOff, 0x00}))) {
+        send(SettingFrame(command::kLiftOff, sequenceNumber.take(), 0x02,
+                          std::array<std::uint8_t, 2>{liftOff, 0x00}))) {
         shadows_.liftOff = liftOff;
     }
     const std::uint8_t debounce = BuildDebounceByte(record);
     if (debounce != shadows_.debounce &&
-        sendSetting(*handle, SettingFrame(command::kDebounce, sequenceNumber.take(), 0x01,
-                                          std::array<std::uint8_t, 1>{debounce}))) {
+        send(SettingFrame(command::kDebounce, sequenceNumber.take(), 0x01,
+                          std::array<std::uint8_t, 1>{debounce}))) {
         shadows_.debounce = debounce;
     }
     const LightingImage lighting = BuildLightingImage(record);
@@ -296,37 +300,45 @@ void DeviceLink::SendSensorGroupCommands() {
             std::copy(lighting.begin() + 1, lighting.end(), bytes.begin());
             return bytes;
         }();
-        if (sendSetting(*handle, SettingFrame(command::kLighting, sequenceNumber.take(),
-                                              lighting[0], payload))) {
+        if (send(SettingFrame(command::kLighting, sequenceNumber.take(), lighting[0], payload))) {
             shadows_.lighting = lighting;
         }
     }
+    return allTaken;
 }
 
-void DeviceLink::SendPowerCommand() {
+bool DeviceLink::SendPowerCommand() {
     hid::HidDevice* handle = SelectCommandHandle();
     if (handle == nullptr) {
-        return;
+        return true;
     }
     const PowerImage power = BuildPowerImage(profile());
-    if (power != shadows_.power &&
-        sendSetting(*handle,
-                    SettingFrame(command::kPowerSaving, sequenceNumber.take(), 0x02, power))) {
-        shadows_.power = power;
+    if (power == shadows_.power) {
+        return true;
     }
+    if (!sendSetting(*handle,
+                     SettingFrame(command::kPowerSaving, sequenceNumber.take(), 0x02, power))) {
+        return false;
+    }
+    shadows_.power = power;
+    return true;
 }
 
-void DeviceLink::SendMotionWakeupCommand() {
+bool DeviceLink::SendMotionWakeupCommand() {
     hid::HidDevice* handle = SelectCommandHandle();
     if (handle == nullptr) {
-        return;
+        return true;
     }
     const std::uint8_t wakeup = BuildMotionWakeupByte(profile());
-    if (wakeup != shadows_.motionWakeup &&
-        sendSetting(*handle, SettingFrame(command::kMotionWakeup, sequenceNumber.take(), 0x01,
-                                          std::array<std::uint8_t, 1>{wakeup}))) {
-        shadows_.motionWakeup = wakeup;
+    if (wakeup == shadows_.motionWakeup) {
+        return true;
     }
+    if (!sendSetting(*handle, SettingFrame(command::kMotionWakeup, sequenceNumber.take(), 0x01,
+                                           std::array<std::uint8_t, 1>{wakeup}))) {
+        return false;
+    }
+    shadows_.motionWakeup = wakeup;
+    return true;
 }
 
 void DeviceLink::SyncShadowsToProfile() {

@@ -81,7 +81,8 @@ public:
     bool SendFactoryReset();
 
     // Sends every marked group that differs from its shadow, then the
-    // changed macros; does nothing while the window is not active.
+    // changed macros; does nothing while the window is not active. A group
+    // whose report the mouse refused stays marked for the next pass.
     void ApplySettings();
     // Every shadow takes the current profile's bytes; nothing is sent.
     void SyncShadowsToProfile();
@@ -111,10 +112,11 @@ public:
 private:
     // One setting report through the selected handle, then the 60 ms pause.
     bool sendSetting(hid::HidDevice& handle, const hid::FeatureReport& report);
-    void SendButtonCommands();
-    void SendSensorGroupCommands();
-    void SendPowerCommand();
-    void SendMotionWakeupCommand();
+    // Each returns false when the mouse refused one of the group's reports.
+    bool SendButtonCommands();
+    bool SendSensorGroupCommands();
+    bool SendPowerCommand();
+    bool SendMotionWakeupCommand();
     void applyStatusAnswer(const hid::FeatureReport& raw, StatusResult& result);
     void runSensorChange(std::uint16_t sensorId, StatusResult& result);
     ProfileRecord& profile() { return store_.CurrentProfile(); }

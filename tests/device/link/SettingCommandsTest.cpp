@@ -237,6 +237,31 @@ TEST_F(SettingCommandsTest, RefusedReportIsTriedAgainAndNotClaimedAsSent) {
     EXPECT_EQ(host.count("progress"), 1);
 }
 
+// The next pass retries a refused report even when nothing marks its group
+// again: motion wake-up, for one, is marked only by its own control.
+TEST_F(SettingCommandsTest, RefusedGroupStaysMarkedForTheNextPass) {
+    profile().PollingRateValue = {0, 0, 0};
+    SetProfilePairNumber(profile(), kPairMotionWakeup, 0);
+    mouse->failFeatureWrites(2);
+    link->sensorGroupChanged = true;
+    link->motionWakeupChanged = true;
+    link->powerChanged = true;
+    link->ApplySettings();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(link->sensorGroupChanged);
+    EXPECT_TRUE(link->motionWakeupChanged);
+    EXPECT_FALSE(link->powerChanged); // nothing of it was refused
+
+    link->ApplySettings();
+    const auto reports = sent();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0][2], 0x07);
+    EXPECT_EQ(reports[1][2], 0x0C);
+    EXPECT_EQ(mouse->state().reportInterval, 8);
+    EXPECT_EQ(mouse->state().motionWakeup, 0);
+    EXPECT_FALSE(link->sensorGroupChanged || link->motionWakeupChanged);
+}
+
 TEST_F(SettingCommandsTest, WithoutHandleShadowsWaitForTheMouse) {
     profile().PollingRateValue = {1, 0, 0};
     mouse->unplug(hid::EmulatedProduct::Primary);
