@@ -15,13 +15,21 @@ std::string_view Environment(const char* name) {
     return value ? std::string_view(value) : std::string_view();
 }
 
+// "config.ini" stores the full paths of the profile files: a relative folder
+// would make them depend on the folder the program was started from.
+std::filesystem::path Absolute(const std::filesystem::path& folder) {
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(folder, ec);
+    return ec ? folder : absolute;
+}
+
 } // namespace
 
 std::filesystem::path ResolveUserDataFolder(const std::filesystem::path& option) {
     if (!option.empty())
-        return option;
+        return Absolute(option);
     if (const auto dir = Environment("GAMING_MOUSE_DATA_DIR"); !dir.empty())
-        return std::filesystem::path(dir);
+        return Absolute(std::filesystem::path(dir));
     std::filesystem::path base;
     if (const auto xdg = Environment("XDG_CONFIG_HOME"); !xdg.empty())
         base = xdg;
@@ -29,7 +37,7 @@ std::filesystem::path ResolveUserDataFolder(const std::filesystem::path& option)
         base = std::filesystem::path(home) / ".config";
     else
         base = ".config";
-    return base / "GamingMouseData20230515A" / "";
+    return Absolute(base / "GamingMouseData20230515A" / "");
 }
 
 bool EnsureDataFolders(const std::filesystem::path& userDataFolder, std::string* error) {

@@ -10,7 +10,7 @@ namespace gm {
 
 // The data folder: the option when given, else $GAMING_MOUSE_DATA_DIR, else
 // $XDG_CONFIG_HOME (default ~/.config) + "/GamingMouseData20230515A/".
-// Empty variables count as unset.
+// Empty variables count as unset. A relative folder is made absolute.
 std::filesystem::path ResolveUserDataFolder(const std::filesystem::path& option = {});
 
 // Creates the data folder and its "config" subfolder when missing.

@@ -1,8 +1,10 @@
 #include "settings/DataFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
 namespace gm {
 namespace {
@@ -44,11 +46,28 @@ TEST(DataFolderTest, OptionThenVariableThenXdgThenHome) {
         {"empty variable is unset", "", "", "/xdg", "/xdg/GamingMouseData20230515A/"},
         {"home", "", nullptr, nullptr, "/home/u/.config/GamingMouseData20230515A/"},
     };
+    const std::string cwd = std::filesystem::current_path().string();
+    const struct {
+        const char* name;
+        const char* option;
+        const char* dataDir;
+        std::string expected;
+    } relative[] = {
+        {"relative option", "rel/d", "/env/d", cwd + "/rel/d"},
+        {"relative variable", "", "rel/e", cwd + "/rel/e"},
+    };
     ScopedEnv home("HOME", "/home/u");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnv dataDir("GAMING_MOUSE_DATA_DIR", c.dataDir);
         ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        EXPECT_EQ(ResolveUserDataFolder(c.option).string(), c.expected);
+    }
+    // The profile paths in config.ini must not depend on the folder the
+    // program is started from.
+    for (const auto& c : relative) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv dataDir("GAMING_MOUSE_DATA_DIR", c.dataDir);
         EXPECT_EQ(ResolveUserDataFolder(c.option).string(), c.expected);
     }
 }
