@@ -1,8 +1,10 @@
 #include "base/AtomicFile.h"
 
-#include <gtest/gtest.h>
+#include "ImmutableFile.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,11 +38,16 @@ TEST_F(AtomicFileTest, ReplacesTheFileAndLeavesNoTemporary) {
 }
 
 TEST_F(AtomicFileTest, FailureIsReportedAndKeepsTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
     const fs::path file = folder_ / "a.ini";
     ASSERT_TRUE(WriteFileAtomically(file, "old"));
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    std::optional<test::ImmutableFile> locked;
+    if (::geteuid() == 0) {
+        locked.emplace(folder_);
+        if (!locked->ok())
+            GTEST_SKIP() << "root ignores folder permissions, and the immutable flag is not "
+                            "available here";
+    }
     std::string error;
     EXPECT_FALSE(WriteFileAtomically(file, "new", &error));
     EXPECT_NE(error.find("a.ini"), std::string::npos);

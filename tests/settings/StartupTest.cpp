@@ -1,14 +1,12 @@
+#include "../base/ImmutableFile.h"
 #include "SettingsTestSupport.h"
 #include "settings/AppConfigFile.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <map>
 #include <optional>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,40 +138,11 @@ TEST_F(StartupTest, OnlyTheDamagedProfileIsResetAndItsFileKept) {
     EXPECT_EQ(test::FileBytes(profilePath(2)), profile2);
 }
 
-// Makes a file impossible to open for writing even for root (whom plain
-// permissions do not stop), and writable again at the end of the scope.
-class ImmutableFile {
-public:
-    explicit ImmutableFile(const fs::path& path) : path_(path) { ok_ = SetFlag(true); }
-    ~ImmutableFile() {
-        if (ok_)
-            SetFlag(false);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    bool SetFlag(bool on) {
-        const int fd = ::open(path_.c_str(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-    fs::path path_;
-    bool ok_ = false;
-};
-
 TEST_F(StartupTest, ReadOnlyFilesThatParseAreUsed) {
     MakeExistingFolder();
     fs::permissions(profilePath(1), fs::perms::owner_read);
     fs::permissions(config() / "config.ini", fs::perms::owner_read);
-    std::optional<ImmutableFile> lockedProfile, lockedConfig;
+    std::optional<test::ImmutableFile> lockedProfile, lockedConfig;
     if (::geteuid() == 0) {
         lockedProfile.emplace(profilePath(1));
         lockedConfig.emplace(config() / "config.ini");
