@@ -21,6 +21,12 @@ ProfileOperationResult NoSuchProfile(int profile) {
     return Failed("no profile " + std::to_string(profile) + " (0..4)");
 }
 
+// A line break would split the profile's line in its file, and the next start
+// would throw the whole profile away; such a name is refused like an empty one.
+bool IsStorableProfileName(std::u16string_view name) {
+    return !name.empty() && name.find_first_of(u"\r\n") == std::u16string_view::npos;
+}
+
 // config.ini and all five profile files, as after every change of the list.
 ProfileOperationResult SaveEverything(SettingsStore& store) {
     std::string configError, profileError;
@@ -66,7 +72,7 @@ ProfileOperationResult CanAddProfile(const SettingsStore& store) {
 ProfileOperationResult AddProfile(SettingsStore& store, std::u16string_view name) {
     if (auto allowed = CanAddProfile(store); !allowed)
         return allowed;
-    if (name.empty())
+    if (!IsStorableProfileName(name))
         return Refused(kNoticeEmptyName);
     const int profile = FirstHiddenProfile(store);
     if (!IsProfileIndex(profile))
@@ -82,7 +88,7 @@ ProfileOperationResult EditProfileName(SettingsStore& store, int profile,
                                        std::u16string_view name) {
     if (!IsProfileIndex(profile))
         return NoSuchProfile(profile);
-    if (name.empty())
+    if (!IsStorableProfileName(name))
         return Refused(kNoticeEmptyName);
     store.Profiles[static_cast<std::size_t>(profile)].ProfileSettingPairs[kPairProfileName].value =
         name;

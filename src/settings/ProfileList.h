@@ -43,7 +43,8 @@ ProfileOperationResult SwitchProfile(SettingsStore& store, int profile);
 ProfileOperationResult CanAddProfile(const SettingsStore& store);
 
 // Resets the first hidden profile, names it and shows it; writes config.ini
-// and all profile files. An empty name is refused with kNoticeEmptyName.
+// and all profile files. An empty name, or one holding a line break, is refused with
+// kNoticeEmptyName.
 ProfileOperationResult AddProfile(SettingsStore& store, std::u16string_view name);
 
 ProfileOperationResult EditProfileName(SettingsStore& store, int profile, std::u16string_view name);

@@ -79,6 +79,10 @@ TEST_F(ProfileListTest, RefusalsNameTheNoticeAndChangeNothing) {
          kNoticeEmptyName},
         {"rename to nothing", [](SettingsStore& s) { return EditProfileName(s, 1, u""); },
          kNoticeEmptyName},
+        {"add with a line break", [](SettingsStore& s) { return AddProfile(s, u"Two\nLines"); },
+         kNoticeEmptyName},
+        {"rename with a carriage return",
+         [](SettingsStore& s) { return EditProfileName(s, 1, u"Name\r"); }, kNoticeEmptyName},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
