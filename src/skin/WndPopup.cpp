@@ -139,7 +139,9 @@ void CWndPopup::HandleMouseLeave(QPoint cursor) {
 }
 
 void CWndPopup::HandleMouseHover(QPoint p) {
-    if (HoverAt(p.x(), p.y())) {
+    // A held button keeps the row it went down on, or a slide and a short
+    // rest would choose the row it ends on.
+    if (!m_pressed && HoverAt(p.x(), p.y())) {
         Render();
     }
 }

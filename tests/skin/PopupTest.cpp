@@ -89,6 +89,8 @@ TEST_F(Popups, PressSlideAndReleaseChoosesNothing) {
     popup->HandleLButtonDown(Row(6));
     popup->HandleMouseMove(Row(8)); // the highlight stays while the button is held
     EXPECT_EQ(popup->HoverIndex(), 6);
+    popup->HandleMouseHover(Row(8)); // nor does resting on the other row move it
+    EXPECT_EQ(popup->HoverIndex(), 6);
     dlg.ClearRecords();
     popup->HandleLButtonUp(Row(8));
     EXPECT_EQ(popup->HoverIndex(), -1);
