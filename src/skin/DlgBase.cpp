@@ -144,6 +144,17 @@ void CDlgBase::OnCancel() {
     done(QDialog::Rejected);
 }
 
+void CDlgBase::done(int result) {
+    // A step or close timer that fired after the end would end it again and
+    // turn a Cancel into an OK.
+    for (auto& entry : m_timers) {
+        entry.second.stop();
+    }
+    m_timers.clear();
+    m_hoverTimer.stop();
+    QDialog::done(result);
+}
+
 template <class F> void CDlgBase::ForEachControl(F&& f) const {
     for (const auto& list : m_controlLists) {
         for (const auto& control : list) {

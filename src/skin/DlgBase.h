@@ -39,6 +39,8 @@ public:
     virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    // Ending the dialog stops its window timers, as closing a window does.
+    void done(int result) override;
     virtual void DrawWindow(QPainter& p, const SkinRect& client) = 0;
     void DrawControls(QPainter& p, const SkinRect& update);
     virtual void InitUI(const SkinRect& client) = 0;

@@ -4,6 +4,7 @@
 #include "skin/OpenDialogRegistry.h"
 #include "skin/StaticControls.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -143,6 +144,23 @@ TEST_F(NoticeDialogs, ProgressBarTakesFiftyStepsAndEndsWithOk) {
     EXPECT_EQ(dlg.StepsTaken(), 50);
     EXPECT_EQ(dlg.Progress(), 100);
     EXPECT_EQ(OpenDialogs()[0], nullptr); // never listed
+}
+
+TEST_F(NoticeDialogs, AProgressDialogEndedEarlyStaysEnded) {
+    CProgressBarDlg dlg(u"Saving", u"", nullptr);
+    int finished = 0;
+    QObject::connect(&dlg, &QDialog::finished, [&finished](int) { ++finished; });
+    dlg.ShowModeless();
+    Key(&dlg, Qt::Key_Escape);
+    const int progress = dlg.Progress();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 800) { // longer than the whole animation
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(dlg.Progress(), progress);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
 TEST_F(NoticeDialogs, DialogSizesFollowTheScale) {
