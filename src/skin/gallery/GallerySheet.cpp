@@ -77,7 +77,7 @@ void CGallerySheetDlg::Label(int top, const char16_t* text) {
 }
 
 void CGallerySheetDlg::InitUI(const SkinRect&) {
-    auto title = std::make_unique<CStaticText>(this, 1, S(36, 8, 500, 30), 0xFFFFFF, 0, true, true);
+    auto title = std::make_unique<CStaticText>(this, 1, S(66, 4, 530, 26), 0xFFFFFF, 0, true, true);
     title->SetCaption(u"Gaming Mouse - control gallery");
     title->SetFont(geometry::Scaled(18, UiScale), u"Tahoma");
     AddControl(1, std::move(title));
@@ -348,15 +348,16 @@ void CGallerySheetDlg::BuildListsAndGauges() {
     m_library->CreateMacroItem(u"Copy and paste", selection);
     m_library->SetFolderOpen(MacroItemLocation::at(0), true);
 
-    auto tree = std::make_unique<CEditShowList>(this, S(200, 448, 343, 600), true, true, false);
+    // Both lists are eight whole rows high, so no row is cut at the bottom.
+    auto tree = std::make_unique<CEditShowList>(this, S(200, 448, 343, 608), true, true, false);
     Need(tree->LoadImages(), "foldr");
     tree->SetLibrary(m_library.get());
     tree->SetSelectedRow(1);
     AddControl(4, std::move(tree));
     auto treeBar =
-        std::make_unique<CVScrollBar>(this, 2016, S(345, 448, 363, 600), true, true, false);
+        std::make_unique<CVScrollBar>(this, 2016, S(345, 448, 363, 608), true, true, false);
     Need(treeBar->LoadImages(), "resources/188.png, resources/187.png");
-    treeBar->SetScrollInfo(0, 7, 7);
+    treeBar->SetScrollInfo(0, 8, 8);
     AddControl(4, std::move(treeBar));
 
     m_macro = std::make_unique<MacroKey>();
@@ -371,15 +372,15 @@ void CGallerySheetDlg::BuildListsAndGauges() {
                                               {3, 0x00, 0x01, 0xF4}}};
     m_macro->actionCount = static_cast<std::uint32_t>(actions.size());
     std::copy(actions.begin(), actions.end(), m_macro->actions.begin());
-    auto steps = std::make_unique<CImageShowList>(this, S(380, 448, 523, 600), true, true, false);
+    auto steps = std::make_unique<CImageShowList>(this, S(380, 448, 523, 608), true, true, false);
     Need(steps->LoadImages(), "macro_time/up/down");
     steps->SetMacro(m_macro.get());
     steps->SetSelectedRow(2);
     AddControl(4, std::move(steps));
     auto stepsBar =
-        std::make_unique<CVScrollBar>(this, 2021, S(525, 448, 543, 600), true, true, false);
+        std::make_unique<CVScrollBar>(this, 2021, S(525, 448, 543, 608), true, true, false);
     Need(stepsBar->LoadImages(), "scroll arrows");
-    stepsBar->SetScrollInfo(0, 7, 9);
+    stepsBar->SetScrollInfo(0, 8, 9);
     Hover(*stepsBar);
     AddControl(4, std::move(stepsBar));
 
