@@ -61,6 +61,10 @@ void CWndPopup::Create(CDlgBase* owner, const QRect& screenRect, std::uint32_t r
     Render();
     move(m_position);
     show();
+    // Losing activation is how a click elsewhere closes the popup, so it has
+    // to hold it first; some window systems do not hand it to a tool window.
+    raise();
+    activateWindow();
 }
 
 CDlgBase* CWndPopup::Owner() const {

@@ -2,6 +2,7 @@
 #include "skin/ComboPopups.h"
 
 #include <QPointer>
+#include <QTest>
 
 namespace gm {
 namespace {
@@ -222,6 +223,20 @@ TEST_F(Popups, LosingActivationTellsTheOwnerByKind) {
     }
     CWndPopup silent(4);
     EXPECT_FALSE(DeactivationMessage(silent.PopupKind()).has_value());
+}
+
+TEST_F(Popups, AnOpenedPopupIsActiveAndAClickElsewhereTellsTheOwner) {
+    dlg.ShowModeless();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dlg.isActiveWindow(); }, 1000));
+    auto* popup = Open(new CComboPopup({}));
+    EXPECT_TRUE(QTest::qWaitFor([popup] { return popup->isActiveWindow(); }, 1000));
+    dlg.ClearRecords();
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&elsewhere] { return elsewhere.isActiveWindow(); }, 1000));
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{1029, kContext, 0}}));
 }
 
 TEST_F(Popups, ClosingTellsTheOwnerAndDeletesThePopup) {
