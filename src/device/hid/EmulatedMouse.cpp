@@ -210,7 +210,7 @@ struct EmulatedMouse::Core {
 
     std::vector<std::uint8_t> eventReport(int levelFromOne) const {
         std::vector<std::uint8_t> r(kFeatureReportSize, 0);
-        r[0] = kEventReportId;
+        r[0] = kInputReportId;
         r[1] = 0x06;
         r[3] = state.reportInterval;
         r[4] = static_cast<std::uint8_t>(levelFromOne);

@@ -12,12 +12,6 @@
 
 namespace gm::hid {
 
-inline constexpr std::uint16_t kMouseVendorId = 0x248A;
-inline constexpr std::uint16_t kPrimaryProductId = 0x5B2E;
-inline constexpr std::uint16_t kSecondaryProductId = 0x5B2F;
-inline constexpr std::uint8_t kCommandReportId = 0x0C;
-inline constexpr std::uint8_t kEventReportId = 0x05;
-
 // The mouse can be reached through its cable (primary product) or its
 // wireless receiver (secondary product); both lead to the same stored settings.
 enum class EmulatedProduct { Primary, Secondary };

@@ -8,6 +8,15 @@
 
 namespace gm::hid {
 
+// The mouse on the bus: its cable (primary product) or its wireless receiver
+// (secondary product). Commands go out as feature report 12; the mouse's own
+// changes come in as input report 5.
+inline constexpr std::uint16_t kMouseVendorId = 0x248A;
+inline constexpr std::uint16_t kPrimaryProductId = 0x5B2E;
+inline constexpr std::uint16_t kSecondaryProductId = 0x5B2F;
+inline constexpr std::uint8_t kCommandReportId = 0x0C;
+inline constexpr std::uint8_t kInputReportId = 0x05;
+
 // Every command and status answer is a feature report of this many bytes,
 // byte 0 being the report id.
 inline constexpr std::size_t kFeatureReportSize = 33;

@@ -1,6 +1,5 @@
 #include "device/hid/HidrawNodes.h"
 
-#include "device/hid/EmulatedMouse.h"
 #include "device/hid/ReportDescriptor.h"
 
 #include <algorithm>

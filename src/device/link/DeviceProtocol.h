@@ -1,21 +1,23 @@
 #pragma once
 
+#include "device/hid/HidAccess.h"
+
 #include <cstdint>
 
 namespace gm::device {
 
-inline constexpr std::uint16_t kMouseVendorId = 0x248A;
+using hid::kMouseVendorId;
 // The primary product takes every command whenever both are present.
-inline constexpr std::uint16_t kPrimaryProductId = 0x5B2E;
-inline constexpr std::uint16_t kSecondaryProductId = 0x5B2F;
+using hid::kPrimaryProductId;
+using hid::kSecondaryProductId;
 
 // Both interfaces of interest carry 33-byte reports (id byte included).
 inline constexpr std::uint16_t kMouseReportByteLength = 33;
 // Interfaces beyond this member index are never examined.
 inline constexpr int kMemberIndexLimit = 100;
 
-inline constexpr std::uint8_t kCommandReportId = 0x0C;
-inline constexpr std::uint8_t kInputReportId = 0x05;
+using hid::kCommandReportId;
+using hid::kInputReportId;
 inline constexpr std::uint8_t kInputEventDpiAndRate = 0x06;
 
 namespace command {
