@@ -17,22 +17,6 @@ public:
     void wait(std::chrono::milliseconds) override {}
 };
 
-class QuietHost final : public DeviceLinkHost {
-public:
-    void showWindowInFront() override {}
-    void minimiseWindow() override {}
-    void hideWindow() override {}
-    void refreshFromModel() override {}
-    void showProgressNotice() override {}
-    void showOnScreenDisplay() override {}
-    void setPollCounter(int) override {}
-    void startStatusPollTimer() override {}
-    void startApplyTimer() override {}
-    void restartDeferredSave() override {}
-    void sensorTableChanged() override {}
-    void closeDialogsAndQuit() override {}
-};
-
 struct Bench {
     Bench() {
         ResetAppConfigToDefaults(store.AppConfig, "/nonexistent");
@@ -53,7 +37,7 @@ struct Bench {
 
     SettingsStore store;
     MacroLibraryTree library;
-    QuietHost host;
+    SilentDeviceLinkHost host;
     NoWaitPacer pacer;
     hid::EmulatedMouse mouse;
     std::unique_ptr<hid::HidBackend> backend;

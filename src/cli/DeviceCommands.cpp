@@ -30,19 +30,8 @@ using device::Product;
 
 // The command-line tool stands in for the main window: nothing to show, but
 // the removal of the last interface ends a running monitor.
-class CliHost final : public device::DeviceLinkHost {
+class CliHost final : public device::SilentDeviceLinkHost {
 public:
-    void showWindowInFront() override {}
-    void minimiseWindow() override {}
-    void hideWindow() override {}
-    void refreshFromModel() override {}
-    void showProgressNotice() override {}
-    void showOnScreenDisplay() override {}
-    void setPollCounter(int) override {}
-    void startStatusPollTimer() override {}
-    void startApplyTimer() override {}
-    void restartDeferredSave() override {}
-    void sensorTableChanged() override {}
     void closeDialogsAndQuit() override { quit = true; }
 
     bool quit = false;
@@ -66,19 +55,6 @@ const char* ChargeName(device::ChargeState state) {
         return "fully charged";
     default:
         return "not charging";
-    }
-}
-
-int RateHz(std::uint8_t rateCode) {
-    switch (rateCode) {
-    case 0:
-        return 125;
-    case 1:
-        return 250;
-    case 2:
-        return 500;
-    default:
-        return 1000;
     }
 }
 
@@ -361,7 +337,7 @@ extern "C" void OnInterrupt(int) {
 }
 
 void PrintEvent(std::ostream& out, const device::DeviceEvent& event) {
-    out << "DPI level " << event.dpiLevel + 1 << ", report rate " << RateHz(event.rateCode)
+    out << "DPI level " << event.dpiLevel + 1 << ", report rate " << ReportRateHz(event.rateCode)
         << " Hz\n"
         << std::flush;
 }

@@ -253,7 +253,11 @@ void SetLighting2Name(ProfileRecord& record, std::u16string name) {
 }
 
 int PollingRateHz(const ProfileRecord& record) {
-    switch (record.PollingRateValue[0]) {
+    return ReportRateHz(record.PollingRateValue[0]);
+}
+
+int ReportRateHz(std::uint8_t rateCode) {
+    switch (rateCode) {
     case 0:
         return 125;
     case 1:

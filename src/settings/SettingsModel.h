@@ -180,7 +180,9 @@ void SetLighting1Name(ProfileRecord& record, std::u16string name);
 const std::u16string& GetLighting2Name(const ProfileRecord& record);
 void SetLighting2Name(ProfileRecord& record, std::u16string name);
 
-// The report rate in Hz of PollingRateValue byte 0 (125..1000), 0 for an unknown code.
+// The report rate in Hz of a rate code 0..3 (125..1000), 0 for an unknown code.
+int ReportRateHz(std::uint8_t rateCode);
+// The report rate in Hz of PollingRateValue byte 0.
 int PollingRateHz(const ProfileRecord& record);
 
 } // namespace gm

@@ -37,4 +37,21 @@ public:
     virtual void closeDialogsAndQuit() = 0;
 };
 
+// A host with nothing to show, for the command-line tool and the benchmarks.
+class SilentDeviceLinkHost : public DeviceLinkHost {
+public:
+    void showWindowInFront() override {}
+    void minimiseWindow() override {}
+    void hideWindow() override {}
+    void refreshFromModel() override {}
+    void showProgressNotice() override {}
+    void showOnScreenDisplay() override {}
+    void setPollCounter(int) override {}
+    void startStatusPollTimer() override {}
+    void startApplyTimer() override {}
+    void restartDeferredSave() override {}
+    void sensorTableChanged() override {}
+    void closeDialogsAndQuit() override {}
+};
+
 } // namespace gm::device
