@@ -1,5 +1,7 @@
 #include "SkinGeometry.h"
 
+#include "PowerFanArc.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -130,20 +132,12 @@ BatteryFill BatteryGauge(int level, int top, int bottom, double scale, int image
 }
 
 PowerFan BuildPowerFan(int left, int top, double s) {
-    static constexpr std::array<QPoint, 9> kArc{{{3, 71},
-                                                 {7, 51},
-                                                 {17, 32},
-                                                 {40, 13},
-                                                 {70, 5},
-                                                 {100, 14},
-                                                 {121, 31},
-                                                 {131, 51},
-                                                 {134, 71}}};
     PowerFan fan;
-    fan.centre = QPoint(static_cast<int>(left + 70 * s), static_cast<int>(top + 71 * s));
-    for (std::size_t i = 0; i < kArc.size(); ++i) {
-        fan.arc[i] = QPoint(static_cast<int>(left + kArc[i].x() * s),
-                            static_cast<int>(top + kArc[i].y() * s));
+    fan.centre = QPoint(static_cast<int>(left + kPowerFanCentre.x() * s),
+                        static_cast<int>(top + kPowerFanCentre.y() * s));
+    for (std::size_t i = 0; i < kPowerFanArc.size(); ++i) {
+        fan.arc[i] = QPoint(static_cast<int>(left + kPowerFanArc[i].x() * s),
+                            static_cast<int>(top + kPowerFanArc[i].y() * s));
     }
     return fan;
 }

@@ -1,4 +1,5 @@
 #include "SkinPainters.h"
+#include "skin/PowerFanArc.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -134,17 +135,9 @@ void PaintLegendDot(QPainter& p, const QRect& r, const QColor& colour) {
 }
 
 void PaintPowerFan(QPainter& p, const QRect& r, int minutes) {
-    // The sector borders the control hit-tests with, relative to its rectangle.
-    static constexpr std::array<QPoint, 9> kArc = {{{3, 71},
-                                                    {7, 51},
-                                                    {17, 32},
-                                                    {40, 13},
-                                                    {70, 5},
-                                                    {100, 14},
-                                                    {121, 31},
-                                                    {131, 51},
-                                                    {134, 71}}};
-    const QPointF centre(r.left() + 70, r.top() + 71);
+    const auto& arc = geometry::kPowerFanArc;
+    const QPointF centre(r.left() + geometry::kPowerFanCentre.x(),
+                         r.top() + geometry::kPowerFanCentre.y());
     auto angleOf = [&](const QPoint& point) {
         return std::atan2(centre.y() - (r.top() + point.y()), (r.left() + point.x()) - centre.x()) *
                180.0 / std::numbers::pi;
@@ -181,8 +174,8 @@ void PaintPowerFan(QPainter& p, const QRect& r, int minutes) {
     p.drawLine(QPointF(glyph.x(), glyph.y() - 9), QPointF(glyph.x(), glyph.y() - 1));
 
     for (int k = 1; k <= 8; ++k) {
-        const double from = angleOf(kArc[k - 1]) - kGap;
-        const double to = angleOf(kArc[k]) + kGap;
+        const double from = angleOf(arc[k - 1]) - kGap;
+        const double to = angleOf(arc[k]) + kGap;
         const QPainterPath sector = RingSector(centre, kInner, kOuter, from, to);
         if (k <= lit) {
             QRadialGradient face(centre, kOuter);
@@ -205,7 +198,7 @@ void PaintPowerFan(QPainter& p, const QRect& r, int minutes) {
     for (int i = 0; i < 9; ++i) {
         p.setPen(Qt::NoPen);
         p.setBrush(i <= lit ? kAccentBright : QColor(0x3a, 0x41, 0x4b));
-        p.drawEllipse(Polar(centre, kOuter + 4.5, angleOf(kArc[i])), 1.3, 1.3);
+        p.drawEllipse(Polar(centre, kOuter + 4.5, angleOf(arc[i])), 1.3, 1.3);
     }
     p.restore();
 }
