@@ -46,6 +46,28 @@ std::uint32_t SelectRadio(std::uint32_t selection, std::uint32_t id) {
     return (selection & ~rb.groupMask) | rb.bit;
 }
 
+// --- shared push behaviour ---------------------------------------------------
+
+bool CPushControl::OnMouseMove(unsigned, QPoint p) {
+    return CommonMouseMove(p);
+}
+
+bool CPushControl::OnLButtonDown(unsigned, QPoint p) {
+    return CommonLButtonDown(p);
+}
+
+bool CStateImageButton::LoadImages(const QString& normal, const QString& over,
+                                   const QString& down) {
+    const bool a = LoadImageInto(m_images.normal, normal);
+    const bool b = LoadImageInto(m_images.over, over);
+    const bool c = LoadImageInto(m_images.down, down);
+    return a && b && c;
+}
+
+void CStateImageButton::ReleaseImages() {
+    m_images.Reset();
+}
+
 // --- image button ------------------------------------------------------------
 
 bool CImageButton::LoadStrip(const QString& name) {
@@ -90,13 +112,6 @@ void CImageButton::ReleaseImages() {
 
 // --- check button ------------------------------------------------------------
 
-bool CCheckButton::LoadImages(const QString& normal, const QString& over, const QString& down) {
-    const bool a = LoadImageInto(m_images.normal, normal);
-    const bool b = LoadImageInto(m_images.over, over);
-    const bool c = LoadImageInto(m_images.down, down);
-    return a && b && c;
-}
-
 void CCheckButton::SetStateTexts(std::u16string unchecked, std::u16string checked) {
     m_uncheckedText = std::move(unchecked);
     m_checkedText = std::move(checked);
@@ -120,41 +135,14 @@ void CCheckButton::Draw(QPainter& p, const SkinRect&) {
     DrawText(p, QString::fromStdU16String(m_text), m_colours[static_cast<std::size_t>(index)]);
 }
 
-bool CCheckButton::OnMouseMove(unsigned, QPoint p) {
-    return CommonMouseMove(p);
-}
-
-bool CCheckButton::OnLButtonDown(unsigned, QPoint p) {
-    return CommonLButtonDown(p);
-}
-
 bool CCheckButton::OnLButtonUp(unsigned, QPoint p) {
-    if (m_locked) {
-        return false;
-    }
-    if (m_rect.Contains(p)) {
+    return ClickOnRelease(p, [this] {
         m_checked = !m_checked;
-        m_state = 1;
-        Notify(ev::Click);
         return true;
-    }
-    const bool changed = m_state != 0;
-    m_state = 0;
-    return changed;
-}
-
-void CCheckButton::ReleaseImages() {
-    m_images.Reset();
+    });
 }
 
 // --- radio button ------------------------------------------------------------
-
-bool CRadioButton::LoadImages(const QString& normal, const QString& over, const QString& down) {
-    const bool a = LoadImageInto(m_images.normal, normal);
-    const bool b = LoadImageInto(m_images.over, over);
-    const bool c = LoadImageInto(m_images.down, down);
-    return a && b && c;
-}
 
 bool CRadioButton::IsSelected() const {
     const RadioBit rb = RadioBitFor(m_id);
@@ -166,41 +154,14 @@ void CRadioButton::Draw(QPainter& p, const SkinRect&) {
     DrawImageStretched(p, m_images.ForIndex(index), m_rect.ToQRect());
 }
 
-bool CRadioButton::OnMouseMove(unsigned, QPoint p) {
-    return CommonMouseMove(p);
-}
-
-bool CRadioButton::OnLButtonDown(unsigned, QPoint p) {
-    return CommonLButtonDown(p);
-}
-
 bool CRadioButton::OnLButtonUp(unsigned, QPoint p) {
-    if (m_locked) {
-        return false;
-    }
-    if (m_rect.Contains(p)) {
+    return ClickOnRelease(p, [this] {
         RadioSelection = SelectRadio(RadioSelection, m_id);
-        m_state = 1;
-        Notify(ev::Click);
         return true;
-    }
-    const bool changed = m_state != 0;
-    m_state = 0;
-    return changed;
-}
-
-void CRadioButton::ReleaseImages() {
-    m_images.Reset();
+    });
 }
 
 // --- DPI level button --------------------------------------------------------
-
-bool CDPIRadioButton::LoadImages(const QString& normal, const QString& over, const QString& down) {
-    const bool a = LoadImageInto(m_images.normal, normal);
-    const bool b = LoadImageInto(m_images.over, over);
-    const bool c = LoadImageInto(m_images.down, down);
-    return a && b && c;
-}
 
 bool CDPIRadioButton::IsHighlighted() const {
     const int k = static_cast<int>(m_id) - 3290;
@@ -215,34 +176,14 @@ void CDPIRadioButton::Draw(QPainter& p, const SkinRect&) {
                        TextAlign::Centre);
 }
 
-bool CDPIRadioButton::OnMouseMove(unsigned, QPoint p) {
-    return CommonMouseMove(p);
-}
-
-bool CDPIRadioButton::OnLButtonDown(unsigned, QPoint p) {
-    return CommonLButtonDown(p);
-}
-
 bool CDPIRadioButton::OnLButtonUp(unsigned, QPoint p) {
-    if (m_locked) {
-        return false;
-    }
-    if (m_rect.Contains(p)) {
+    return ClickOnRelease(p, [this] {
         const int k = static_cast<int>(m_id) - 3290;
         if (k >= 0 && k < 8) {
             DpiLevelMask = static_cast<std::uint8_t>((1u << (k + 1)) - 1);
         }
-        m_state = 1;
-        Notify(ev::Click);
         return true;
-    }
-    const bool changed = m_state != 0;
-    m_state = 0;
-    return changed;
-}
-
-void CDPIRadioButton::ReleaseImages() {
-    m_images.Reset();
+    });
 }
 
 // --- colour swatch -----------------------------------------------------------
@@ -250,18 +191,10 @@ void CDPIRadioButton::ReleaseImages() {
 CColorSelectButton::CColorSelectButton(CDlgBase* parent, std::uint32_t id, const SkinRect& rect,
                                        const SkinRect& colourRect, bool visible, bool shown,
                                        bool locked)
-    : CControlBase(parent, id, rect, {}, visible, shown, locked), m_colourRect(colourRect) {}
+    : CPushControl(parent, id, rect, {}, visible, shown, locked), m_colourRect(colourRect) {}
 
 void CColorSelectButton::Draw(QPainter& p, const SkinRect&) {
     p.fillRect(m_colourRect.ToQRect(), FromColorRef(m_colour));
-}
-
-bool CColorSelectButton::OnMouseMove(unsigned, QPoint p) {
-    return CommonMouseMove(p);
-}
-
-bool CColorSelectButton::OnLButtonDown(unsigned, QPoint p) {
-    return CommonLButtonDown(p);
 }
 
 bool CColorSelectButton::OnLButtonUp(unsigned, QPoint p) {
@@ -283,14 +216,6 @@ void CColorSelectCheckButton::Draw(QPainter& p, const SkinRect&) {
     if (swatch.isValid()) {
         p.fillRect(swatch, FromColorRef(m_colour));
     }
-}
-
-bool CColorSelectCheckButton::OnMouseMove(unsigned, QPoint p) {
-    return CommonMouseMove(p);
-}
-
-bool CColorSelectCheckButton::OnLButtonDown(unsigned, QPoint p) {
-    return CommonLButtonDown(p);
 }
 
 bool CColorSelectCheckButton::OnLButtonUp(unsigned, QPoint p) {
@@ -436,7 +361,7 @@ bool CLinkButton::OnLButtonUp(unsigned, QPoint p) {
 
 CPowerManageButton::CPowerManageButton(CDlgBase* parent, const SkinRect& rect, bool visible,
                                        bool shown, bool locked)
-    : CControlBase(parent, kId, rect, {}, visible, shown, locked),
+    : CPushControl(parent, kId, rect, {}, visible, shown, locked),
       m_fan(geometry::BuildPowerFan(rect.left, rect.top, UiScale)) {}
 
 bool CPowerManageButton::LoadImages() {
@@ -459,31 +384,15 @@ void CPowerManageButton::Draw(QPainter& p, const SkinRect&) {
     }
 }
 
-bool CPowerManageButton::OnMouseMove(unsigned, QPoint p) {
-    return CommonMouseMove(p);
-}
-
-bool CPowerManageButton::OnLButtonDown(unsigned, QPoint p) {
-    return CommonLButtonDown(p);
-}
-
 bool CPowerManageButton::OnLButtonUp(unsigned, QPoint p) {
-    if (m_locked) {
-        return false;
-    }
-    const int before = m_state;
-    if (!m_rect.Contains(p)) {
-        m_state = 0;
-        return before != m_state;
-    }
-    const int value = geometry::PowerValueAt(m_fan, p);
-    if (value == 0) {
-        return false; // inside the box but between the sectors
-    }
-    m_powerValue = value;
-    m_state = 1;
-    Notify(ev::Click);
-    return true;
+    return ClickOnRelease(p, [this, p] {
+        const int value = geometry::PowerValueAt(m_fan, p);
+        if (value == 0) {
+            return false; // inside the box but between the sectors
+        }
+        m_powerValue = value;
+        return true;
+    });
 }
 
 void CPowerManageButton::ReleaseImages() {

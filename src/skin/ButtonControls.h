@@ -35,6 +35,25 @@ struct StateImages {
     void Reset() { normal = over = down = nullptr; }
 };
 
+// A control that lights under the pointer and reports presses like a button.
+class CPushControl : public CControlBase {
+public:
+    using CControlBase::CControlBase;
+    bool OnMouseMove(unsigned flags, QPoint p) override;
+    bool OnLButtonDown(unsigned flags, QPoint p) override;
+};
+
+// A push control drawn from a normal, a hover and a pressed picture.
+class CStateImageButton : public CPushControl {
+public:
+    using CPushControl::CPushControl;
+    bool LoadImages(const QString& normal, const QString& over, const QString& down);
+    void ReleaseImages() override;
+
+protected:
+    StateImages m_images;
+};
+
 class CImageButton : public CControlBase {
 public:
     using CControlBase::CControlBase;
@@ -52,71 +71,52 @@ private:
     SkinImage m_over;
 };
 
-class CCheckButton : public CControlBase {
+class CCheckButton : public CStateImageButton {
 public:
-    using CControlBase::CControlBase;
-    bool LoadImages(const QString& normal, const QString& over, const QString& down);
+    using CStateImageButton::CStateImageButton;
     void SetChecked(bool checked) { m_checked = checked; }
     bool IsChecked() const { return m_checked; }
     void SetStateTexts(std::u16string unchecked, std::u16string checked);
     void SetTextColours(ColorRef normal, ColorRef over, ColorRef down);
     int DisplayIndex() const { return (m_checked || m_state == 2) ? 2 : m_state; }
     void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnMouseMove(unsigned flags, QPoint p) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
     bool OnLButtonUp(unsigned flags, QPoint p) override;
-    void ReleaseImages() override;
 
 private:
-    StateImages m_images;
     bool m_checked = false;
     std::u16string m_uncheckedText;
     std::u16string m_checkedText;
     std::array<ColorRef, 3> m_colours{kTextGrey, kTextWhite, kTextYellow};
 };
 
-class CRadioButton : public CControlBase {
+class CRadioButton : public CStateImageButton {
 public:
-    using CControlBase::CControlBase;
-    bool LoadImages(const QString& normal, const QString& over, const QString& down);
+    using CStateImageButton::CStateImageButton;
     bool IsSelected() const;
     void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnMouseMove(unsigned flags, QPoint p) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
     bool OnLButtonUp(unsigned flags, QPoint p) override;
-    void ReleaseImages() override;
-
-private:
-    StateImages m_images;
 };
 
-class CDPIRadioButton : public CControlBase {
+class CDPIRadioButton : public CStateImageButton {
 public:
-    using CControlBase::CControlBase;
-    bool LoadImages(const QString& normal, const QString& over, const QString& down);
+    using CStateImageButton::CStateImageButton;
     void SetDpiValue(int unitsOf50) { m_dpiValue = unitsOf50; }
     int DpiValue() const { return m_dpiValue; }
     bool IsHighlighted() const;
     void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnMouseMove(unsigned flags, QPoint p) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
     bool OnLButtonUp(unsigned flags, QPoint p) override;
-    void ReleaseImages() override;
 
 private:
-    StateImages m_images;
     int m_dpiValue = 0;
 };
 
-class CColorSelectButton : public CControlBase {
+class CColorSelectButton : public CPushControl {
 public:
     CColorSelectButton(CDlgBase* parent, std::uint32_t id, const SkinRect& rect,
                        const SkinRect& colourRect, bool visible, bool shown, bool locked);
     void SetColour(ColorRef colour) { m_colour = colour; }
     ColorRef Colour() const { return m_colour; }
     void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnMouseMove(unsigned flags, QPoint p) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
     bool OnLButtonUp(unsigned flags, QPoint p) override;
 
 private:
@@ -124,17 +124,15 @@ private:
     ColorRef m_colour = 0x0000FF00;
 };
 
-class CColorSelectCheckButton : public CControlBase {
+class CColorSelectCheckButton : public CPushControl {
 public:
-    using CControlBase::CControlBase;
+    using CPushControl::CPushControl;
     bool LoadImages(const QString& normal, const QString& check);
     void SetChecked(bool checked) { m_checked = checked; }
     bool IsChecked() const { return m_checked; }
     void SetColour(ColorRef colour) { m_colour = colour; }
     ColorRef Colour() const { return m_colour; }
     void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnMouseMove(unsigned flags, QPoint p) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
     bool OnLButtonUp(unsigned flags, QPoint p) override;
     bool OnLButtonDblClk(unsigned flags, QPoint p) override;
     void ReleaseImages() override;
@@ -193,7 +191,7 @@ private:
 };
 
 // The power-saving fan: eight sectors choose 3 to 10 minutes.
-class CPowerManageButton : public CControlBase {
+class CPowerManageButton : public CPushControl {
 public:
     static constexpr std::uint32_t kId = 3500;
     CPowerManageButton(CDlgBase* parent, const SkinRect& rect, bool visible, bool shown,
@@ -202,8 +200,6 @@ public:
     void SetPowerValue(int value) { m_powerValue = value; }
     int PowerValue() const { return m_powerValue; }
     void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnMouseMove(unsigned flags, QPoint p) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
     bool OnLButtonUp(unsigned flags, QPoint p) override;
     void ReleaseImages() override;
 

@@ -83,6 +83,25 @@ protected:
     bool CommonLButtonDown(QPoint p);
     // Answers whether the release was inside; sends event 2 with `first`.
     bool CommonLButtonUp(QPoint p, bool& inside, std::intptr_t first = 0);
+    // The release of a control that acts on a click: nothing while locked; a
+    // release outside drops the highlight; one inside runs `act` and, unless
+    // act refuses the point, lights the control and reports the click.
+    template <class Act> bool ClickOnRelease(QPoint p, Act&& act) {
+        if (m_locked) {
+            return false;
+        }
+        if (!m_rect.Contains(p)) {
+            const bool changed = m_state != 0;
+            m_state = 0;
+            return changed;
+        }
+        if (!act()) {
+            return false;
+        }
+        m_state = 1;
+        Notify(ev::Click);
+        return true;
+    }
     void SetState(int state) { m_state = state; }
 
     QRect TextBox() const;

@@ -120,20 +120,12 @@ bool CTabControl::OnMouseMove(unsigned, QPoint p) {
 }
 
 bool CTabControl::OnLButtonUp(unsigned, QPoint p) {
-    if (m_locked) {
-        return false;
-    }
-    const int before = m_state;
-    if (!m_rect.Contains(p)) {
-        m_state = 0;
-        return before != m_state;
-    }
-    m_state = 1;
-    if (m_id >= 2049 && m_id <= 2053) {
-        ProfileTabIndex = static_cast<int>(m_id) - 2049;
-    }
-    Notify(ev::Click);
-    return true;
+    return ClickOnRelease(p, [this] {
+        if (m_id >= 2049 && m_id <= 2053) {
+            ProfileTabIndex = static_cast<int>(m_id) - 2049;
+        }
+        return true;
+    });
 }
 
 bool CTabControl::OnRButtonUp(unsigned, QPoint p) {
