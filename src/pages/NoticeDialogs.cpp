@@ -40,38 +40,53 @@ std::unique_ptr<CStaticText> Text(CDlgBase* dlg, std::uint32_t id, SkinRect rect
     return text;
 }
 
-// The frame colour and cache first, then the frame picture over the window.
-void DrawFramedWindow(CDlgBase& dlg, QPainter& p, const SkinRect& client, const SkinImage& frame,
-                      QSize design) {
-    dlg.DrawFrameBackground(p, client);
-    if (frame) {
-        DrawImageStretched(p, frame, QRect(QPoint(0, 0), design),
-                           QRect(0, 0, geometry::Scaled(design.width(), UiScale),
-                                 geometry::Scaled(design.height(), UiScale)));
-    }
-    dlg.DrawControls(p, client);
-}
-
 bool IsClick(std::intptr_t second) {
     return second == ev::Click;
 }
 
 } // namespace
 
-// --- notice ------------------------------------------------------------------
+// --- framed notice -----------------------------------------------------------
 
-CAttentionDlg::CAttentionDlg(std::u16string title, std::u16string message, QWidget* parent)
-    : CDlgBase(parent), m_title(std::move(title)), m_message(std::move(message)) {
-    SetWindowSize(DesignSize(319, 102).width(), DesignSize(319, 102).height());
-    LoadFrameFromFile(QStringLiteral("Frame_warning.bmp"));
-    m_frame = LoadSkinImage(QStringLiteral("Frame_warning.bmp"));
+CFramedNoticeDlg::CFramedNoticeDlg(QWidget* parent, QSize design, const QString& frameName)
+    : CDlgBase(parent), m_design(design) {
+    const QSize size = DesignSize(design.width(), design.height());
+    SetWindowSize(size.width(), size.height());
+    LoadFrameFromFile(frameName);
+    m_frame = LoadSkinImage(frameName);
 }
 
-bool CAttentionDlg::OnInitDialog() {
+bool CFramedNoticeDlg::OnInitDialog() {
     CDlgBase::OnInitDialog();
     RegisterAsOpenDialog();
     return true;
 }
+
+// The frame colour and cache first, then the frame picture over the window.
+void CFramedNoticeDlg::DrawWindow(QPainter& p, const SkinRect& client) {
+    DrawFrameBackground(p, client);
+    if (m_frame) {
+        DrawImageStretched(p, m_frame, QRect(QPoint(0, 0), m_design),
+                           QRect(0, 0, geometry::Scaled(m_design.width(), UiScale),
+                                 geometry::Scaled(m_design.height(), UiScale)));
+    }
+    DrawControls(p, client);
+}
+
+void CFramedNoticeDlg::EndWithImagesReleased(bool confirmed) {
+    ReleaseControlImages();
+    if (confirmed) {
+        OnOK();
+    } else {
+        OnCancel();
+    }
+}
+
+// --- notice ------------------------------------------------------------------
+
+CAttentionDlg::CAttentionDlg(std::u16string title, std::u16string message, QWidget* parent)
+    : CFramedNoticeDlg(parent, QSize(319, 102), QStringLiteral("Frame_warning.bmp")),
+      m_title(std::move(title)), m_message(std::move(message)) {}
 
 void CAttentionDlg::InitUI(const SkinRect&) {
     AddControl(1, CloseButton(this, Design(300, 4, 315, 19)));
@@ -81,20 +96,14 @@ void CAttentionDlg::InitUI(const SkinRect&) {
                        1 | CStaticText::kWordBreak, m_message));
 }
 
-void CAttentionDlg::DrawWindow(QPainter& p, const SkinRect& client) {
-    DrawFramedWindow(*this, p, client, m_frame, QSize(319, 102));
-}
-
 std::intptr_t CAttentionDlg::OnMessage(std::uint32_t message, std::intptr_t first,
                                        std::intptr_t second) {
     if (message == dlgid::Close && IsClick(second)) {
-        ReleaseControlImages();
-        OnCancel();
+        EndWithImagesReleased(false);
         return 0;
     }
     if (message == dlgid::Confirm && IsClick(second)) {
-        ReleaseControlImages();
-        OnOK();
+        EndWithImagesReleased(true);
         return 0;
     }
     return CDlgBase::OnMessage(message, first, second);
@@ -102,17 +111,8 @@ std::intptr_t CAttentionDlg::OnMessage(std::uint32_t message, std::intptr_t firs
 
 // --- factory reset -----------------------------------------------------------
 
-CFirmwareResetDlg::CFirmwareResetDlg() : CDlgBase(nullptr) {
-    SetWindowSize(DesignSize(429, 140).width(), DesignSize(429, 140).height());
-    LoadFrameFromFile(QStringLiteral("Frame_common.bmp"));
-    m_frame = LoadSkinImage(QStringLiteral("Frame_common.bmp"));
-}
-
-bool CFirmwareResetDlg::OnInitDialog() {
-    CDlgBase::OnInitDialog();
-    RegisterAsOpenDialog();
-    return true;
-}
+CFirmwareResetDlg::CFirmwareResetDlg()
+    : CFramedNoticeDlg(nullptr, QSize(429, 140), QStringLiteral("Frame_common.bmp")) {}
 
 void CFirmwareResetDlg::InitUI(const SkinRect&) {
     AddControl(1, CloseButton(this, Design(405, 4, 420, 19)));
@@ -125,20 +125,14 @@ void CFirmwareResetDlg::InitUI(const SkinRect&) {
     AddControl(1, std::move(title));
 }
 
-void CFirmwareResetDlg::DrawWindow(QPainter& p, const SkinRect& client) {
-    DrawFramedWindow(*this, p, client, m_frame, QSize(429, 140));
-}
-
 std::intptr_t CFirmwareResetDlg::OnMessage(std::uint32_t message, std::intptr_t first,
                                            std::intptr_t second) {
     if ((message == dlgid::Close || message == dlgid::Cancel) && IsClick(second)) {
-        ReleaseControlImages();
-        OnCancel();
+        EndWithImagesReleased(false);
         return 0;
     }
     if (message == dlgid::Confirm && IsClick(second)) {
-        ReleaseControlImages();
-        OnOK();
+        EndWithImagesReleased(true);
         return 0;
     }
     return CDlgBase::OnMessage(message, first, second);
@@ -149,8 +143,7 @@ void CFirmwareResetDlg::OnKeyEscape() {
 }
 
 void CFirmwareResetDlg::OnKeyEnter() {
-    ReleaseControlImages();
-    OnOK();
+    EndWithImagesReleased(true);
 }
 
 // --- progress ----------------------------------------------------------------

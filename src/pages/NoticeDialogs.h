@@ -19,12 +19,27 @@ inline constexpr std::uint32_t Message = 2013;
 inline constexpr std::uint32_t ResetText = 3001;
 } // namespace dlgid
 
-// A notice: title, message and one confirm button.
-class CAttentionDlg : public CDlgBase {
+// A small dialog drawn inside a frame picture of its design size; it counts
+// as an open dialog while shown.
+class CFramedNoticeDlg : public CDlgBase {
 public:
-    CAttentionDlg(std::u16string title, std::u16string message, QWidget* parent = nullptr);
+    CFramedNoticeDlg(QWidget* parent, QSize design, const QString& frameName);
     bool OnInitDialog() override;
     void DrawWindow(QPainter& p, const SkinRect& client) override;
+
+protected:
+    // Drops the pictures first, so nothing is drawn from them while closing.
+    void EndWithImagesReleased(bool confirmed);
+
+private:
+    QSize m_design;
+    SkinImage m_frame;
+};
+
+// A notice: title, message and one confirm button.
+class CAttentionDlg : public CFramedNoticeDlg {
+public:
+    CAttentionDlg(std::u16string title, std::u16string message, QWidget* parent = nullptr);
     void InitUI(const SkinRect& client) override;
     std::intptr_t OnMessage(std::uint32_t message, std::intptr_t first,
                             std::intptr_t second) override;
@@ -32,16 +47,13 @@ public:
 private:
     std::u16string m_title;
     std::u16string m_message;
-    SkinImage m_frame;
 };
 
 // Asks before the mouse is reset to its factory settings. Escape does not
 // dismiss it; Enter confirms.
-class CFirmwareResetDlg : public CDlgBase {
+class CFirmwareResetDlg : public CFramedNoticeDlg {
 public:
     CFirmwareResetDlg();
-    bool OnInitDialog() override;
-    void DrawWindow(QPainter& p, const SkinRect& client) override;
     void InitUI(const SkinRect& client) override;
     std::intptr_t OnMessage(std::uint32_t message, std::intptr_t first,
                             std::intptr_t second) override;
@@ -49,9 +61,6 @@ public:
 protected:
     void OnKeyEscape() override;
     void OnKeyEnter() override;
-
-private:
-    SkinImage m_frame;
 };
 
 // A short animated bar that closes itself with OK about half a second after
