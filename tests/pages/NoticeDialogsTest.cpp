@@ -86,6 +86,25 @@ TEST_F(NoticeDialogs, NoticeListsItselfAsOpenWhileItLives) {
     EXPECT_EQ(OpenDialogs()[0], nullptr);
 }
 
+TEST_F(NoticeDialogs, NoticeButtons) {
+    struct Case {
+        std::uint32_t id;
+        int result;
+    };
+    for (const Case c : {Case{dlgid::Confirm, kResultOk}, Case{dlgid::Close, kResultCancel}}) {
+        CAttentionDlg notice(u"Warning", u"Something happened", nullptr);
+        const int result = RunModalWith(notice, [&] {
+            CControlBase* button = notice.FindControl(c.id);
+            ASSERT_NE(button, nullptr);
+            const QPoint centre = button->GetBounds().ToQRect().center();
+            test::Move(&notice, centre);
+            test::Press(&notice, centre);
+            test::Release(&notice, centre);
+        });
+        EXPECT_EQ(result, c.result) << c.id;
+    }
+}
+
 TEST_F(NoticeDialogs, RegistryClosesTheGapAndIgnoresTheEleventh) {
     std::vector<std::unique_ptr<QWidget>> widgets;
     for (int i = 0; i < 11; ++i) {

@@ -7,6 +7,7 @@
 #include "skin/StaticControls.h"
 
 #include <QPainter>
+#include <functional>
 
 namespace gm {
 namespace {
@@ -285,6 +286,61 @@ TEST_F(Controls, PowerFanChoosesBySectorAndIgnoresTheGaps) {
     dlg.ClearRecords();
     fan.OnLButtonUp(0, {101, 616});
     EXPECT_EQ(fan.PowerValue(), 3);
+}
+
+// Every control that acts on a click follows one release rule: a release
+// outside only drops the highlight, one inside lights it and reports a click.
+TEST_F(Controls, ClickOnReleaseControlsShareTheReleaseRule) {
+    constexpr SkinRect kFanBox{81, 550, 221, 634};
+    const QPoint kInSector(206, 615);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CControlBase>()> make;
+        QPoint inside;
+    };
+    const Case cases[] = {
+        {"check",
+         [&] { return std::make_unique<CCheckButton>(&dlg, 2030, kBox, u"", true, true, false); },
+         kIn},
+        {"radio",
+         [&] { return std::make_unique<CRadioButton>(&dlg, 3031, kBox, u"", true, true, false); },
+         kIn},
+        {"dpi",
+         [&] {
+             return std::make_unique<CDPIRadioButton>(&dlg, 3292, kBox, u"", true, true, false);
+         },
+         kIn},
+        {"tab",
+         [&] {
+             return std::make_unique<CTabControl>(&dlg, 2051, kBox, u"P3", 1, true, true, false);
+         },
+         kIn},
+        {"fan",
+         [&] { return std::make_unique<CPowerManageButton>(&dlg, kFanBox, true, true, false); },
+         kInSector},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.ClearRecords();
+        auto control = c.make();
+        control->OnMouseMove(0, c.inside);
+        ASSERT_EQ(control->State(), 1);
+        EXPECT_TRUE(control->OnLButtonUp(0, kOut)); // the highlight drops
+        EXPECT_EQ(control->State(), 0);
+        EXPECT_FALSE(control->OnLButtonUp(0, kOut)); // nothing left to drop
+        EXPECT_TRUE(dlg.messages.empty());
+        EXPECT_TRUE(control->OnLButtonUp(0, c.inside));
+        EXPECT_EQ(control->State(), 1);
+        EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{control->Id(), 0, ev::Click}}));
+    }
+
+    // A release between the fan's sectors changes nothing, not even the look.
+    CPowerManageButton fan(&dlg, kFanBox, true, true, false);
+    fan.OnMouseMove(0, kInSector);
+    dlg.ClearRecords();
+    EXPECT_FALSE(fan.OnLButtonUp(0, {82, 551}));
+    EXPECT_EQ(fan.State(), 1);
+    EXPECT_TRUE(dlg.messages.empty());
 }
 
 TEST_F(Controls, SetTextRepaintsOnlyOnAChange) {
