@@ -56,6 +56,11 @@ bool CPushControl::OnLButtonDown(unsigned, QPoint p) {
     return CommonLButtonDown(p);
 }
 
+bool CPushControl::OnLButtonUp(unsigned, QPoint p) {
+    bool inside = false;
+    return CommonLButtonUp(p, inside);
+}
+
 bool CStateImageButton::LoadImages(const QString& normal, const QString& over,
                                    const QString& down) {
     const bool a = LoadImageInto(m_images.normal, normal);
@@ -95,10 +100,6 @@ bool CImageButton::OnMouseMove(unsigned, QPoint p) {
         SendToParent(3502, 0, ev::Hover);
     }
     return changed;
-}
-
-bool CImageButton::OnLButtonDown(unsigned, QPoint p) {
-    return CommonLButtonDown(p);
 }
 
 bool CImageButton::OnLButtonUp(unsigned, QPoint p) {
@@ -197,11 +198,6 @@ void CColorSelectButton::Draw(QPainter& p, const SkinRect&) {
     p.fillRect(m_colourRect.ToQRect(), FromColorRef(m_colour));
 }
 
-bool CColorSelectButton::OnLButtonUp(unsigned, QPoint p) {
-    bool inside = false;
-    return CommonLButtonUp(p, inside);
-}
-
 bool CColorSelectCheckButton::LoadImages(const QString& normal, const QString& check) {
     const bool a = LoadImageInto(m_normal, normal);
     const bool b = LoadImageInto(m_check, check);
@@ -216,11 +212,6 @@ void CColorSelectCheckButton::Draw(QPainter& p, const SkinRect&) {
     if (swatch.isValid()) {
         p.fillRect(swatch, FromColorRef(m_colour));
     }
-}
-
-bool CColorSelectCheckButton::OnLButtonUp(unsigned, QPoint p) {
-    bool inside = false;
-    return CommonLButtonUp(p, inside);
 }
 
 bool CColorSelectCheckButton::OnLButtonDblClk(unsigned, QPoint p) {
@@ -329,7 +320,7 @@ void CComboButton::ReleaseImages() {
 
 CLinkButton::CLinkButton(CDlgBase* parent, const SkinRect& rect, std::u16string text, bool visible,
                          bool shown, bool locked)
-    : CControlBase(parent, kId, rect, std::move(text), visible, shown, locked) {}
+    : CPushControl(parent, kId, rect, std::move(text), visible, shown, locked) {}
 
 void CLinkButton::Draw(QPainter& p, const SkinRect&) {
     DrawText(p, QString::fromStdU16String(m_text), TextColourForState(m_state));
@@ -346,15 +337,6 @@ bool CLinkButton::OnMouseMove(unsigned, QPoint p) {
         Notify(inside ? ev::PointerIn : ev::PointerOut);
     }
     return changed;
-}
-
-bool CLinkButton::OnLButtonDown(unsigned, QPoint p) {
-    return CommonLButtonDown(p);
-}
-
-bool CLinkButton::OnLButtonUp(unsigned, QPoint p) {
-    bool inside = false;
-    return CommonLButtonUp(p, inside);
 }
 
 // --- power fan ---------------------------------------------------------------

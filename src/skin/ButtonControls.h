@@ -35,12 +35,14 @@ struct StateImages {
     void Reset() { normal = over = down = nullptr; }
 };
 
-// A control that lights under the pointer and reports presses like a button.
+// A control that lights under the pointer and reports presses and clicks
+// like a button.
 class CPushControl : public CControlBase {
 public:
     using CControlBase::CControlBase;
     bool OnMouseMove(unsigned flags, QPoint p) override;
     bool OnLButtonDown(unsigned flags, QPoint p) override;
+    bool OnLButtonUp(unsigned flags, QPoint p) override;
 };
 
 // A push control drawn from a normal, a hover and a pressed picture.
@@ -54,14 +56,13 @@ protected:
     StateImages m_images;
 };
 
-class CImageButton : public CControlBase {
+class CImageButton : public CPushControl {
 public:
-    using CControlBase::CControlBase;
+    using CPushControl::CPushControl;
     bool LoadStrip(const QString& name);
     bool LoadImages(const QString& normal, const QString& over);
     void Draw(QPainter& p, const SkinRect& update) override;
     bool OnMouseMove(unsigned flags, QPoint p) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
     bool OnLButtonUp(unsigned flags, QPoint p) override;
     void ReleaseImages() override;
 
@@ -117,7 +118,6 @@ public:
     void SetColour(ColorRef colour) { m_colour = colour; }
     ColorRef Colour() const { return m_colour; }
     void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnLButtonUp(unsigned flags, QPoint p) override;
 
 private:
     SkinRect m_colourRect;
@@ -133,7 +133,6 @@ public:
     void SetColour(ColorRef colour) { m_colour = colour; }
     ColorRef Colour() const { return m_colour; }
     void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnLButtonUp(unsigned flags, QPoint p) override;
     bool OnLButtonDblClk(unsigned flags, QPoint p) override;
     void ReleaseImages() override;
 
@@ -176,15 +175,13 @@ private:
     bool m_pointerInSent = false;
 };
 
-class CLinkButton : public CControlBase {
+class CLinkButton : public CPushControl {
 public:
     static constexpr std::uint32_t kId = 3503;
     CLinkButton(CDlgBase* parent, const SkinRect& rect, std::u16string text, bool visible,
                 bool shown, bool locked);
     void Draw(QPainter& p, const SkinRect& update) override;
     bool OnMouseMove(unsigned flags, QPoint p) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
-    bool OnLButtonUp(unsigned flags, QPoint p) override;
 
 private:
     bool m_inside = false;
