@@ -140,6 +140,20 @@ protected:
     std::unique_ptr<DeviceLink> link;
 };
 
+// A connected link whose shadows hold the current profile, as after start-up,
+// with nothing marked and nothing recorded yet.
+class ConnectedLinkTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        connect();
+        link->SyncShadowsToProfile();
+        clearChangeFlags();
+        pacer.clear();
+        host.calls.clear();
+    }
+};
+
 // "0c 01 04 ..." style byte lists for readable expectations.
 inline std::vector<std::uint8_t> Head(const hid::FeatureReport& report, std::size_t n) {
     return {report.begin(), report.begin() + static_cast<std::ptrdiff_t>(n)};

@@ -12,16 +12,8 @@ namespace {
 using std::chrono::milliseconds;
 using ::testing::ElementsAre;
 
-class MacroUploadTest : public LinkTest {
+class MacroUploadTest : public ConnectedLinkTest {
 protected:
-    void SetUp() override {
-        LinkTest::SetUp();
-        connect();
-        link->SyncShadowsToProfile();
-        clearChangeFlags();
-        pacer.clear();
-    }
-
     // A top-level library macro of `events` key presses; returns its index.
     std::uint32_t addMacro(const std::u16string& name, int events, std::uint8_t key = 0x41) {
         MacroSelection selection;

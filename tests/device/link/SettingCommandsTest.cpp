@@ -9,18 +9,7 @@ namespace {
 using std::chrono::milliseconds;
 using ::testing::ElementsAre;
 
-// A link whose shadows hold the current profile, as after start-up.
-class SettingCommandsTest : public LinkTest {
-protected:
-    void SetUp() override {
-        LinkTest::SetUp();
-        connect();
-        link->SyncShadowsToProfile();
-        clearChangeFlags();
-        pacer.clear();
-        host.calls.clear();
-    }
-};
+using SettingCommandsTest = ConnectedLinkTest;
 
 TEST_F(SettingCommandsTest, ButtonsPassWithNothingChangedWaitsFiveTimesAndSendsNothing) {
     link->buttonsChanged = true;
