@@ -14,13 +14,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <ostream>
-#include <thread>
+#include <poll.h>
 
 namespace gm::cli {
 namespace {
@@ -131,10 +129,11 @@ bool Connect(CliContext& context, Session& session, int* exitCode) {
                                                 session.host, *session.pacer);
     session.link->RegisterForDeviceEvents();
     session.link->EnumerateDevices();
-    if (session.link->discovery().deviceConnected()) {
+    session.link->WaitUntilIdle();
+    if (session.link->connection().deviceConnected) {
         return true;
     }
-    if (session.link->discovery().permissionDenied()) {
+    if (session.link->connection().permissionDenied) {
         *exitCode = context.failure(
             "the mouse is present but its hidraw nodes cannot be opened: install the udev rule "
             "(see the README)");
@@ -142,6 +141,12 @@ bool Connect(CliContext& context, Session& session, int* exitCode) {
         *exitCode = context.failure("no mouse found");
     }
     return false;
+}
+
+// Blocks until the link has results or events for us, or `timeoutMs` passed.
+void WaitForNotification(const DeviceLink& link, int timeoutMs) {
+    pollfd entry{link.notificationFd(), POLLIN, 0};
+    ::poll(&entry, 1, timeoutMs);
 }
 
 bool NoArgumentsLeft(CliContext& context, int* exitCode) {
@@ -153,11 +158,13 @@ bool NoArgumentsLeft(CliContext& context, int* exitCode) {
 std::vector<device::DeviceEvent> WaitForEvents(DeviceLink& link, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        auto events = link.drainEvents();
-        if (!events.empty() || std::chrono::steady_clock::now() >= end) {
+        auto events = link.ProcessNotifications();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (!events.empty() || left.count() <= 0) {
             return events;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        WaitForNotification(link, static_cast<int>(left.count()));
     }
 }
 
@@ -200,8 +207,8 @@ int List(CliContext& context) {
         return exitCode;
     }
     const bool found = Connect(context, session, &exitCode);
-    const device::DeviceDiscovery& discovery = session.link->discovery();
-    for (const device::ProbedInterface& probed : discovery.lastProbe()) {
+    const device::ConnectionState& connection = session.link->connection();
+    for (const device::ProbedInterface& probed : connection.probe) {
         const hid::HidInterfaceInfo& info = probed.info;
         context.out << info.memberIndex << "  " << info.path << "  "
                     << Hex(info.vendorId, 4).substr(2) << ":" << Hex(info.productId, 4).substr(2)
@@ -210,21 +217,19 @@ int List(CliContext& context) {
     }
     for (Product product : {Product::Primary, Product::Secondary}) {
         const char* name = product == Product::Primary ? "primary" : "secondary";
-        if (!discovery.present(product)) {
+        const device::ProductConnection& p = connection.product(product);
+        if (!p.present) {
             context.out << name << " " << Hex(device::ProductIdOf(product), 4) << ": absent\n";
             continue;
         }
         context.out << name << " " << Hex(device::ProductIdOf(product), 4) << ": feature "
-                    << discovery.featurePath(product) << " (index "
-                    << discovery.featureIndex(product) << ", "
-                    << (discovery.featureHandleOpen(product) ? "open" : "not open") << "), input "
-                    << (discovery.inputPath(product).empty() ? "none"
-                                                             : discovery.inputPath(product))
-                    << "\n";
+                    << p.featurePath << " (index " << p.featureIndex << ", "
+                    << (p.featureHandleOpen ? "open" : "not open") << "), input "
+                    << (p.inputPath.empty() ? "none" : p.inputPath) << "\n";
     }
     if (found) {
         context.out << "commands go to the "
-                    << (discovery.featureHandleOpen(Product::Primary) ? "primary" : "secondary")
+                    << (connection.primary.featureHandleOpen ? "primary" : "secondary")
                     << " product\n";
     }
     return found ? kExitOk : exitCode;
@@ -238,9 +243,13 @@ int Status(CliContext& context) {
         return exitCode;
     }
     DeviceLink& link = *session.link;
-    const device::StatusResult result = link.QueryStatus();
+    link.QueryStatus();
+    link.WaitUntilIdle();
+    const device::StatusResult& result = link.lastStatus();
     if (!result.answered) {
-        return context.failure("the mouse gave no status answer");
+        return context.failure(result.failure.empty()
+                                   ? "the mouse gave no status answer"
+                                   : "the mouse gave no status answer: " + result.failure);
     }
     const device::StatusAnswer& answer = *result.answer;
     const std::uint16_t sensorId = session.store.SensorId;
@@ -250,12 +259,13 @@ int Status(CliContext& context) {
         json.key("sensorCode").value(static_cast<int>(answer.sensorCode));
         json.key("sensor").value(Hex(sensorId, 4));
         json.key("sensorKnown").value(device::SensorIdForCode(answer.sensorCode).has_value());
-        json.key("battery").value(static_cast<int>(link.batteryLevel));
-        json.key("chargeState").value(static_cast<int>(link.chargeState));
-        json.key("charge").value(ChargeName(link.chargeState));
+        json.key("battery").value(static_cast<int>(link.batteryLevel()));
+        json.key("chargeState").value(static_cast<int>(link.chargeState()));
+        json.key("charge").value(ChargeName(link.chargeState()));
         json.key("presenceTag").value(answer.hasTag);
-        json.key("presence").value(link.presenceFlag);
+        json.key("presence").value(link.presenceFlag());
         json.key("sensorChanged").value(result.sensorChangeRun);
+        json.key("settingsKept").value(result.sensorUnknown);
         if (!result.sensorChangeError.empty()) {
             json.key("sensorChangeError").value(result.sensorChangeError);
         }
@@ -266,14 +276,16 @@ int Status(CliContext& context) {
                     << static_cast<int>(answer.sensorCode)
                     << (device::SensorIdForCode(answer.sensorCode) ? "" : ", not a known sensor")
                     << ")\n";
-        context.out << "battery: " << static_cast<int>(link.batteryLevel) << "%\n";
-        context.out << "charge: " << ChargeName(link.chargeState) << "\n";
+        context.out << "battery: " << static_cast<int>(link.batteryLevel()) << "%\n";
+        context.out << "charge: " << ChargeName(link.chargeState()) << "\n";
         context.out << "presence flag: "
-                    << (answer.hasTag ? (link.presenceFlag ? "set" : "clear") : "not reported")
+                    << (answer.hasTag ? (link.presenceFlag() ? "set" : "clear") : "not reported")
                     << "\n";
         if (result.sensorChangeRun) {
             context.out << "sensor change: every profile now has the DPI levels of sensor "
                         << Hex(sensorId, 4) << "; configuration and profiles written\n";
+        } else if (result.sensorUnknown) {
+            context.out << "sensor change: none, the sensor is unknown; the settings were kept\n";
         }
     }
     if (!result.sensorChangeError.empty()) {
@@ -311,21 +323,24 @@ int Apply(CliContext& context) {
         return exitCode;
     }
     DeviceLink& link = *session.link;
-    link.windowActive = true;
-    link.buttonsChanged = link.sensorGroupChanged = true;
-    link.powerChanged = link.motionWakeupChanged = true;
+    link.setWindowActive(true);
+    link.mark(device::ChangeMarks::All());
     link.InvalidateShadows();
     link.ApplySettings();
+    link.WaitUntilIdle();
     context.out << "profile " << GetCurrentProfile(session.store.AppConfig) << " \""
                 << ToUtf8(
                        session.store.CurrentProfile().ProfileSettingPairs[kPairProfileName].value)
                 << "\"\n";
-    for (const hid::FeatureReport& report : link.lastPassReports()) {
+    const device::PassResult& pass = link.lastPass();
+    for (const hid::FeatureReport& report : pass.reports) {
         context.out << "  " << DescribeReport(report) << "\n";
     }
-    context.out << link.lastPassReports().size() << " reports sent\n";
-    if (link.lastPassReports().empty()) {
-        return context.failure("the mouse took none of the reports");
+    context.out << pass.reports.size() << " reports sent\n";
+    if (pass.reports.empty()) {
+        return context.failure(pass.failure.empty()
+                                   ? "the mouse took none of the reports"
+                                   : "the mouse took none of the reports: " + pass.failure);
     }
     return kExitOk;
 }
@@ -350,26 +365,19 @@ int Monitor(CliContext& context) {
         return exitCode;
     }
     DeviceLink& link = *session.link;
-    std::mutex mutex;
-    std::condition_variable wakeUp;
-    link.eventQueue().setNotifier([&] { wakeUp.notify_all(); });
     gInterrupted.store(false);
     auto previousInt = std::signal(SIGINT, OnInterrupt);
     auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     context.out << "waiting for the mouse's changes (Ctrl+C ends)\n" << std::flush;
     while (!gInterrupted.load() && !session.host.quit) {
-        {
-            std::unique_lock lock(mutex);
-            wakeUp.wait_for(lock, std::chrono::milliseconds(100));
-        }
-        for (const device::DeviceEvent& event : link.drainEvents()) {
+        // Bounded, so an interrupt is noticed even while the mouse is quiet.
+        WaitForNotification(link, 100);
+        for (const device::DeviceEvent& event : link.ProcessNotifications()) {
             PrintEvent(context.out, event);
         }
-        link.HandleDeviceChanges();
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    link.eventQueue().setNotifier({});
     link.Shutdown();
     if (session.host.quit) {
         return context.failure("the mouse was removed");
@@ -389,8 +397,14 @@ int Reset(CliContext& context) {
     if (!NoArgumentsLeft(context, &exitCode) || !Connect(context, session, &exitCode)) {
         return exitCode;
     }
-    if (!session.link->SendFactoryReset()) {
-        return context.failure("the mouse did not take the factory reset command");
+    session.link->SendFactoryReset();
+    session.link->WaitUntilIdle();
+    const device::ResetResult& reset = session.link->lastReset();
+    if (!reset.delivered) {
+        return context.failure(reset.failure.empty() || reset.noMouse
+                                   ? "the mouse did not take the factory reset command"
+                                   : "the mouse did not take the factory reset command: " +
+                                         reset.failure);
     }
     context.out << "factory reset sent\n";
     return kExitOk;
@@ -412,6 +426,7 @@ int PressButton(CliContext& context, bool dpiButton) {
     DeviceLink& link = *session.link;
     // The link starts, as the window does, believing the mouse holds the profile.
     link.SyncShadowsToProfile();
+    link.WaitUntilIdle();
     const ProfileRecord before = session.store.CurrentProfile();
     if (dpiButton) {
         session.mouse->pressDpiButton();

@@ -1,33 +1,47 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace gm::device {
 
 // Every wait of the protocol goes through one pacer, so that tests and
-// benchmarks can record the waits instead of sleeping them.
+// benchmarks can record the waits instead of sleeping them. Waits happen on
+// the device thread only.
 class Pacer {
 public:
     virtual ~Pacer() = default;
     virtual void wait(std::chrono::milliseconds duration) = 0;
+    // Called from another thread at shutdown: a wait in progress ends at
+    // once, and so does every later one.
+    virtual void interrupt() {}
 };
 
 class SleepingPacer final : public Pacer {
 public:
     void wait(std::chrono::milliseconds duration) override;
-};
-
-// Sleeps nothing and keeps every wait asked for.
-class RecordingPacer final : public Pacer {
-public:
-    void wait(std::chrono::milliseconds duration) override { waits_.push_back(duration); }
-
-    const std::vector<std::chrono::milliseconds>& waits() const { return waits_; }
-    std::chrono::milliseconds total() const;
-    void clear() { waits_.clear(); }
+    void interrupt() override;
 
 private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool interrupted_ = false;
+};
+
+// Sleeps nothing and keeps every wait asked for. Read it only while the
+// device thread is idle (after the link has finished its requests).
+class RecordingPacer final : public Pacer {
+public:
+    void wait(std::chrono::milliseconds duration) override;
+
+    std::vector<std::chrono::milliseconds> waits() const;
+    std::chrono::milliseconds total() const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
     std::vector<std::chrono::milliseconds> waits_;
 };
 

@@ -18,89 +18,88 @@ std::optional<EmulatedProduct> LastCommandProduct(const hid::EmulatedMouse& mous
 
 TEST_F(LinkTest, BothProductsAreFoundAndThePrimaryTakesTheCommands) {
     connect({.primaryPresent = true, .secondaryPresent = true});
-    const DeviceDiscovery& found = link->discovery();
-    EXPECT_TRUE(found.deviceConnected());
+    const ConnectionState& found = link->connection();
+    EXPECT_TRUE(found.deviceConnected);
     for (auto [product, emulated] : {std::pair{Product::Primary, EmulatedProduct::Primary},
                                      std::pair{Product::Secondary, EmulatedProduct::Secondary}}) {
-        EXPECT_TRUE(found.present(product));
-        EXPECT_EQ(found.featurePath(product), mouse->featurePath(emulated));
-        EXPECT_EQ(found.inputPath(product), mouse->inputPath(emulated));
-        EXPECT_TRUE(found.featureHandleOpen(product));
-        EXPECT_TRUE(found.readerRunning(product));
+        EXPECT_TRUE(found.product(product).present);
+        EXPECT_EQ(found.product(product).featurePath, mouse->featurePath(emulated));
+        EXPECT_EQ(found.product(product).inputPath, mouse->inputPath(emulated));
+        EXPECT_TRUE(found.product(product).featureHandleOpen);
+        EXPECT_TRUE(found.product(product).readerRunning);
     }
     EXPECT_EQ(host.pollTimerStarts, 1);
     EXPECT_EQ(host.applyTimerStarts, 1);
-    EXPECT_TRUE(link->buttonsChanged && link->sensorGroupChanged && link->powerChanged);
-    EXPECT_FALSE(link->motionWakeupChanged);
-    EXPECT_TRUE(link->quietNextApply);
+    EXPECT_TRUE(link->marks().buttons && link->marks().sensorGroup && link->marks().power);
+    EXPECT_FALSE(link->marks().motionWakeup);
+    EXPECT_TRUE(link->quietNextApply());
 
-    link->QueryStatus();
+    queryStatus();
     EXPECT_EQ(LastCommandProduct(*mouse), EmulatedProduct::Primary);
 }
 
 TEST_F(LinkTest, RemovingThePrimaryHandsTheCommandsToTheSecondary) {
     connect({.primaryPresent = true, .secondaryPresent = true});
     mouse->unplug(EmulatedProduct::Primary);
-    link->HandleDeviceChanges();
-    const DeviceDiscovery& found = link->discovery();
-    EXPECT_FALSE(found.present(Product::Primary));
-    EXPECT_FALSE(found.featureHandleOpen(Product::Primary));
-    EXPECT_TRUE(found.featurePath(Product::Primary).empty());
-    EXPECT_TRUE(found.present(Product::Secondary));
-    EXPECT_TRUE(found.deviceConnected());
+    link->WaitUntilIdle();
+    const ConnectionState& found = link->connection();
+    EXPECT_FALSE(found.product(Product::Primary).present);
+    EXPECT_FALSE(found.product(Product::Primary).featureHandleOpen);
+    EXPECT_TRUE(found.product(Product::Primary).featurePath.empty());
+    EXPECT_TRUE(found.product(Product::Secondary).present);
+    EXPECT_TRUE(found.deviceConnected);
     EXPECT_EQ(host.count("quit"), 0);
     EXPECT_EQ(host.pollCounter, 19);
-    EXPECT_TRUE(eventually([&] { return !found.readerRunning(Product::Primary); }));
+    EXPECT_TRUE(eventually([&] { return !link->readerRunning(Product::Primary); }));
 
-    link->QueryStatus();
+    queryStatus();
     EXPECT_EQ(LastCommandProduct(*mouse), EmulatedProduct::Secondary);
 }
 
 TEST_F(LinkTest, RemovingAnUnrelatedDeviceChangesNothingElse) {
     connect();
-    const hid::HidDevice* handle = link->SelectCommandHandle();
-    const std::string path = link->discovery().featurePath(Product::Primary);
+    const std::string path = link->connection().product(Product::Primary).featurePath;
     mouse->unplugUnrelated(0); // every later member index moves down by one
-    link->HandleDeviceChanges();
+    link->WaitUntilIdle();
     EXPECT_EQ(host.applyTimerStarts, 2); // it enumerated again
-    EXPECT_EQ(link->SelectCommandHandle(), handle);
-    EXPECT_EQ(link->discovery().featurePath(Product::Primary), path);
-    EXPECT_TRUE(link->discovery().deviceConnected());
-    EXPECT_TRUE(link->discovery().readerRunning(Product::Primary));
+    EXPECT_TRUE(link->connection().primary.featureHandleOpen);
+    EXPECT_EQ(link->connection().product(Product::Primary).featurePath, path);
+    EXPECT_TRUE(link->connection().deviceConnected);
+    EXPECT_TRUE(link->connection().product(Product::Primary).readerRunning);
     EXPECT_EQ(host.count("quit"), 0);
-    EXPECT_TRUE(link->QueryStatus().answered);
+    EXPECT_TRUE(queryStatus().answered);
 }
 
 TEST_F(LinkTest, OnlyTheSecondaryPresent) {
     connect({.primaryPresent = false, .secondaryPresent = true});
-    EXPECT_TRUE(link->discovery().deviceConnected());
-    EXPECT_FALSE(link->discovery().present(Product::Primary));
-    EXPECT_TRUE(link->discovery().present(Product::Secondary));
-    link->QueryStatus();
+    EXPECT_TRUE(link->connection().deviceConnected);
+    EXPECT_FALSE(link->connection().product(Product::Primary).present);
+    EXPECT_TRUE(link->connection().product(Product::Secondary).present);
+    queryStatus();
     EXPECT_EQ(LastCommandProduct(*mouse), EmulatedProduct::Secondary);
 }
 
 TEST_F(LinkTest, ArrivalWhileBothArePresentDoesNotEnumerate) {
     connect({.primaryPresent = true, .secondaryPresent = true});
     mouse->unplugUnrelated(0);
-    link->HandleDeviceChanges();
+    link->WaitUntilIdle();
     ASSERT_EQ(host.applyTimerStarts, 2);
     mouse->plugUnrelated(0);
-    link->HandleDeviceChanges();
+    link->WaitUntilIdle();
     EXPECT_EQ(host.applyTimerStarts, 2);
 }
 
 TEST_F(LinkTest, ArrivalOfTheMouseReadsItsStatusOnce) {
     connect({.primaryPresent = false, .batteryLevel = 42});
-    link->windowActive = false;
-    EXPECT_FALSE(link->discovery().deviceConnected());
+    link->setWindowActive(false);
+    EXPECT_FALSE(link->connection().deviceConnected);
     EXPECT_EQ(host.pollTimerStarts, 0);
     mouse->plug(EmulatedProduct::Primary); // two nodes: two arrivals
-    link->HandleDeviceChanges();
-    EXPECT_TRUE(link->discovery().deviceConnected());
-    EXPECT_FALSE(link->statusQueryNeeded);
-    EXPECT_EQ(link->batteryLevel, 42);
-    EXPECT_TRUE(link->windowActive); // the presence flag showed the window
+    link->WaitUntilIdle();
+    EXPECT_TRUE(link->connection().deviceConnected);
+    EXPECT_FALSE(link->statusQueryNeeded());
+    EXPECT_EQ(link->batteryLevel(), 42);
+    EXPECT_TRUE(link->windowActive()); // the presence flag showed the window
     int statusRequests = 0;
     for (const auto& report : sent()) {
         statusRequests += report[2] == 0x20 ? 1 : 0;
@@ -111,10 +110,10 @@ TEST_F(LinkTest, ArrivalOfTheMouseReadsItsStatusOnce) {
 TEST_F(LinkTest, RemovalOfTheLastInterfaceEndsTheProgram) {
     connect();
     mouse->unplug(EmulatedProduct::Primary);
-    link->HandleDeviceChanges();
-    EXPECT_FALSE(link->discovery().deviceConnected());
-    EXPECT_TRUE(link->statusQueryNeeded);
-    EXPECT_FALSE(link->windowActive);
+    link->WaitUntilIdle();
+    EXPECT_FALSE(link->connection().deviceConnected);
+    EXPECT_TRUE(link->statusQueryNeeded());
+    EXPECT_FALSE(link->windowActive());
     EXPECT_EQ(host.calls, (std::vector<std::string>{"hide", "quit"}));
 }
 
@@ -122,18 +121,18 @@ TEST_F(LinkTest, MemberIndexesFromOneHundredAreNeverExamined) {
     // The absent secondary's positions come last, so the primary's
     // positions are its member indexes.
     connect({.primary = {98, 99}, .secondary = {100, 101}});
-    EXPECT_TRUE(link->discovery().deviceConnected());
+    EXPECT_TRUE(link->connection().deviceConnected);
     connect({.primary = {100, 101}, .secondary = {102, 103}});
-    EXPECT_FALSE(link->discovery().deviceConnected());
-    EXPECT_TRUE(link->discovery().inputPath(Product::Primary).empty());
+    EXPECT_FALSE(link->connection().deviceConnected);
+    EXPECT_TRUE(link->connection().product(Product::Primary).inputPath.empty());
 }
 
 TEST_F(LinkTest, NodeWithoutPermissionIsReported) {
     connect({.permissionDenied = true});
-    EXPECT_FALSE(link->discovery().deviceConnected());
-    EXPECT_TRUE(link->discovery().permissionDenied());
+    EXPECT_FALSE(link->connection().deviceConnected);
+    EXPECT_TRUE(link->connection().permissionDenied);
     connect();
-    EXPECT_FALSE(link->discovery().permissionDenied());
+    EXPECT_FALSE(link->connection().permissionDenied);
 }
 
 } // namespace

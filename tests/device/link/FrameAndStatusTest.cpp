@@ -36,7 +36,7 @@ TEST(CommandFrameTest, PayloadBeyondTheFrameIsDroppedAndTheRestIsZero) {
 TEST_F(LinkTest, FactoryResetFrameIsSentWithoutAWait) {
     connect();
     profile().XYSetting[0] = 99; // the reset itself does not read the profile
-    ASSERT_TRUE(link->SendFactoryReset());
+    ASSERT_TRUE(factoryReset());
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 1u);
     hid::FeatureReport expected{};
@@ -54,7 +54,7 @@ TEST_F(LinkTest, FactoryResetFrameIsSentWithoutAWait) {
 
 TEST_F(LinkTest, StatusRequestFrameWaitAndBattery) {
     connect({.batteryLevel = 64});
-    const StatusResult result = link->QueryStatus();
+    const StatusResult result = queryStatus();
     EXPECT_TRUE(result.answered);
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 1u);
@@ -65,8 +65,9 @@ TEST_F(LinkTest, StatusRequestFrameWaitAndBattery) {
     request[4] = 1;
     EXPECT_EQ(reports[0], request);
     EXPECT_EQ(pacer.waits(), std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(10)});
-    EXPECT_EQ(link->batteryLevel, 64);
-    EXPECT_EQ(link->sequenceNumber.peek(), 2);
+    EXPECT_EQ(link->batteryLevel(), 64);
+    ASSERT_TRUE(factoryReset());
+    EXPECT_EQ(sent().back()[4], 2); // the sequence goes on from the request
 }
 
 struct ChargeCase {
@@ -81,9 +82,9 @@ class ChargeStateTest : public LinkTest, public ::testing::WithParamInterface<Ch
 TEST_P(ChargeStateTest, BatteryAndChargeState) {
     const ChargeCase c = GetParam();
     connect({.batteryLevel = c.battery, .chargeState = c.charge});
-    link->QueryStatus();
-    EXPECT_EQ(link->batteryLevel, c.expectedBattery);
-    EXPECT_EQ(link->chargeState, c.expectedState);
+    queryStatus();
+    EXPECT_EQ(link->batteryLevel(), c.expectedBattery);
+    EXPECT_EQ(link->chargeState(), c.expectedState);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChargeStateTest,
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChargeStateTest,
 TEST_F(LinkTest, SameSensorChangesOnlyTheBattery) {
     connect({.sensorCode = 149});
     profile().XYSetting[0] = 77;
-    link->QueryStatus();
+    queryStatus();
     EXPECT_EQ(store.SensorId, 0x3395);
     EXPECT_EQ(profile().XYSetting[0], 77);
     EXPECT_EQ(host.count("sensor"), 0);
@@ -104,12 +105,12 @@ TEST_F(LinkTest, SameSensorChangesOnlyTheBattery) {
 
 TEST_F(LinkTest, OtherSensorIsTakenAndItsDefaultsWritten) {
     connect({.sensorCode = 4});
-    const StatusResult result = link->QueryStatus();
+    const StatusResult result = queryStatus();
     EXPECT_TRUE(result.sensorChangeRun);
     EXPECT_EQ(store.SensorId, 0x3104);
     EXPECT_EQ(store.AppConfig[kConfigSensor].value, u"0x3104");
     EXPECT_EQ(store.AppConfig[kConfigPreST].value, u"0xCEFB");
-    EXPECT_EQ(link->sensorComplement, 0xCEFB);
+    EXPECT_EQ(link->sensorComplement(), 0xCEFB);
     EXPECT_EQ(store.DpiTable.DpiStepCount, 48u);
     for (const ProfileRecord& record : store.Profiles) {
         EXPECT_EQ(record.XYSetting[0], 4);
@@ -118,105 +119,112 @@ TEST_F(LinkTest, OtherSensorIsTakenAndItsDefaultsWritten) {
     EXPECT_EQ(host.count("sensor"), 1);
 }
 
-TEST_F(LinkTest, UnknownSensorResetsTheLevelsOnceNotOnEveryPoll) {
+// A code the sensor table does not know says nothing about the levels the
+// user chose: the stored sensor, every level and every file stay as they are.
+TEST_F(LinkTest, UnknownSensorKeepsTheSettingsAndWritesNothing) {
     connect({.sensorCode = 200});
     profile().XYSetting[0] = 77;
-    link->QueryStatus();
-    EXPECT_EQ(store.SensorId, 0x3395); // kept
-    EXPECT_EQ(profile().XYSetting[0], 15);
-    EXPECT_EQ(link->rawSensorCode, 200);
-
-    profile().XYSetting[0] = 77; // the user's choice after the change
-    link->QueryStatus();
-    link->QueryStatus();
+    const StatusResult result = queryStatus();
+    EXPECT_TRUE(result.answered);
+    EXPECT_TRUE(result.sensorUnknown);
+    EXPECT_FALSE(result.sensorChangeRun);
+    EXPECT_EQ(link->rawSensorCode(), 200);
+    EXPECT_EQ(store.SensorId, 0x3395);
     EXPECT_EQ(profile().XYSetting[0], 77);
-    EXPECT_EQ(host.count("sensor"), 1);
+    EXPECT_EQ(host.count("sensor"), 0);
 
-    mouse->setSensorCode(201); // another unknown code is another change
-    link->QueryStatus();
-    EXPECT_EQ(profile().XYSetting[0], 15);
+    mouse->setSensorCode(201); // another unknown code changes nothing either
+    queryStatus();
+    EXPECT_EQ(profile().XYSetting[0], 77);
+    EXPECT_EQ(store.SensorId, 0x3395);
+    EXPECT_TRUE(std::filesystem::is_empty(store.UserDataFolder / "config"));
+
+    mouse->setSensorCode(4); // a known sensor that differs still changes
+    EXPECT_TRUE(queryStatus().sensorChangeRun);
+    EXPECT_EQ(store.SensorId, 0x3104);
 }
 
 TEST_F(LinkTest, EmptyAnswerIsAskedForOnceMore) {
     connect({.batteryLevel = 50});
     mouse->queueStatusFault(hid::StatusFault::EmptyAnswer);
-    EXPECT_TRUE(link->QueryStatus().answered);
+    EXPECT_TRUE(queryStatus().answered);
     auto reports = sent();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0][4], 1);
     EXPECT_EQ(reports[1][4], 2);
     EXPECT_EQ(pacer.total(), std::chrono::milliseconds(20));
-    EXPECT_EQ(link->batteryLevel, 50);
+    EXPECT_EQ(link->batteryLevel(), 50);
 
     mouse->clearReportLog();
     mouse->setBattery(20, 0);
     mouse->queueStatusFault(hid::StatusFault::EmptyAnswer);
     mouse->queueStatusFault(hid::StatusFault::EmptyAnswer);
-    EXPECT_FALSE(link->QueryStatus().answered);
+    EXPECT_FALSE(queryStatus().answered);
     EXPECT_EQ(sent().size(), 2u); // never a third request
-    EXPECT_EQ(link->batteryLevel, 50);
+    EXPECT_EQ(link->batteryLevel(), 50);
 }
 
 TEST_F(LinkTest, GarbageAnswerChangesNothing) {
     connect({.sensorCode = 4, .batteryLevel = 33});
-    link->windowActive = false;
+    link->setWindowActive(false);
     mouse->queueStatusFault(hid::StatusFault::Garbage);
-    EXPECT_FALSE(link->QueryStatus().answered);
-    EXPECT_EQ(link->batteryLevel, 10);
+    EXPECT_FALSE(queryStatus().answered);
+    EXPECT_EQ(link->batteryLevel(), 10);
     EXPECT_EQ(store.SensorId, 0x3395);
-    EXPECT_FALSE(link->windowActive);
+    EXPECT_FALSE(link->windowActive());
     EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(LinkTest, FailedRequestOrReadEndsTheQuerySilently) {
     connect({.batteryLevel = 33});
     mouse->failFeatureWrites(1);
-    EXPECT_FALSE(link->QueryStatus().answered);
+    EXPECT_FALSE(queryStatus().answered);
     EXPECT_TRUE(pacer.waits().empty());
     mouse->failFeatureReads(1);
-    EXPECT_FALSE(link->QueryStatus().answered);
-    EXPECT_EQ(link->batteryLevel, 10);
-    EXPECT_TRUE(link->QueryStatus().answered); // the next poll tries again
-    EXPECT_EQ(link->batteryLevel, 33);
+    EXPECT_FALSE(queryStatus().answered);
+    EXPECT_EQ(link->batteryLevel(), 10);
+    EXPECT_TRUE(queryStatus().answered); // the next poll tries again
+    EXPECT_EQ(link->batteryLevel(), 33);
 }
 
 TEST_F(LinkTest, PresenceFlagShowsThenMinimisesTheWindow) {
     connect({.presenceFlag = true});
-    link->windowActive = false;
-    link->QueryStatus();
-    EXPECT_TRUE(link->windowActive);
-    EXPECT_TRUE(link->shownByPresenceFlag);
+    link->setWindowActive(false);
+    queryStatus();
+    EXPECT_TRUE(link->windowActive());
+    EXPECT_TRUE(link->shownByPresenceFlag());
     EXPECT_EQ(host.calls, std::vector<std::string>{"front"});
 
     mouse->setPresenceFlag(false);
-    link->QueryStatus();
-    EXPECT_TRUE(link->windowActive);
-    EXPECT_FALSE(link->presenceFlag);
+    queryStatus();
+    EXPECT_TRUE(link->windowActive());
+    EXPECT_FALSE(link->presenceFlag());
     EXPECT_EQ(host.calls, (std::vector<std::string>{"front", "minimise"}));
 
     mouse->setPresenceFlag(true);
-    link->QueryStatus();
-    EXPECT_TRUE(link->presenceFlag);
+    queryStatus();
+    EXPECT_TRUE(link->presenceFlag());
     EXPECT_EQ(host.calls.size(), 2u); // already active: nothing more
 }
 
 TEST_F(LinkTest, AnswerWithoutTagNeverChangesVisibility) {
     connect({.presenceFlag = true});
-    link->windowActive = false;
+    link->setWindowActive(false);
     mouse->queueStatusFault(hid::StatusFault::MissingTag);
-    EXPECT_TRUE(link->QueryStatus().answered);
-    EXPECT_FALSE(link->windowActive);
-    EXPECT_FALSE(link->presenceFlag);
+    EXPECT_TRUE(queryStatus().answered);
+    EXPECT_FALSE(link->windowActive());
+    EXPECT_FALSE(link->presenceFlag());
     EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(LinkTest, WithoutHandleNothingIsSent) {
     connect({.permissionDenied = true});
-    EXPECT_EQ(link->SelectCommandHandle(), nullptr);
-    EXPECT_FALSE(link->QueryStatus().answered);
-    EXPECT_FALSE(link->SendFactoryReset());
+    EXPECT_FALSE(link->connection().commandHandleOpen());
+    EXPECT_FALSE(queryStatus().answered);
+    EXPECT_TRUE(link->lastStatus().noMouse);
+    EXPECT_FALSE(factoryReset());
+    EXPECT_TRUE(link->lastReset().noMouse);
     EXPECT_TRUE(mouse->reportLog().empty());
-    EXPECT_EQ(link->sequenceNumber.peek(), 1);
 }
 
 } // namespace

@@ -47,6 +47,7 @@ std::vector<std::uint8_t> EventReport(std::uint8_t kind, std::uint8_t interval,
 TEST_F(LinkTest, MouseEventUpdatesTheProfileAndSendsNothingBack) {
     connect();
     link->SyncShadowsToProfile();
+    link->WaitUntilIdle();
     clearChangeFlags();
     mouse->clearReportLog();
     mouse->sendInputReport(EmulatedProduct::Primary, EventReport(0x07, 0x08, 1)); // ignored
@@ -56,19 +57,19 @@ TEST_F(LinkTest, MouseEventUpdatesTheProfileAndSendsNothingBack) {
     EXPECT_EQ(profile().PollingRateValue, (ThreeBytes{1, 0, 0}));
     EXPECT_EQ(profile().PollingRateName, u"250Hz");
     EXPECT_EQ(profile().CurrentDPILevel, 2);
-    EXPECT_EQ(link->deviceDpiLevel, 2);
+    EXPECT_EQ(link->deviceDpiLevel(), 2);
     EXPECT_EQ(host.count("osd"), 1);
     EXPECT_GE(host.refreshes, 1);
-    EXPECT_EQ(link->shadows().reportRate, 4);
 
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->mark({.sensorGroup = true});
+    applySettings();
     EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(LinkTest, ButtonsOnTheMouseReachTheProfile) {
     connect({.primaryPresent = false, .secondaryPresent = true});
     link->SyncShadowsToProfile();
+    link->WaitUntilIdle();
     mouse->pressReportRateButton();
     drainAtLeast(1);
     const hid::EmulatedMouseState state = mouse->state();
@@ -80,23 +81,24 @@ TEST_F(LinkTest, ButtonsOnTheMouseReachTheProfile) {
 
 TEST_F(LinkTest, UnplugEndsBothReadersAndPlugStartsNewOnes) {
     connect({.primaryPresent = true, .secondaryPresent = true});
-    const DeviceDiscovery& found = link->discovery();
-    ASSERT_TRUE(found.readerRunning(Product::Primary) && found.readerRunning(Product::Secondary));
+    const ConnectionState& found = link->connection();
+    ASSERT_TRUE(found.product(Product::Primary).readerRunning &&
+                found.product(Product::Secondary).readerRunning);
     mouse->unplug(EmulatedProduct::Secondary);
-    link->HandleDeviceChanges();
+    link->WaitUntilIdle();
     mouse->unplug(EmulatedProduct::Primary);
-    link->HandleDeviceChanges();
+    link->WaitUntilIdle();
     EXPECT_TRUE(eventually([&] {
-        return !found.readerRunning(Product::Primary) && !found.readerRunning(Product::Secondary);
+        return !link->readerRunning(Product::Primary) && !link->readerRunning(Product::Secondary);
     }));
-    EXPECT_TRUE(found.inputPath(Product::Primary).empty());
-    EXPECT_TRUE(found.inputPath(Product::Secondary).empty());
+    EXPECT_TRUE(link->readerInputPath(Product::Primary).empty());
+    EXPECT_TRUE(link->readerInputPath(Product::Secondary).empty());
 
     mouse->plug(EmulatedProduct::Primary);
     mouse->plug(EmulatedProduct::Secondary);
-    link->HandleDeviceChanges();
-    EXPECT_TRUE(found.readerRunning(Product::Primary));
-    EXPECT_TRUE(found.readerRunning(Product::Secondary));
+    link->WaitUntilIdle();
+    EXPECT_TRUE(found.product(Product::Primary).readerRunning);
+    EXPECT_TRUE(found.product(Product::Secondary).readerRunning);
     mouse->sendInputReport(EmulatedProduct::Secondary, EventReport(0x06, 0x02, 1));
     EXPECT_EQ(drainAtLeast(1).size(), 1u);
     EXPECT_EQ(profile().PollingRateValue[0], 2);
@@ -105,19 +107,20 @@ TEST_F(LinkTest, UnplugEndsBothReadersAndPlugStartsNewOnes) {
 TEST_F(LinkTest, FailedReadEndsTheReaderAndTheNextEnumerationRestartsIt) {
     connect();
     mouse->failInputRead(EmulatedProduct::Primary);
-    EXPECT_TRUE(eventually([&] { return !link->discovery().readerRunning(Product::Primary); }));
-    EXPECT_TRUE(link->discovery().inputPath(Product::Primary).empty());
+    EXPECT_TRUE(eventually([&] { return !link->readerRunning(Product::Primary); }));
+    EXPECT_TRUE(link->readerInputPath(Product::Primary).empty());
     link->EnumerateDevices();
-    EXPECT_TRUE(link->discovery().readerRunning(Product::Primary));
-    EXPECT_EQ(link->discovery().inputPath(Product::Primary),
+    link->WaitUntilIdle();
+    EXPECT_TRUE(link->connection().product(Product::Primary).readerRunning);
+    EXPECT_EQ(link->connection().product(Product::Primary).inputPath,
               mouse->inputPath(EmulatedProduct::Primary));
 }
 
 TEST_F(LinkTest, ShutdownStopsReadersBlockedInARead) {
     connect({.primaryPresent = true, .secondaryPresent = true});
     link->Shutdown();
-    EXPECT_FALSE(link->discovery().readerRunning(Product::Primary));
-    EXPECT_FALSE(link->discovery().readerRunning(Product::Secondary));
+    EXPECT_FALSE(link->readerRunning(Product::Primary));
+    EXPECT_FALSE(link->readerRunning(Product::Secondary));
     link->Shutdown(); // twice is harmless
 }
 
@@ -130,9 +133,9 @@ TEST_F(LinkTest, TraceShowsEveryReportInHex) {
         lines.push_back(line);
     });
     link = std::make_unique<DeviceLink>(*backend, store, library, host, pacer);
-    link->windowActive = true;
+    link->setWindowActive(true);
     link->EnumerateDevices();
-    link->QueryStatus();
+    queryStatus();
     mouse->pressDpiButton();
     drainAtLeast(1);
     link->Shutdown();

@@ -88,17 +88,35 @@ protected:
         backend = mouse->makeBackend();
         link = std::make_unique<DeviceLink>(*backend, store, library, host, pacer);
         link->RegisterForDeviceEvents();
-        link->windowActive = true;
+        link->setWindowActive(true);
         link->EnumerateDevices();
+        link->WaitUntilIdle();
         mouse->clearReportLog();
         pacer.clear();
     }
 
     // Forgets the groups the enumeration marked, so a test marks its own.
     void clearChangeFlags() {
-        link->buttonsChanged = link->sensorGroupChanged = false;
-        link->powerChanged = link->motionWakeupChanged = false;
-        link->quietNextApply = false;
+        link->clearMarks();
+        link->setQuietNextApply(false);
+    }
+
+    // One pass, carried out to the end and its result applied.
+    void applySettings() {
+        link->ApplySettings();
+        link->WaitUntilIdle();
+    }
+
+    StatusResult queryStatus() {
+        link->QueryStatus();
+        link->WaitUntilIdle();
+        return link->lastStatus();
+    }
+
+    bool factoryReset() {
+        link->SendFactoryReset();
+        link->WaitUntilIdle();
+        return link->lastReset().delivered;
     }
 
     // Polls a condition that another thread makes true.
@@ -121,7 +139,7 @@ protected:
     std::vector<DeviceEvent> drainAtLeast(std::size_t count) {
         std::vector<DeviceEvent> all;
         for (int i = 0; i < 2000 && all.size() < count; ++i) {
-            auto events = link->drainEvents();
+            auto events = link->ProcessNotifications();
             all.insert(all.end(), events.begin(), events.end());
             if (all.size() < count) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -148,6 +166,7 @@ protected:
         LinkTest::SetUp();
         connect();
         link->SyncShadowsToProfile();
+        link->WaitUntilIdle();
         clearChangeFlags();
         pacer.clear();
         host.calls.clear();

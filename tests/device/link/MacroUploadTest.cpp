@@ -57,8 +57,8 @@ TEST_F(MacroUploadTest, DistinctMacrosGetSlotsInOrderOfFirstUse) {
     assign(1, a);
     assign(2, b);
     assign(3, a);
-    link->buttonsChanged = true;
-    link->ApplySettings();
+    link->mark({.buttons = true});
+    applySettings();
 
     EXPECT_EQ(profile().Buttons[1].KeyValue, (ThreeBytes{0x90, 0x21, 3}));
     EXPECT_EQ(profile().Buttons[2].KeyValue, (ThreeBytes{0x90, 0x42, 0}));
@@ -76,7 +76,7 @@ TEST_F(MacroUploadTest, DistinctMacrosGetSlotsInOrderOfFirstUse) {
 
 TEST_F(MacroUploadTest, NineEventsTakeTwoPackets) {
     assign(0, addMacro(u"nine", 9));
-    link->ApplySettings();
+    applySettings();
     const auto packets = macroPackets();
     ASSERT_EQ(packets.size(), 2u);
     EXPECT_THAT(Head(packets[0], 8), ElementsAre(0x0C, 0x01, 0x0E, 0x00, 1, 0x02, 26, 1));
@@ -99,7 +99,7 @@ TEST_F(MacroUploadTest, NineEventsTakeTwoPackets) {
 
 TEST_F(MacroUploadTest, EmptyMacroIsOnePacketOfLengthOne) {
     assign(4, addMacro(u"empty", 0));
-    link->ApplySettings();
+    applySettings();
     const auto packets = macroPackets();
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_THAT(Head(packets[0], 9), ElementsAre(0x0C, 0x01, 0x0E, 0x00, 1, 0x01, 1, 1, 0));
@@ -107,7 +107,7 @@ TEST_F(MacroUploadTest, EmptyMacroIsOnePacketOfLengthOne) {
 
 TEST_F(MacroUploadTest, LongestMacroNumbersItsPacketsModuloSixteen) {
     assign(0, addMacro(u"long", 168));
-    link->ApplySettings();
+    applySettings();
     const auto packets = macroPackets();
     ASSERT_EQ(packets.size(), 21u);
     EXPECT_EQ(packets[15][5], 0xF5);
@@ -124,10 +124,10 @@ TEST_F(MacroUploadTest, ThreeMacroButtonsWaitEvenWhenNothingChanged) {
     assign(0, a);
     assign(1, addMacro(u"B", 1));
     assign(2, a);
-    link->ApplySettings();
+    applySettings();
     mouse->clearReportLog();
     pacer.clear();
-    link->ApplySettings();
+    applySettings();
     EXPECT_TRUE(sent().empty());
     EXPECT_GE(pacer.total(), milliseconds(180));
     EXPECT_EQ(host.count("progress"), 1); // from the first pass only
@@ -136,18 +136,17 @@ TEST_F(MacroUploadTest, ThreeMacroButtonsWaitEvenWhenNothingChanged) {
 TEST_F(MacroUploadTest, EditedLibraryMacroIsUploadedAgainAfterTheManagerCloses) {
     const auto a = addMacro(u"A", 2);
     assign(0, a);
-    link->ApplySettings();
+    applySettings();
     mouse->clearReportLog();
 
     libraryMacro(a).actions[2] = MakeKeyAction(0x42, false);
     libraryMacro(a).actionCount = 3;
     libraryMacro(a).commandActionCount = 3;
-    link->ApplySettings(); // the button's copy is still the old one
+    applySettings(); // the button's copy is still the old one
     EXPECT_TRUE(macroPackets().empty());
 
-    link->macroLibraryChanged = true;
-    link->ApplySettings();
-    EXPECT_FALSE(link->macroLibraryChanged);
+    link->markMacroLibraryChanged();
+    applySettings();
     EXPECT_EQ(profile().Buttons[0].ButtonMacro.commandActionCount, 3);
     ASSERT_EQ(macroPackets().size(), 1u);
     EXPECT_EQ(mouse->state().macroSlots[1].eventCount(), 3);
@@ -157,12 +156,12 @@ TEST_F(MacroUploadTest, ButtonWhoseMacroIsGoneLosesItsFunction) {
     TextTable[34] = u"Disabled";
     const auto a = addMacro(u"A", 2);
     assign(3, a);
-    link->buttonsChanged = true;
-    link->ApplySettings();
+    link->mark({.buttons = true});
+    applySettings();
     library.DeleteItem(MacroItemLocation::at(0));
     mouse->clearReportLog();
-    link->buttonsChanged = true;
-    link->ApplySettings();
+    link->mark({.buttons = true});
+    applySettings();
     EXPECT_EQ(profile().Buttons[3].KeyName, u"Disabled");
     EXPECT_EQ(profile().Buttons[3].KeyValue, (ThreeBytes{0, 0, 0}));
     const auto reports = sent();
@@ -175,23 +174,23 @@ TEST_F(MacroUploadTest, ButtonWhoseMacroIsGoneLosesItsFunction) {
 TEST_F(MacroUploadTest, MacroEditedWhileTheMouseWasAwayIsUploadedWhenItReturns) {
     const auto a = addMacro(u"A", 2);
     assign(0, a);
-    link->ApplySettings();
+    applySettings();
     mouse->unplug(hid::EmulatedProduct::Primary);
-    link->HandleDeviceChanges();
-    link->windowActive = true;
+    link->WaitUntilIdle();
+    link->setWindowActive(true);
 
     libraryMacro(a).actionCount = 4;
     libraryMacro(a).commandActionCount = 4;
     for (std::size_t i = 2; i < 4; ++i) {
         libraryMacro(a).actions[i] = MakeKeyAction(0x43, i == 3);
     }
-    link->macroLibraryChanged = true;
-    link->ApplySettings(); // no handle: the upload waits for the mouse
+    link->markMacroLibraryChanged();
+    applySettings(); // no handle: the upload waits for the mouse
 
     mouse->plug(hid::EmulatedProduct::Primary);
-    link->HandleDeviceChanges();
+    link->WaitUntilIdle();
     mouse->clearReportLog();
-    link->ApplySettings();
+    applySettings();
     ASSERT_EQ(macroPackets().size(), 1u);
     EXPECT_EQ(mouse->state().macroSlots[1].eventCount(), 4);
 }
@@ -199,9 +198,9 @@ TEST_F(MacroUploadTest, MacroEditedWhileTheMouseWasAwayIsUploadedWhenItReturns) 
 TEST_F(MacroUploadTest, RefusedPacketLeavesTheShadowSoTheMacroIsSentAgain) {
     assign(0, addMacro(u"A", 9));
     mouse->failFeatureWrites(1);
-    link->ApplySettings();
-    EXPECT_FALSE(link->somethingSent());
-    link->ApplySettings();
+    applySettings();
+    EXPECT_FALSE(link->lastPass().somethingSent);
+    applySettings();
     EXPECT_EQ(macroPackets().size(), 2u);
     EXPECT_TRUE(mouse->state().macroSlots[1].complete);
 }
@@ -209,11 +208,11 @@ TEST_F(MacroUploadTest, RefusedPacketLeavesTheShadowSoTheMacroIsSentAgain) {
 TEST_F(MacroUploadTest, SyncTakesTheMacrosWithoutSending) {
     assign(0, addMacro(u"A", 3));
     link->SyncShadowsToProfile();
+    link->WaitUntilIdle();
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(pacer.total(), milliseconds(60));
-    link->ApplySettings();
+    applySettings();
     EXPECT_TRUE(macroPackets().empty());
-    EXPECT_EQ(link->macroShadows()[1], BuildMacroImage(profile().Buttons[0].ButtonMacro, 1));
 }
 
 } // namespace

@@ -12,19 +12,19 @@ using ::testing::ElementsAre;
 using SettingCommandsTest = ConnectedLinkTest;
 
 TEST_F(SettingCommandsTest, ButtonsPassWithNothingChangedWaitsFiveTimesAndSendsNothing) {
-    link->buttonsChanged = true;
-    link->ApplySettings();
+    link->mark({.buttons = true});
+    applySettings();
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(pacer.waits(), std::vector<milliseconds>(5, milliseconds(60)));
-    EXPECT_FALSE(link->somethingSent());
+    EXPECT_FALSE(link->lastPass().somethingSent);
     EXPECT_EQ(host.count("progress"), 0);
-    EXPECT_FALSE(link->buttonsChanged);
+    EXPECT_FALSE(link->marks().buttons);
 }
 
 TEST_F(SettingCommandsTest, ProfileButtonThreeIsDeviceButtonFour) {
     profile().Buttons[3].KeyValue = {0x20, 0x04, 0x00};
-    link->buttonsChanged = true;
-    link->ApplySettings();
+    link->mark({.buttons = true});
+    applySettings();
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_THAT(Head(reports[0], 12),
@@ -36,12 +36,12 @@ TEST_F(SettingCommandsTest, ProfileButtonThreeIsDeviceButtonFour) {
 }
 
 TEST_F(SettingCommandsTest, InactiveWindowSendsNothing) {
-    link->windowActive = false;
+    link->setWindowActive(false);
     profile().Buttons[0].KeyValue = {0x10, 0x02, 0x00};
-    link->buttonsChanged = true;
-    link->ApplySettings();
+    link->mark({.buttons = true});
+    applySettings();
     EXPECT_TRUE(sent().empty());
-    EXPECT_TRUE(link->buttonsChanged); // still marked for when it becomes active
+    EXPECT_TRUE(link->marks().buttons); // still marked for when it becomes active
 }
 
 struct RateCase {
@@ -55,8 +55,8 @@ class ReportRateTest : public SettingCommandsTest,
 TEST_P(ReportRateTest, CodeIsSentAsTheReportInterval) {
     profile().PollingRateValue = {GetParam().code, 0, 0};
     link->InvalidateShadows();
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->mark({.sensorGroup = true});
+    applySettings();
     bool found = false;
     for (const auto& report : sent()) {
         if (report[2] == 0x07) {
@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, ReportRateTest,
 
 TEST_F(SettingCommandsTest, SensorGroupOrderAndFrames) {
     link->InvalidateShadows();
-    link->sensorGroupChanged = true;
-    link->powerChanged = true;
-    link->motionWakeupChanged = true;
-    link->ApplySettings();
+    link->mark({.sensorGroup = true});
+    link->mark({.power = true});
+    link->mark({.motionWakeup = true});
+    applySettings();
     const auto reports = sent();
     std::vector<int> commands;
     for (const auto& report : reports) {
@@ -110,8 +110,8 @@ TEST_F(SettingCommandsTest, LightingModeTwoPacksSelectedNonBlackColours) {
     EXPECT_THAT(std::vector<std::uint8_t>(image.begin(), image.begin() + 11),
                 ElementsAre(9, 2, 0x22, 2, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0));
 
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->mark({.sensorGroup = true});
+    applySettings();
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_THAT(Head(reports[0], 14), ElementsAre(0x0C, 0x01, 0x08, 0x00, 1, 0x01, 9, 2, 0x22, 2,
@@ -171,8 +171,8 @@ TEST(DpiImageTest, EnabledCountAndLevelAndStepCodes) {
 TEST_F(SettingCommandsTest, HighByteOfLevelEightAloneIsSent) {
     ASSERT_EQ(profile().XYSetting[7], 0x17B); // the default of level 8
     profile().XYSetting[7] = 0x07B;           // only the high byte differs
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->mark({.sensorGroup = true});
+    applySettings();
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0][2], 0x05);
@@ -183,12 +183,12 @@ TEST_F(SettingCommandsTest, HighByteOfLevelEightAloneIsSent) {
 
 TEST_F(SettingCommandsTest, SecondPassWithTheSameProfileSendsNothingAndShowsNoNotice) {
     profile().PollingRateValue = {0, 0, 0};
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->mark({.sensorGroup = true});
+    applySettings();
     EXPECT_EQ(sent().size(), 1u);
     EXPECT_EQ(host.count("progress"), 1);
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->mark({.sensorGroup = true});
+    applySettings();
     EXPECT_EQ(sent().size(), 1u);
     EXPECT_EQ(host.count("progress"), 1);
     EXPECT_EQ(host.deferredSaves, 2);
@@ -196,28 +196,28 @@ TEST_F(SettingCommandsTest, SecondPassWithTheSameProfileSendsNothingAndShowsNoNo
 
 TEST_F(SettingCommandsTest, QuietPassSendsWithoutNotice) {
     profile().PollingRateValue = {0, 0, 0};
-    link->quietNextApply = true;
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->setQuietNextApply();
+    link->mark({.sensorGroup = true});
+    applySettings();
     EXPECT_EQ(sent().size(), 1u);
     EXPECT_EQ(host.count("progress"), 0);
-    EXPECT_FALSE(link->quietNextApply);
+    EXPECT_FALSE(link->quietNextApply());
 }
 
 TEST_F(SettingCommandsTest, RefusedReportIsTriedAgainAndNotClaimedAsSent) {
     profile().PollingRateValue = {0, 0, 0};
     profile().Buttons[1].KeyValue = {0x10, 0x01, 0x00};
     mouse->failFeatureWrites(2);
-    link->buttonsChanged = true;
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->mark({.buttons = true});
+    link->mark({.sensorGroup = true});
+    applySettings();
     EXPECT_TRUE(sent().empty());
-    EXPECT_FALSE(link->somethingSent());
+    EXPECT_FALSE(link->lastPass().somethingSent);
     EXPECT_EQ(host.count("progress"), 0);
 
-    link->buttonsChanged = true;
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->mark({.buttons = true});
+    link->mark({.sensorGroup = true});
+    applySettings();
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0][2], 0x04);
@@ -232,39 +232,39 @@ TEST_F(SettingCommandsTest, RefusedGroupStaysMarkedForTheNextPass) {
     profile().PollingRateValue = {0, 0, 0};
     SetProfilePairNumber(profile(), kPairMotionWakeup, 0);
     mouse->failFeatureWrites(2);
-    link->sensorGroupChanged = true;
-    link->motionWakeupChanged = true;
-    link->powerChanged = true;
-    link->ApplySettings();
+    link->mark({.sensorGroup = true});
+    link->mark({.motionWakeup = true});
+    link->mark({.power = true});
+    applySettings();
     EXPECT_TRUE(sent().empty());
-    EXPECT_TRUE(link->sensorGroupChanged);
-    EXPECT_TRUE(link->motionWakeupChanged);
-    EXPECT_FALSE(link->powerChanged); // nothing of it was refused
+    EXPECT_TRUE(link->marks().sensorGroup);
+    EXPECT_TRUE(link->marks().motionWakeup);
+    EXPECT_FALSE(link->marks().power); // nothing of it was refused
 
-    link->ApplySettings();
+    applySettings();
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0][2], 0x07);
     EXPECT_EQ(reports[1][2], 0x0C);
     EXPECT_EQ(mouse->state().reportInterval, 8);
     EXPECT_EQ(mouse->state().motionWakeup, 0);
-    EXPECT_FALSE(link->sensorGroupChanged || link->motionWakeupChanged);
+    EXPECT_FALSE(link->marks().sensorGroup || link->marks().motionWakeup);
 }
 
 TEST_F(SettingCommandsTest, WithoutHandleShadowsWaitForTheMouse) {
     profile().PollingRateValue = {1, 0, 0};
     mouse->unplug(hid::EmulatedProduct::Primary);
-    link->HandleDeviceChanges();
-    EXPECT_EQ(link->SelectCommandHandle(), nullptr);
-    link->windowActive = true; // as if the window stayed up
-    link->sensorGroupChanged = true;
-    link->ApplySettings();
+    link->WaitUntilIdle();
+    EXPECT_FALSE(link->connection().commandHandleOpen());
+    link->setWindowActive(true); // as if the window stayed up
+    link->mark({.sensorGroup = true});
+    applySettings();
     EXPECT_TRUE(pacer.waits().empty());
 
     mouse->plug(hid::EmulatedProduct::Primary);
-    link->HandleDeviceChanges();
+    link->WaitUntilIdle();
     mouse->clearReportLog();
-    link->ApplySettings(); // the enumeration marked the groups
+    applySettings(); // the enumeration marked the groups
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0][2], 0x07);
@@ -287,9 +287,8 @@ TEST_F(SettingCommandsTest, ApplyAfterInvalidatingLeavesTheMouseHoldingTheProfil
     record.Lighting.Lighting1ModeValue = {6, 0, 0};
 
     link->InvalidateShadows();
-    link->buttonsChanged = link->sensorGroupChanged = true;
-    link->powerChanged = link->motionWakeupChanged = true;
-    link->ApplySettings();
+    link->mark(ChangeMarks::All());
+    applySettings();
 
     const hid::EmulatedMouseState state = mouse->state();
     const GroupImages images = BuildGroupImages(record, store.DpiTable);
@@ -309,7 +308,11 @@ TEST_F(SettingCommandsTest, ApplyAfterInvalidatingLeavesTheMouseHoldingTheProfil
     EXPECT_EQ(state.powerDownTime, 9);
     EXPECT_EQ(state.movingLighting, 0);
     EXPECT_EQ(state.motionWakeup, 0);
-    EXPECT_EQ(link->shadows(), images);
+    // The link knows the mouse holds it all: a second full pass sends nothing.
+    mouse->clearReportLog();
+    link->mark(ChangeMarks::All());
+    applySettings();
+    EXPECT_TRUE(sent().empty());
 }
 
 } // namespace

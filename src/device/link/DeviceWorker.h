@@ -1,0 +1,137 @@
+#pragma once
+
+#include "device/hid/HidAccess.h"
+#include "device/link/CommandFrame.h"
+#include "device/link/DeviceDiscovery.h"
+#include "device/link/DeviceEventQueue.h"
+#include "device/link/DeviceRequests.h"
+#include "device/link/GroupImages.h"
+#include "device/link/MacroSlots.h"
+#include "device/link/Pacer.h"
+#include "device/link/WakeSignal.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <variant>
+
+namespace gm::device {
+
+struct EnumerateRequest {};
+// Enumerates again when a present product's reader has ended.
+struct CheckReadersRequest {};
+struct StatusRequest {
+    bool afterArrival = false; // echoed in the reply for the window's refresh
+};
+struct PassRequest {
+    PassSnapshot snapshot;
+};
+// The mouse holds the snapshot already: the shadows take it, nothing is sent.
+struct SyncShadowsRequest {
+    GroupImages images;
+    std::vector<MacroUpload> macros;
+};
+// Shadows that match nothing, so the next pass sends every marked group
+// and every macro.
+struct InvalidateShadowsRequest {
+    GroupImages images;
+};
+struct ResetRequest {};
+// Completes once everything the device thread was told or saw before it is
+// done, arrivals and removals included.
+struct BarrierRequest {};
+
+using DeviceRequest =
+    std::variant<EnumerateRequest, CheckReadersRequest, StatusRequest, PassRequest,
+                 SyncShadowsRequest, InvalidateShadowsRequest, ResetRequest, BarrierRequest>;
+
+struct StatusQueryResult {
+    StatusReply reply;
+    bool afterArrival = false;
+};
+// Requests without a value of their own (shadow changes, barriers) report this.
+struct DoneResult {};
+
+using DeviceResult =
+    std::variant<EnumerationResult, StatusQueryResult, PassResult, ResetResult, DoneResult>;
+
+// The one thread that talks to the mouse. It owns the discovery with the
+// feature handles and the readers, the shadows and the sequence numbers,
+// and carries out the requests in the order they were posted, pacing the
+// reports on its own time. It also watches the backend's arrivals and
+// removals. Every result goes to the sink, on this thread.
+class DeviceWorker {
+public:
+    using ResultSink = std::function<void(DeviceResult&&)>;
+
+    DeviceWorker(hid::HidBackend& backend, Pacer& pacer, DeviceEventQueue& events, ResultSink sink);
+    ~DeviceWorker();
+    DeviceWorker(const DeviceWorker&) = delete;
+    DeviceWorker& operator=(const DeviceWorker&) = delete;
+
+    void start();
+    // Queues a request. A pass posted while another pass still waits its
+    // turn is merged into it: the newest images, the union of the marks.
+    // Returns the number of requests whose completion WaitForCompleted
+    // waits for (merged passes count once).
+    std::uint64_t post(DeviceRequest request);
+    // Blocks until `count` requests have completed or the worker stopped.
+    void waitForCompleted(std::uint64_t count);
+    // Ends the thread: a wait in progress is cut short, the request in
+    // progress sends nothing more, queued requests are dropped, the readers
+    // are joined. Safe to call twice.
+    void stop();
+
+    // Safe from any thread: whether the product's reader runs now, and the
+    // input path it holds (emptied when it ends).
+    bool readerRunning(Product product) const { return discovery_.readerRunning(product); }
+    std::string readerInputPath(Product product) const { return discovery_.inputPath(product); }
+
+private:
+    void run();
+    void carryOut(DeviceRequest& request);
+    void handleDeviceChanges();
+    EnumerationResult enumerate(EnumerationCause cause);
+    ConnectionState connectionState() const;
+    StatusReply queryStatus();
+    PassResult runPass(const PassSnapshot& snapshot);
+    ResetResult sendFactoryReset();
+
+    // One report through the handle; nothing goes out once stopping.
+    bool send(hid::HidDevice& handle, const hid::FeatureReport& report, PassResult& result);
+    void pause(std::chrono::milliseconds duration);
+    bool sendButtonCommands(hid::HidDevice& handle, const ButtonsImage& image, PassResult& result);
+    bool sendSensorGroupCommands(hid::HidDevice& handle, const GroupImages& images,
+                                 PassResult& result);
+    bool sendPowerCommand(hid::HidDevice& handle, const PowerImage& power, PassResult& result);
+    bool sendMotionWakeupCommand(hid::HidDevice& handle, std::uint8_t wakeup, PassResult& result);
+    void uploadMacros(hid::HidDevice& handle, const std::vector<MacroUpload>& macros,
+                      PassResult& result);
+
+    hid::HidBackend& backend_;
+    Pacer& pacer_;
+    ResultSink sink_;
+    DeviceDiscovery discovery_;
+
+    // Device thread only.
+    GroupImages shadows_{};
+    std::array<MacroImage, kMacroSlotCount> macroShadows_{};
+    SequenceNumber sequenceNumber_;
+
+    WakeSignal wake_;
+    std::mutex mutex_;
+    std::condition_variable completedChanged_;
+    std::deque<DeviceRequest> queue_;
+    std::uint64_t posted_ = 0;
+    std::uint64_t completed_ = 0;
+    std::atomic<bool> stopping_{false};
+    bool stopped_ = false;
+    std::thread thread_;
+};
+
+} // namespace gm::device

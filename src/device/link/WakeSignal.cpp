@@ -1,0 +1,44 @@
+#include "device/link/WakeSignal.h"
+
+#include "device/hid/InputWait.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace gm::device {
+
+WakeSignal::WakeSignal() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+WakeSignal::~WakeSignal() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+void WakeSignal::signal() {
+    hid::SignalWake(fd_);
+}
+
+void WakeSignal::clear() {
+    std::uint64_t count = 0;
+    while (::read(fd_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
+
+bool WakeSignal::waitFor(int timeoutMs) const {
+    pollfd entry{fd_, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&entry, 1, timeoutMs);
+        if (ready >= 0) {
+            return ready > 0;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+} // namespace gm::device

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace gm::device {
+
+// A descriptor that becomes readable when signalled from any thread and
+// stays readable until cleared: the window watches it with a socket
+// notifier, the device thread and the command-line tool with poll.
+class WakeSignal {
+public:
+    WakeSignal();
+    ~WakeSignal();
+    WakeSignal(const WakeSignal&) = delete;
+    WakeSignal& operator=(const WakeSignal&) = delete;
+
+    int fd() const { return fd_; }
+    void signal();
+    // Consumes every signal given so far.
+    void clear();
+    // Blocks until signalled or `timeoutMs` passed (-1: no limit); true
+    // when signalled. Does not clear.
+    bool waitFor(int timeoutMs) const;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace gm::device
