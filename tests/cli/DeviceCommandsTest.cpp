@@ -146,6 +146,24 @@ TEST_F(DeviceCommandsTest, StatusReportsAndAppliesASensorChange) {
     EXPECT_EQ(result.out.find("sensor change"), std::string::npos);
 }
 
+TEST_F(DeviceCommandsTest, StatusWithAnUnknownSensorKeepsTheSettings) {
+    test::CliResult result = Run({"status", "--simulate=sensor=4"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    SettingsStore chosen = Load();
+    chosen.Profiles[0].XYSetting[0] = 30; // the user's own level
+    ASSERT_TRUE(WriteAllProfileFiles(chosen));
+    result = Run({"status", "--simulate=sensor=200"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("not a known sensor"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("the sensor is unknown; the settings were kept"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(Load().SensorId, 0x3104);
+    EXPECT_EQ(Load().Profiles[0].XYSetting[0], 30);
+
+    result = Run({"status", "--simulate=sensor=200", "--json"});
+    EXPECT_NE(result.out.find("\"settingsKept\":true"), std::string::npos) << result.out;
+}
+
 TEST_F(DeviceCommandsTest, ListShowsBothProducts) {
     const test::CliResult result = Run({"list", "--simulate=products=both"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
