@@ -80,13 +80,14 @@ protected:
 
     // Plugs the mouse, enumerates and marks the window active; the pacer and
     // the mouse's log start empty.
-    void connect(const hid::EmulatedMouseOptions& options = {}) {
+    void connect(const hid::EmulatedMouseOptions& options = {}, Pacer* linkPacer = nullptr) {
         link.reset();
         backend.reset();
         mouse.reset();
         mouse = std::make_unique<hid::EmulatedMouse>(options);
         backend = mouse->makeBackend();
-        link = std::make_unique<DeviceLink>(*backend, store, library, host, pacer);
+        link = std::make_unique<DeviceLink>(*backend, store, library, host,
+                                            linkPacer != nullptr ? *linkPacer : pacer);
         link->RegisterForDeviceEvents();
         link->setWindowActive(true);
         link->EnumerateDevices();
