@@ -1,2 +1,4 @@
 add_executable(device_apply_bench device_apply_bench.cpp)
 target_link_libraries(device_apply_bench PRIVATE gm_device benchmark::benchmark)
+add_executable(device_thread device_thread.cpp)
+target_link_libraries(device_thread PRIVATE gm_device benchmark::benchmark)

@@ -1,6 +1,6 @@
-// CPU time of one ApplySettings pass against the emulated mouse, with a pacer
+// Time of one ApplySettings pass against the emulated mouse, with a pacer
 // that does not sleep: one pass that sends every group, one that finds
-// nothing to send.
+// nothing to send. Each includes the hand-over to the device thread and back.
 #include "device/hid/EmulatedMouse.h"
 #include "device/link/DeviceLink.h"
 #include "settings/SensorDpiTable.h"
@@ -26,14 +26,12 @@ struct Bench {
         SelectSensorDpiTable(store.DpiTable, 0x3395);
         backend = mouse.makeBackend();
         link = std::make_unique<DeviceLink>(*backend, store, library, host, pacer);
-        link->windowActive = true;
+        link->setWindowActive(true);
         link->EnumerateDevices();
         link->SyncShadowsToProfile();
+        link->WaitUntilIdle();
     }
-    void markAll() {
-        link->buttonsChanged = link->sensorGroupChanged = true;
-        link->powerChanged = link->motionWakeupChanged = true;
-    }
+    void markAll() { link->mark(ChangeMarks::All()); }
 
     SettingsStore store;
     MacroLibraryTree library;
@@ -50,9 +48,10 @@ void BM_ApplyChangingEveryGroup(benchmark::State& state) {
         bench.link->InvalidateShadows();
         bench.markAll();
         bench.link->ApplySettings();
-        benchmark::DoNotOptimize(bench.link->somethingSent());
+        bench.link->WaitUntilIdle();
+        benchmark::DoNotOptimize(bench.link->lastPass().somethingSent);
     }
-    state.counters["reports"] = static_cast<double>(bench.link->lastPassReports().size());
+    state.counters["reports"] = static_cast<double>(bench.link->lastPass().reports.size());
     bench.link->Shutdown();
 }
 BENCHMARK(BM_ApplyChangingEveryGroup);
@@ -62,7 +61,8 @@ void BM_ApplyChangingNothing(benchmark::State& state) {
     for (auto _ : state) {
         bench.markAll();
         bench.link->ApplySettings();
-        benchmark::DoNotOptimize(bench.link->somethingSent());
+        bench.link->WaitUntilIdle();
+        benchmark::DoNotOptimize(bench.link->lastPass().somethingSent);
     }
     bench.link->Shutdown();
 }
