@@ -59,12 +59,20 @@ struct InputQueue {
     std::deque<std::vector<std::uint8_t>> pending;
     bool woken = false;
     bool failNext = false;
+    int failErrno = 0;
 };
 
 struct ChangeChannel {
     int fd = -1;
     std::deque<HidChange> pending;
 };
+
+// An injected fault as the system would report it: an errno it cannot
+// classify (or none) is still a failure.
+HidError Fault(int errnoValue, const char* operation) {
+    const HidErrorKind kind = HidErrorKindOfErrno(errnoValue);
+    return {kind == HidErrorKind::None ? HidErrorKind::Other : kind, errnoValue, operation};
+}
 
 FeatureReport emptyFrame() {
     FeatureReport frame{};
@@ -143,7 +151,9 @@ struct EmulatedMouse::Core {
 
     std::deque<StatusFault> statusFaults;
     int writeFailures = 0;
+    int writeErrno = EIO;
     int readFailures = 0;
+    int readErrno = EIO;
     bool permissionDenied = false;
 
     std::vector<std::weak_ptr<InputQueue>> queues;
@@ -368,15 +378,21 @@ public:
 
     bool setFeature(const FeatureReport& report) override {
         std::lock_guard lock(core_->mutex);
+        lastError_ = {};
         const Node& n = core_->nodes[node_];
-        if (!core_->alive(node_, generation_) || n.featureLength == 0)
-            return false;
+        if (!core_->alive(node_, generation_))
+            return fail(Fault(ENODEV, "write"));
+        if (n.featureLength == 0)
+            return fail(Fault(EIO, "write")); // refused by an interface without features
         if (n.role != NodeRole::Feature)
             return true; // another device took it
         bool delivered = report[0] == kCommandReportId;
         if (core_->writeFailures > 0) {
             --core_->writeFailures;
             delivered = false;
+            lastError_ = Fault(core_->writeErrno, "write");
+        } else if (!delivered) {
+            lastError_ = Fault(EIO, "write"); // a report id the mouse does not have
         }
         core_->log.push_back({EmulatedReport::Kind::FeatureSent, n.product, delivered,
                               std::vector<std::uint8_t>(report.begin(), report.end())});
@@ -389,9 +405,12 @@ public:
 
     bool getFeature(FeatureReport& report) override {
         std::lock_guard lock(core_->mutex);
+        lastError_ = {};
         const Node& n = core_->nodes[node_];
-        if (!core_->alive(node_, generation_) || n.featureLength == 0)
-            return false;
+        if (!core_->alive(node_, generation_))
+            return fail(Fault(ENODEV, "read"));
+        if (n.featureLength == 0)
+            return fail(Fault(EIO, "read"));
         if (n.role != NodeRole::Feature) {
             const std::uint8_t id = report[0];
             report.fill(0);
@@ -399,10 +418,10 @@ public:
             return true;
         }
         if (report[0] != kCommandReportId)
-            return false;
+            return fail(Fault(EIO, "read"));
         if (core_->readFailures > 0) {
             --core_->readFailures;
-            return false;
+            return fail(Fault(core_->readErrno, "read"));
         }
         report = core_->answer;
         core_->log.push_back({EmulatedReport::Kind::FeatureRead, n.product, true,
@@ -416,18 +435,22 @@ public:
             return queue_->woken || queue_->failNext || !queue_->pending.empty() ||
                    !core_->alive(node_, generation_);
         });
+        lastError_ = {};
         if (queue_->woken) {
             queue_->woken = false;
             return ReadResult::Woken;
         }
         if (queue_->failNext) {
             queue_->failNext = false;
+            lastError_ = Fault(queue_->failErrno, "read");
             return ReadResult::Gone;
         }
         // As hidraw does, reports queued before an unplug are still handed
         // out; the read fails once the queue is empty.
-        if (queue_->pending.empty())
+        if (queue_->pending.empty()) {
+            lastError_ = Fault(ENODEV, "read");
             return ReadResult::Gone;
+        }
         report = std::move(queue_->pending.front());
         queue_->pending.pop_front();
         return ReadResult::Report;
@@ -439,11 +462,23 @@ public:
         core_->inputArrived.notify_all();
     }
 
+    HidError lastError() const override {
+        std::lock_guard lock(core_->mutex);
+        return lastError_;
+    }
+
 private:
+    // The caller holds the lock.
+    bool fail(HidError error) {
+        lastError_ = std::move(error);
+        return false;
+    }
+
     std::shared_ptr<Core> core_;
     std::size_t node_;
     unsigned generation_;
     std::shared_ptr<InputQueue> queue_;
+    HidError lastError_; // guarded by the core's mutex
 };
 
 class EmulatedBackend final : public HidBackend {
@@ -489,16 +524,30 @@ public:
         return out;
     }
 
-    std::unique_ptr<HidDevice> open(const std::string& path) override {
+    using HidBackend::open;
+
+    std::unique_ptr<HidDevice> open(const std::string& path, HidError* error) override {
         std::lock_guard lock(core_->mutex);
+        // A path that never existed, or a node unplugged since the enumeration.
+        int failure = ENOENT;
         for (std::size_t i = 0; i < core_->nodes.size(); ++i) {
             const Node& n = core_->nodes[i];
-            if (n.path != path || !n.plugged)
+            if (n.path != path)
                 continue;
-            if (core_->permissionDenied && core_->isMouseNode(n))
-                return nullptr;
+            if (!n.plugged) {
+                failure = ENODEV;
+                break;
+            }
+            if (core_->permissionDenied && core_->isMouseNode(n)) {
+                failure = EACCES;
+                break;
+            }
+            if (error)
+                *error = {};
             return std::make_unique<EmulatedDevice>(core_, i, n.generation);
         }
+        if (error)
+            *error = {HidErrorKindOfErrno(failure), failure, "open " + path};
         return nullptr;
     }
 
@@ -736,22 +785,26 @@ void EmulatedMouse::queueStatusFault(StatusFault fault) {
     core_->statusFaults.push_back(fault);
 }
 
-void EmulatedMouse::failFeatureWrites(int count) {
+void EmulatedMouse::failFeatureWrites(int count, int errnoValue) {
     std::lock_guard lock(core_->mutex);
     core_->writeFailures = std::max(count, 0);
+    core_->writeErrno = errnoValue;
 }
 
-void EmulatedMouse::failFeatureReads(int count) {
+void EmulatedMouse::failFeatureReads(int count, int errnoValue) {
     std::lock_guard lock(core_->mutex);
     core_->readFailures = std::max(count, 0);
+    core_->readErrno = errnoValue;
 }
 
-void EmulatedMouse::failInputRead(EmulatedProduct product) {
+void EmulatedMouse::failInputRead(EmulatedProduct product, int errnoValue) {
     std::lock_guard lock(core_->mutex);
     const std::size_t node = core_->inputNode[Core::index(product)];
     for (auto& w : core_->queues)
-        if (auto q = w.lock(); q && q->node == node && core_->alive(node, q->generation))
+        if (auto q = w.lock(); q && q->node == node && core_->alive(node, q->generation)) {
             q->failNext = true;
+            q->failErrno = errnoValue;
+        }
     core_->inputArrived.notify_all();
 }
 

@@ -3,6 +3,7 @@
 #include "device/hid/HidAccess.h"
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -156,13 +157,16 @@ public:
     void unplugUnrelated(int position);
     void plugUnrelated(int position);
 
-    // Faults, each consumed by the next matching operation.
+    // Faults, each consumed by the next matching operation. A failed call
+    // gives the errno as its reason (ETIMEDOUT for a mouse that does not
+    // answer, ENODEV for one going away...), classified as the system's would be.
     void queueStatusFault(StatusFault fault);
-    void failFeatureWrites(int count);
-    void failFeatureReads(int count);
+    void failFeatureWrites(int count, int errnoValue = EIO);
+    void failFeatureReads(int count, int errnoValue = EIO);
     // The next read on every input handle open on the product's input
     // interface fails (a blocked one at once), as a read error would.
-    void failInputRead(EmulatedProduct product);
+    void failInputRead(EmulatedProduct product, int errnoValue = EIO);
+    // Opening the mouse's nodes fails with EACCES; open handles keep working.
     void setPermissionDenied(bool denied);
 
     // The path of a product's interface, as enumeration shows it.

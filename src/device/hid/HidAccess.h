@@ -36,6 +36,26 @@ struct HidInterfaceInfo {
     bool permissionDenied = false;
 };
 
+// Why a call on the HID layer failed, as far as the system told us.
+enum class HidErrorKind { None, PermissionDenied, Gone, TimedOut, Other };
+
+struct HidError {
+    HidErrorKind kind = HidErrorKind::None;
+    int systemError = 0;   // errno of the failing call, 0 when there is none
+    std::string operation; // "write", "read", or "open " followed by the path
+
+    explicit operator bool() const { return kind != HidErrorKind::None; }
+};
+
+// One short line for people: "permission denied while opening /dev/hidraw3",
+// "the device is gone (write)", "timed out (read)"; the system's text of the
+// errno for any other failure.
+std::string DescribeHidError(const HidError& error);
+
+// The kind of a failure by its errno alone. A backend that can tell more
+// (a node that hung up answers EIO rather than ENODEV) refines it.
+HidErrorKind HidErrorKindOfErrno(int errnoValue);
+
 enum class ReadResult {
     Report, // one input report was read
     Woken,  // wake() was called
@@ -56,6 +76,11 @@ public:
     virtual ReadResult readInput(std::vector<std::uint8_t>& report) = 0;
     // Thread-safe: makes a blocked or the next readInput return Woken.
     virtual void wake() = 0;
+
+    // The reason of the most recent failed setFeature, getFeature or
+    // readInput (kind None when the last call succeeded). Called on the
+    // thread that made the call.
+    virtual HidError lastError() const = 0;
 };
 
 enum class HidChangeKind { Arrival, Removal };
@@ -72,8 +97,11 @@ public:
 
     // The interfaces present now, in a stable order.
     virtual std::vector<HidInterfaceInfo> enumerate() = 0;
-    // Null when the interface cannot be opened.
-    virtual std::unique_ptr<HidDevice> open(const std::string& path) = 0;
+    // Null when the interface cannot be opened; *error (when given) says
+    // why, and is cleared when the open succeeds.
+    virtual std::unique_ptr<HidDevice> open(const std::string& path, HidError* error) = 0;
+    // Derived backends bring this back with `using HidBackend::open;`.
+    std::unique_ptr<HidDevice> open(const std::string& path) { return open(path, nullptr); }
 
     // A descriptor that becomes readable when arrivals or removals are
     // pending (for poll or a socket notifier); -1 when not supported.

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <libudev.h>
 #include <linux/hidraw.h>
+#include <mutex>
 #include <string_view>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -94,22 +95,47 @@ public:
 
     bool setFeature(const FeatureReport& report) override {
         FeatureReport copy = report; // the ioctl takes a writable buffer
-        return ::ioctl(fd_.get(), HIDIOCSFEATURE(kFeatureReportSize), copy.data()) >= 0;
+        const bool ok = ::ioctl(fd_.get(), HIDIOCSFEATURE(kFeatureReportSize), copy.data()) >= 0;
+        return record(ok, ok ? 0 : errno, "write");
     }
 
     bool getFeature(FeatureReport& report) override {
-        return ::ioctl(fd_.get(), HIDIOCGFEATURE(kFeatureReportSize), report.data()) >= 0;
+        const bool ok = ::ioctl(fd_.get(), HIDIOCGFEATURE(kFeatureReportSize), report.data()) >= 0;
+        return record(ok, ok ? 0 : errno, "read");
     }
 
     ReadResult readInput(std::vector<std::uint8_t>& report) override {
-        return ReadInputReport(fd_.get(), wake_.get(), report, kMaxInputReport);
+        HidError error;
+        const ReadResult result =
+            ReadInputReport(fd_.get(), wake_.get(), report, kMaxInputReport, &error);
+        std::lock_guard lock(mutex_);
+        lastError_ = std::move(error);
+        return result;
     }
 
     void wake() override { SignalWake(wake_.get()); }
 
+    HidError lastError() const override {
+        std::lock_guard lock(mutex_);
+        return lastError_;
+    }
+
 private:
+    bool record(bool succeeded, int errnoValue, const char* operation) {
+        HidError error;
+        if (!succeeded)
+            error = DeviceCallError(fd_.get(), errnoValue, operation);
+        std::lock_guard lock(mutex_);
+        lastError_ = std::move(error);
+        return succeeded;
+    }
+
     FileDescriptor fd_;
     FileDescriptor wake_;
+    // A reader thread and a command thread may share one handle; each reads
+    // its own reason right after its call, but the record is shared.
+    mutable std::mutex mutex_;
+    HidError lastError_;
 };
 
 class HidrawBackend final : public HidBackend {
@@ -153,15 +179,25 @@ public:
         return BuildInterfaceList(std::move(nodes));
     }
 
-    std::unique_ptr<HidDevice> open(const std::string& path) override {
+    using HidBackend::open;
+
+    std::unique_ptr<HidDevice> open(const std::string& path, HidError* error) override {
+        const auto fail = [&](int errnoValue) -> std::unique_ptr<HidDevice> {
+            if (error)
+                *error = {HidErrorKindOfErrno(errnoValue), errnoValue, "open " + path};
+            return nullptr;
+        };
         const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
-            return nullptr;
+            return fail(errno);
         const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (wakeFd < 0) {
+            const int failure = errno;
             ::close(fd);
-            return nullptr;
+            return fail(failure);
         }
+        if (error)
+            *error = {};
         return std::make_unique<HidrawDevice>(fd, wakeFd);
     }
 

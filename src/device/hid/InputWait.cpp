@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 namespace gm::hid {
 
@@ -16,40 +17,73 @@ void DrainWake(int wakeFd) {
     }
 }
 
+bool HungUp(int deviceFd) {
+    pollfd fd{deviceFd, 0, 0}; // hang-ups and errors are reported unasked
+    return ::poll(&fd, 1, 0) == 1 && (fd.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+ReadResult Fail(HidError* error, HidError reason) {
+    if (error)
+        *error = std::move(reason);
+    return ReadResult::Gone;
+}
+
+ReadResult Succeed(HidError* error, ReadResult result) {
+    if (error)
+        *error = {};
+    return result;
+}
+
 } // namespace
 
+HidError DeviceCallError(int deviceFd, int errnoValue, std::string operation) {
+    HidErrorKind kind = HidErrorKindOfErrno(errnoValue);
+    if (kind != HidErrorKind::PermissionDenied && HungUp(deviceFd))
+        kind = HidErrorKind::Gone;
+    else if (kind == HidErrorKind::None)
+        kind = HidErrorKind::Other; // failed all the same
+    return {kind, errnoValue, std::move(operation)};
+}
+
 ReadResult ReadInputReport(int deviceFd, int wakeFd, std::vector<std::uint8_t>& report,
-                           std::size_t maxLength) {
+                           std::size_t maxLength, HidError* error) {
     for (;;) {
         pollfd fds[2] = {{deviceFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, -1);
         if (ready < 0) {
-            if (errno == EINTR)
+            const int failure = errno;
+            if (failure == EINTR)
                 continue;
-            return ReadResult::Gone;
+            return Fail(error, DeviceCallError(deviceFd, failure, "read"));
         }
         // A wake-up wins over pending data: shutdown must not wait for the
         // user to stop moving the mouse.
         if (fds[1].revents & POLLIN) {
             DrainWake(wakeFd);
-            return ReadResult::Woken;
+            return Succeed(error, ReadResult::Woken);
         }
+        // Our own wake-up descriptor broke: nothing the device did.
         if (fds[1].revents & (POLLERR | POLLNVAL))
-            return ReadResult::Gone;
+            return Fail(error, {HidErrorKind::Other, EBADF, "read"});
         if (fds[0].revents & POLLIN) {
             report.resize(maxLength);
             const ssize_t n = ::read(deviceFd, report.data(), report.size());
             if (n > 0) {
                 report.resize(static_cast<std::size_t>(n));
-                return ReadResult::Report;
+                return Succeed(error, ReadResult::Report);
             }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            const int failure = n < 0 ? errno : 0;
+            if (failure == EAGAIN || failure == EWOULDBLOCK || failure == EINTR)
                 continue;
-            // 0 bytes or ENODEV/EIO: the node is gone.
-            return ReadResult::Gone;
+            // The end of the stream is a removed node; a read error may be one.
+            if (n == 0)
+                return Fail(error, {HidErrorKind::Gone, 0, "read"});
+            return Fail(error, DeviceCallError(deviceFd, failure, "read"));
         }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-            return ReadResult::Gone;
+        if (fds[0].revents & POLLNVAL)
+            return Fail(error, {HidErrorKind::Other, EBADF, "read"});
+        if (fds[0].revents & (POLLHUP | POLLERR))
+            return Fail(error, {HidErrorKind::Gone, 0, "read"});
     }
 }
 

@@ -1,11 +1,26 @@
 #include "device/link/DeviceDiscovery.h"
 
+#include <cerrno>
+#include <utility>
+
 namespace gm::device {
 
 namespace {
 
 const char* ProductName(Product product) {
     return product == Product::Primary ? "primary" : "secondary";
+}
+
+// The enumeration found the node but judged it closed to this user; no open
+// was tried, so the reason is the access check's.
+hid::HidError AccessDenied(const std::string& path) {
+    return {hid::HidErrorKind::PermissionDenied, EACCES, "open " + path};
+}
+
+// The reason alone, for a listing that shows the path in its own column.
+std::string ReasonWithoutPlace(hid::HidError error) {
+    error.operation.clear();
+    return hid::DescribeHidError(error);
 }
 
 } // namespace
@@ -42,13 +57,16 @@ std::string DeviceDiscovery::probe(const hid::HidInterfaceInfo& info) {
     }
     const std::string name = ProductName(product);
     if (info.permissionDenied) {
-        permissionDenied_ = true;
+        noteOpenFailure(AccessDenied(info.path));
         return name + ": no permission to open";
     }
     // An interface that cannot be opened (held exclusively, just removed)
     // is skipped.
-    if (!backend_.open(info.path)) {
-        return name + ": cannot be opened";
+    hid::HidError error;
+    if (!backend_.open(info.path, &error)) {
+        const std::string reason = ReasonWithoutPlace(error);
+        noteOpenFailure(std::move(error));
+        return name + ": cannot be opened: " + reason;
     }
     ProductSlot& s = slot(product);
     if (info.inputReportByteLength == kMouseReportByteLength) {
@@ -76,6 +94,7 @@ void DeviceDiscovery::enumerateDevices() {
     primary_.present = false;
     secondary_.present = false;
     permissionDenied_ = false;
+    lastOpenError_ = {};
     lastProbe_.clear();
     for (hid::HidInterfaceInfo& info : backend_.enumerate()) {
         std::string role = probe(info);
@@ -106,15 +125,33 @@ void DeviceDiscovery::openFeatureHandle(Product product) {
             continue;
         }
         s.featureHandle.reset();
-        if (info.permissionDenied) {
+        // Another device at the index is none of ours, openable or not.
+        if (info.vendorId != kMouseVendorId || info.productId != ProductIdOf(product)) {
             return;
         }
-        auto handle = backend_.open(info.path);
-        if (handle && info.vendorId == kMouseVendorId && info.productId == ProductIdOf(product)) {
-            s.featureHandle = std::move(handle);
+        if (info.permissionDenied) {
+            noteOpenFailure(AccessDenied(info.path));
+            return;
+        }
+        hid::HidError error;
+        s.featureHandle = backend_.open(info.path, &error);
+        if (!s.featureHandle) {
+            noteOpenFailure(std::move(error));
         }
         return;
     }
+}
+
+void DeviceDiscovery::noteOpenFailure(hid::HidError error) {
+    if (error.kind == hid::HidErrorKind::None) {
+        error.kind = hid::HidErrorKind::Other; // a backend that gave no reason still failed
+    }
+    if (error.kind == hid::HidErrorKind::PermissionDenied) {
+        permissionDenied_ = true;
+    } else if (lastOpenError_.kind == hid::HidErrorKind::PermissionDenied) {
+        return;
+    }
+    lastOpenError_ = std::move(error);
 }
 
 hid::HidDevice* DeviceDiscovery::selectCommandHandle() const {
@@ -122,6 +159,23 @@ hid::HidDevice* DeviceDiscovery::selectCommandHandle() const {
         return primary_.featureHandle.get();
     }
     return secondary_.featureHandle.get();
+}
+
+std::string DescribeConnectionFailure(const DeviceDiscovery& discovery) {
+    if (discovery.deviceConnected() && discovery.selectCommandHandle()) {
+        return "";
+    }
+    // A permission failure is kept over any other, so it is the one named.
+    const hid::HidError& error = discovery.lastOpenError();
+    if (discovery.permissionDenied()) {
+        return "the mouse is present but its hidraw nodes cannot be opened (" +
+               hid::DescribeHidError(error) +
+               "); install the udev rule: see 'Device access' in the README";
+    }
+    if (error) {
+        return "the mouse cannot be opened: " + hid::DescribeHidError(error);
+    }
+    return "no mouse found";
 }
 
 } // namespace gm::device

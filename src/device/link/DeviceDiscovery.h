@@ -49,6 +49,11 @@ public:
     // A node of the mouse was present but could not be opened for lack of
     // permission at the last enumeration (the udev rule is missing).
     bool permissionDenied() const { return permissionDenied_; }
+    // Why the last open of a mouse interface failed since the last
+    // enumeration began (kind None when every one opened). A permission
+    // failure is kept over later failures of other kinds: it is the one the
+    // user can fix.
+    const hid::HidError& lastOpenError() const { return lastOpenError_; }
     const std::vector<ProbedInterface>& lastProbe() const { return lastProbe_; }
 
     // Wakes and joins both readers; used at shutdown.
@@ -71,13 +76,21 @@ private:
     }
     std::string probe(const hid::HidInterfaceInfo& info);
     void connectOrRelease(Product product);
+    void noteOpenFailure(hid::HidError error);
 
     hid::HidBackend& backend_;
     bool deviceConnected_ = false;
     bool permissionDenied_ = false;
+    hid::HidError lastOpenError_;
     ProductSlot primary_;
     ProductSlot secondary_;
     std::vector<ProbedInterface> lastProbe_;
 };
+
+// The one line that says why the discovery has no usable mouse: "no mouse
+// found", the permission failure with the way to the udev rule, or the
+// reason another open failed. Empty when a mouse is connected and its
+// command handle is open.
+std::string DescribeConnectionFailure(const DeviceDiscovery& discovery);
 
 } // namespace gm::device

@@ -46,6 +46,7 @@ public:
         return result;
     }
     void wake() override { inner_->wake(); }
+    hid::HidError lastError() const override { return inner_->lastError(); }
 
 private:
     std::unique_ptr<hid::HidDevice> inner_;
@@ -58,8 +59,10 @@ public:
         : inner_(std::move(inner)), sink_(std::make_shared<SharedSink>(std::move(sink))) {}
 
     std::vector<hid::HidInterfaceInfo> enumerate() override { return inner_->enumerate(); }
-    std::unique_ptr<hid::HidDevice> open(const std::string& path) override {
-        auto device = inner_->open(path);
+    using hid::HidBackend::open;
+
+    std::unique_ptr<hid::HidDevice> open(const std::string& path, hid::HidError* error) override {
+        auto device = inner_->open(path, error);
         if (!device) {
             return nullptr;
         }

@@ -1,5 +1,6 @@
 #include "device/hid/EmulatedMouse.h"
 
+#include <cerrno>
 #include <functional>
 #include <future>
 #include <gmock/gmock.h>
@@ -264,6 +265,93 @@ TEST(EmulatedMouse, InjectedFaultsAreConsumedInOrder) {
     });
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(link.mouse.featureReportsReceived().size(), static_cast<std::size_t>(before + 1));
+}
+
+void ExpectReason(const HidError& error, HidErrorKind kind, int errnoValue,
+                  const std::string& operation) {
+    EXPECT_EQ(error.kind, kind) << DescribeHidError(error);
+    EXPECT_EQ(error.systemError, errnoValue) << DescribeHidError(error);
+    EXPECT_EQ(error.operation, operation);
+}
+
+TEST(EmulatedMouse, AFailedOpenSaysWhy) {
+    EmulatedMouse mouse;
+    auto backend = mouse.makeBackend();
+    const std::string feature = mouse.featurePath(EmulatedProduct::Primary);
+    HidError error;
+
+    mouse.setPermissionDenied(true);
+    EXPECT_EQ(backend->open(feature, &error), nullptr);
+    ExpectReason(error, HidErrorKind::PermissionDenied, EACCES, "open " + feature);
+    mouse.setPermissionDenied(false);
+    EXPECT_NE(backend->open(feature, &error), nullptr);
+    EXPECT_FALSE(error);
+
+    mouse.unplug(EmulatedProduct::Primary);
+    EXPECT_EQ(backend->open(feature, &error), nullptr);
+    ExpectReason(error, HidErrorKind::Gone, ENODEV, "open " + feature);
+    EXPECT_EQ(backend->open("emulated:nowhere", &error), nullptr);
+    ExpectReason(error, HidErrorKind::Gone, ENOENT, "open emulated:nowhere");
+}
+
+TEST(EmulatedMouse, FailedFeatureCallsKeepTheInjectedReasonUntilTheNextCall) {
+    Connected link;
+    const FeatureReport command = Frame(0x07, 1, 1, 1, {8});
+    FeatureReport answer{};
+    answer[0] = kCommandReportId;
+
+    link.mouse.failFeatureWrites(1);
+    EXPECT_FALSE(link.feature->setFeature(command));
+    ExpectReason(link.feature->lastError(), HidErrorKind::Other, EIO, "write");
+    EXPECT_TRUE(link.feature->setFeature(command));
+    EXPECT_FALSE(link.feature->lastError());
+
+    link.mouse.failFeatureWrites(1, ETIMEDOUT);
+    EXPECT_FALSE(link.feature->setFeature(command));
+    ExpectReason(link.feature->lastError(), HidErrorKind::TimedOut, ETIMEDOUT, "write");
+
+    link.mouse.failFeatureReads(2, ETIMEDOUT);
+    EXPECT_FALSE(link.feature->getFeature(answer));
+    ExpectReason(link.feature->lastError(), HidErrorKind::TimedOut, ETIMEDOUT, "read");
+    answer[0] = kCommandReportId;
+    EXPECT_FALSE(link.feature->getFeature(answer));
+    answer[0] = kCommandReportId;
+    EXPECT_TRUE(link.feature->getFeature(answer));
+    EXPECT_FALSE(link.feature->lastError());
+
+    link.mouse.unplug(EmulatedProduct::Primary);
+    EXPECT_FALSE(link.feature->setFeature(command));
+    ExpectReason(link.feature->lastError(), HidErrorKind::Gone, ENODEV, "write");
+    EXPECT_FALSE(link.feature->getFeature(answer));
+    ExpectReason(link.feature->lastError(), HidErrorKind::Gone, ENODEV, "read");
+}
+
+TEST(EmulatedMouse, AnInputReadThatEndsSaysWhy) {
+    EmulatedMouse mouse;
+    auto backend = mouse.makeBackend();
+    auto input = backend->open(mouse.inputPath(EmulatedProduct::Primary));
+    ASSERT_TRUE(input);
+    std::vector<std::uint8_t> report;
+
+    mouse.failInputRead(EmulatedProduct::Primary);
+    EXPECT_EQ(input->readInput(report), ReadResult::Gone);
+    ExpectReason(input->lastError(), HidErrorKind::Other, EIO, "read");
+    mouse.failInputRead(EmulatedProduct::Primary, ETIMEDOUT);
+    EXPECT_EQ(input->readInput(report), ReadResult::Gone);
+    ExpectReason(input->lastError(), HidErrorKind::TimedOut, ETIMEDOUT, "read");
+    input->wake();
+    EXPECT_EQ(input->readInput(report), ReadResult::Woken);
+    EXPECT_FALSE(input->lastError());
+
+    // The reader's own thread asks, as the link's readers do.
+    auto blocked = std::async(std::launch::async, [&] {
+        const ReadResult result = input->readInput(report);
+        return std::pair{result, input->lastError()};
+    });
+    mouse.unplug(EmulatedProduct::Primary);
+    const auto [result, error] = blocked.get();
+    EXPECT_EQ(result, ReadResult::Gone);
+    ExpectReason(error, HidErrorKind::Gone, ENODEV, "read");
 }
 
 TEST(EmulatedMouse, EnumeratesItsInterfacesAmongUnrelatedOnesAtTheChosenIndexes) {

@@ -1,5 +1,6 @@
 #include "device/hid/InputWait.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <future>
 #include <gmock/gmock.h>
@@ -71,12 +72,33 @@ TEST(InputWait, WakeEndsABlockedReadAtOnceAndIsConsumed) {
     EXPECT_THAT(report, ElementsAre(3, 4));
 }
 
-TEST(InputWait, AHangUpIsGone) {
+TEST(InputWait, AHangUpIsGoneAndSaysSo) {
     FakeNode node;
     std::vector<std::uint8_t> report;
-    auto reader = std::async(std::launch::async, [&] { return node.read(report); });
+    HidError error;
+    auto reader = std::async(std::launch::async, [&] {
+        return ReadInputReport(node.device[0], node.wake, report, 64, &error);
+    });
     node.unplug();
     EXPECT_EQ(reader.get(), ReadResult::Gone);
+    EXPECT_EQ(error.kind, HidErrorKind::Gone);
+    EXPECT_EQ(error.operation, "read");
+
+    // A read that succeeds clears the reason.
+    SignalWake(node.wake);
+    EXPECT_EQ(ReadInputReport(node.device[0], node.wake, report, 64, &error), ReadResult::Woken);
+    EXPECT_FALSE(error);
+}
+
+TEST(InputWait, AFailedCallOnANodeThatHungUpIsGoneWhateverItsErrno) {
+    FakeNode node;
+    EXPECT_EQ(DeviceCallError(node.device[0], EIO, "write").kind, HidErrorKind::Other);
+    EXPECT_EQ(DeviceCallError(node.device[0], ETIMEDOUT, "write").kind, HidErrorKind::TimedOut);
+    node.unplug();
+    const HidError error = DeviceCallError(node.device[0], EIO, "write");
+    EXPECT_EQ(error.kind, HidErrorKind::Gone);
+    EXPECT_EQ(error.systemError, EIO);
+    EXPECT_EQ(error.operation, "write");
 }
 
 } // namespace
