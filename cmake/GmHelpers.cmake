@@ -13,12 +13,22 @@ function(gm_add_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${T_NAME} PRIVATE
         GM_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-    set(props ENVIRONMENT "GAMING_MOUSE_DATA_DIR=")
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST TEST_LIST ${T_NAME}_TESTS)
+
+    # A developer's own data folder never leaks into a test; Qt tests draw
+    # offscreen. ENVIRONMENT takes one list, and gtest_discover_tests would
+    # flatten a list handed to PROPERTIES, so a script ctest reads after the
+    # discovered tests sets it.
+    set(env "GAMING_MOUSE_DATA_DIR=")
     if(T_QT)
-        list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        list(APPEND env "QT_QPA_PLATFORM=offscreen")
     endif()
-    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ${props})
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
+    file(WRITE ${script}
+        "if(${T_NAME}_TESTS)\n"
+        "    set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # A libFuzzer target over one parser: fuzz/<name>.cpp defining LLVMFuzzerTestOneInput.

@@ -8,9 +8,6 @@
 
 namespace gm {
 
-std::uint32_t RadioSelection = kRadioSelectionInitial;
-std::uint8_t DpiLevelMask = kDpiLevelMaskInitial;
-
 RadioBit RadioBitFor(std::uint32_t id) {
     struct Group {
         std::uint32_t mask;
@@ -147,7 +144,7 @@ bool CCheckButton::OnLButtonUp(unsigned, QPoint p) {
 
 bool CRadioButton::IsSelected() const {
     const RadioBit rb = RadioBitFor(m_id);
-    return rb.bit != 0 && (RadioSelection & rb.bit) != 0;
+    return rb.bit != 0 && (SharedSkinState().RadioSelection & rb.bit) != 0;
 }
 
 void CRadioButton::Draw(QPainter& p, const SkinRect&) {
@@ -157,7 +154,8 @@ void CRadioButton::Draw(QPainter& p, const SkinRect&) {
 
 bool CRadioButton::OnLButtonUp(unsigned, QPoint p) {
     return ClickOnRelease(p, [this] {
-        RadioSelection = SelectRadio(RadioSelection, m_id);
+        std::uint32_t& selection = SharedSkinState().RadioSelection;
+        selection = SelectRadio(selection, m_id);
         return true;
     });
 }
@@ -166,7 +164,7 @@ bool CRadioButton::OnLButtonUp(unsigned, QPoint p) {
 
 bool CDPIRadioButton::IsHighlighted() const {
     const int k = static_cast<int>(m_id) - 3290;
-    return k >= 0 && k < 8 && (DpiLevelMask & (1u << k)) != 0;
+    return k >= 0 && k < 8 && (SharedSkinState().DpiLevelMask & (1u << k)) != 0;
 }
 
 void CDPIRadioButton::Draw(QPainter& p, const SkinRect&) {
@@ -181,7 +179,7 @@ bool CDPIRadioButton::OnLButtonUp(unsigned, QPoint p) {
     return ClickOnRelease(p, [this] {
         const int k = static_cast<int>(m_id) - 3290;
         if (k >= 0 && k < 8) {
-            DpiLevelMask = static_cast<std::uint8_t>((1u << (k + 1)) - 1);
+            SharedSkinState().DpiLevelMask = static_cast<std::uint8_t>((1u << (k + 1)) - 1);
         }
         return true;
     });

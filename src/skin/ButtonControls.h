@@ -2,18 +2,11 @@
 
 #include "ControlBase.h"
 #include "SkinGeometry.h"
+#include "SkinState.h"
 
 #include <array>
 
 namespace gm {
-
-// Checked state of every radio button, one bit each; dialogs read and write
-// it to show and take their settings.
-extern std::uint32_t RadioSelection;
-inline constexpr std::uint32_t kRadioSelectionInitial = 0x00280282;
-// Highlighted DPI level buttons 3290..3297, bit k for button 3290 + k.
-extern std::uint8_t DpiLevelMask;
-inline constexpr std::uint8_t kDpiLevelMaskInitial = 0x02;
 
 struct RadioBit {
     std::uint32_t groupMask = 0;
@@ -21,7 +14,7 @@ struct RadioBit {
 };
 // The radio group and bit of a button id; zeros when the id has none.
 RadioBit RadioBitFor(std::uint32_t id);
-// RadioSelection after a release on the button.
+// The radio selection word after a release on the button.
 std::uint32_t SelectRadio(std::uint32_t selection, std::uint32_t id);
 
 // The state image set most buttons draw from.

@@ -17,29 +17,6 @@ namespace gm {
 
 namespace {
 
-// Clicks on these change far more than their own rectangle (profile tabs and
-// section headers), so the whole window is repainted.
-bool RepaintsWholeWindow(std::uint32_t id) {
-    switch (id) {
-    case 2040:
-    case 2049:
-    case 2050:
-    case 2051:
-    case 2052:
-    case 2053:
-    case 3001:
-    case 3002:
-    case 3003:
-    case 3004:
-    case 3007:
-    case 3008:
-    case 3009:
-        return true;
-    default:
-        return false;
-    }
-}
-
 unsigned FlagsOf(Qt::MouseButtons buttons) {
     unsigned flags = 0;
     if (buttons & Qt::LeftButton) {
@@ -342,6 +319,10 @@ bool CDlgBase::IsTimerActive(int id) const {
 }
 
 void CDlgBase::OnTimer(int) {}
+
+bool CDlgBase::RepaintsWholeWindow(std::uint32_t) const {
+    return false;
+}
 
 void CDlgBase::timerEvent(QTimerEvent* event) {
     if (event->timerId() == m_hoverTimer.timerId()) {

@@ -92,6 +92,10 @@ public:
 
     virtual void RepaintRect(const SkinRect& rect);
     virtual void RepaintAll();
+    // Whether a click on the control changes more than its own rectangle, so
+    // the release repaints the whole window; no control does unless the
+    // dialog says so.
+    virtual bool RepaintsWholeWindow(std::uint32_t controlId) const;
 
     // Mouse routing, in client coordinates; the Qt events land here.
     void HandleMouseMove(unsigned flags, QPoint p);

@@ -8,8 +8,6 @@
 
 namespace gm {
 
-int ProfileTabIndex = 0;
-
 CBattery::CBattery(CDlgBase* parent, const SkinRect& rect, bool visible, bool shown)
     : CControlBase(parent, kId, rect, {}, visible, shown, true) {}
 
@@ -122,7 +120,7 @@ bool CTabControl::OnMouseMove(unsigned, QPoint p) {
 bool CTabControl::OnLButtonUp(unsigned, QPoint p) {
     return ClickOnRelease(p, [this] {
         if (m_id >= 2049 && m_id <= 2053) {
-            ProfileTabIndex = static_cast<int>(m_id) - 2049;
+            SharedSkinState().ProfileTabIndex = static_cast<int>(m_id) - 2049;
         }
         return true;
     });

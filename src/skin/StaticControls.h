@@ -1,11 +1,9 @@
 #pragma once
 
 #include "ControlBase.h"
+#include "SkinState.h"
 
 namespace gm {
-
-// Selected profile tab among 2049..2053 (0..4); outlives the dialogs.
-extern int ProfileTabIndex;
 
 class CBattery : public CControlBase {
 public:
@@ -74,7 +72,9 @@ public:
                 int alignFlags, bool visible, bool shown, bool locked);
     bool LoadImages(const QString& normal, const QString& over, const QString& selected,
                     const QString& selectedOver);
-    bool IsSelected() const { return static_cast<int>(m_id) - 2049 == ProfileTabIndex; }
+    bool IsSelected() const {
+        return static_cast<int>(m_id) - 2049 == SharedSkinState().ProfileTabIndex;
+    }
     int DisplayIndex() const;
     void Draw(QPainter& p, const SkinRect& update) override;
     bool OnMouseMove(unsigned flags, QPoint p) override;

@@ -21,11 +21,8 @@ const QPoint kOut(200, 200);
 
 class Controls : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RadioSelection = kRadioSelectionInitial;
-        DpiLevelMask = kDpiLevelMaskInitial;
-        ProfileTabIndex = 0;
-    }
+    test::SkinStateGuard stateGuard;
+    SkinState& state = SharedSkinState();
     RecordingDlg dlg;
 };
 
@@ -64,9 +61,9 @@ TEST_F(Controls, ALockedControlNeverChangesOrSends) {
         EXPECT_EQ(c->State(), 0) << c->Id();
     }
     EXPECT_TRUE(dlg.messages.empty());
-    EXPECT_EQ(RadioSelection, kRadioSelectionInitial);
-    EXPECT_EQ(DpiLevelMask, kDpiLevelMaskInitial);
-    EXPECT_EQ(ProfileTabIndex, 0);
+    EXPECT_EQ(state.RadioSelection, kRadioSelectionInitial);
+    EXPECT_EQ(state.DpiLevelMask, kDpiLevelMaskInitial);
+    EXPECT_EQ(state.ProfileTabIndex, 0);
     EXPECT_FALSE(static_cast<CCheckButton&>(*locked[1]).IsChecked());
     EXPECT_EQ(static_cast<CPowerManageButton&>(*locked[8]).PowerValue(), 6);
     EXPECT_EQ(static_cast<CSliderControl&>(*locked[9]).StopIndex(), 0);
@@ -143,11 +140,11 @@ TEST_F(Controls, RadioButtonsAreExclusiveWithinTheirGroupOnly) {
         {3030, 0x00210282}, {3510, 0x00180282}, {4000, 0x00280282}, // no group: the word stays
     };
     for (const Case& c : cases) {
-        RadioSelection = kRadioSelectionInitial;
+        state.RadioSelection = kRadioSelectionInitial;
         CRadioButton radio(&dlg, c.id, kBox, u"", true, true, false);
         radio.OnLButtonDown(1, kIn);
         radio.OnLButtonUp(0, kIn);
-        EXPECT_EQ(RadioSelection, c.expected) << c.id;
+        EXPECT_EQ(state.RadioSelection, c.expected) << c.id;
         EXPECT_EQ(radio.IsSelected(), RadioBitFor(c.id).bit != 0) << c.id;
     }
     EXPECT_EQ(dlg.MessagesNumbered(4000),
@@ -159,10 +156,10 @@ TEST_F(Controls, DpiLevelButtonsLightEveryLevelUpToTheChosenOne) {
         CDPIRadioButton level(&dlg, 3290 + static_cast<std::uint32_t>(k), kBox, u"", true, true,
                               false);
         level.OnLButtonUp(0, kIn);
-        EXPECT_EQ(DpiLevelMask, (1u << (k + 1)) - 1) << k;
+        EXPECT_EQ(state.DpiLevelMask, (1u << (k + 1)) - 1) << k;
         EXPECT_TRUE(level.IsHighlighted());
     }
-    DpiLevelMask = 0x07;
+    state.DpiLevelMask = 0x07;
     CDPIRadioButton fourth(&dlg, 3293, kBox, u"", true, true, false);
     EXPECT_FALSE(fourth.IsHighlighted());
 }
@@ -375,13 +372,34 @@ TEST_F(Controls, ProfileTabs) {
     EXPECT_FALSE(third.IsSelected());
     third.OnMouseMove(0, kIn);
     third.OnLButtonUp(0, kIn);
-    EXPECT_EQ(ProfileTabIndex, 2);
+    EXPECT_EQ(state.ProfileTabIndex, 2);
     EXPECT_EQ(third.DisplayIndex(), 3); // selected and hovered
     third.OnMouseMove(0, kOut);
     EXPECT_EQ(third.DisplayIndex(), 2);
     third.OnRButtonUp(0, kIn);
     EXPECT_EQ(dlg.messages,
               (std::vector<SentMessage>{{2051, 0, ev::Click}, {2051, 2051, ev::RightClick}}));
+}
+
+// Radio, DPI level and tab choices belong to the process, not to a dialog:
+// the next dialog shows what a closed one chose.
+TEST_F(Controls, ChoicesOutliveTheDialogThatMadeThem) {
+    {
+        RecordingDlg first;
+        CRadioButton rate(&first, 3031, kBox, u"", true, true, false);
+        CDPIRadioButton level(&first, 3292, kBox, u"", true, true, false);
+        CTabControl tab(&first, 2052, kBox, u"P4", 1, true, true, false);
+        for (CControlBase* c : std::initializer_list<CControlBase*>{&rate, &level, &tab}) {
+            c->OnLButtonUp(0, kIn);
+        }
+    }
+    RecordingDlg second;
+    EXPECT_TRUE(CRadioButton(&second, 3031, kBox, u"", true, true, false).IsSelected());
+    EXPECT_FALSE(CRadioButton(&second, 3033, kBox, u"", true, true, false).IsSelected());
+    EXPECT_TRUE(CDPIRadioButton(&second, 3292, kBox, u"", true, true, false).IsHighlighted());
+    EXPECT_FALSE(CDPIRadioButton(&second, 3293, kBox, u"", true, true, false).IsHighlighted());
+    EXPECT_TRUE(CTabControl(&second, 2052, kBox, u"P4", 1, true, true, false).IsSelected());
+    EXPECT_FALSE(CTabControl(&second, 2049, kBox, u"P1", 1, true, true, false).IsSelected());
 }
 
 TEST_F(Controls, ScrollBarPressesReportTheirPartAndTheThumbDrags) {

@@ -216,20 +216,34 @@ TEST_F(DlgRouting, DoubleAndRightClicksReachTheHotControl) {
     EXPECT_EQ(inSecondList->rightReleases, 0);
 }
 
-TEST_F(DlgRouting, ClicksOnTabsAndHeadersRepaintTheWholeWindow) {
+// A dialog that names the two controls whose clicks repaint it whole.
+class WholeRepaintDlg : public RecordingDlg {
+public:
+    bool RepaintsWholeWindow(std::uint32_t controlId) const override {
+        return controlId == 7 || controlId == 9;
+    }
+};
+
+TEST_F(DlgRouting, OnlyControlsTheDialogNamesRepaintTheWholeWindow) {
     struct Case {
+        bool names;
         std::uint32_t id;
         bool whole;
     };
-    for (const Case c : {Case{2049, true}, Case{3004, true}, Case{2040, true}, Case{2010, false}}) {
-        RecordingDlg local;
-        local.AddControl(1, std::make_unique<ProbeControl>(&local, c.id, SkinRect{10, 10, 60, 40}));
-        test::Move(&local, {20, 20});
-        test::Press(&local, {20, 20});
-        local.ClearRecords();
-        test::Release(&local, {20, 20});
-        EXPECT_EQ(local.wholeRepaints, c.whole ? 1 : 0) << c.id;
-        EXPECT_EQ(local.repaints.size(), c.whole ? 0u : 1u) << c.id;
+    // The base names none, not even the main window's tab 2049.
+    const Case cases[] = {{true, 7, true},     {true, 9, true},   {true, 8, false},
+                          {true, 2049, false}, {false, 7, false}, {false, 2049, false}};
+    for (const Case& c : cases) {
+        std::unique_ptr<RecordingDlg> local =
+            c.names ? std::make_unique<WholeRepaintDlg>() : std::make_unique<RecordingDlg>();
+        local->AddControl(
+            1, std::make_unique<ProbeControl>(local.get(), c.id, SkinRect{10, 10, 60, 40}));
+        test::Move(local.get(), {20, 20});
+        test::Press(local.get(), {20, 20});
+        local->ClearRecords();
+        test::Release(local.get(), {20, 20});
+        EXPECT_EQ(local->wholeRepaints, c.whole ? 1 : 0) << c.names << " " << c.id;
+        EXPECT_EQ(local->repaints.size(), c.whole ? 0u : 1u) << c.names << " " << c.id;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "settings/Language.h"
 #include "skin/ControlBase.h"
 #include "skin/DlgBase.h"
+#include "skin/SkinState.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -109,6 +110,17 @@ public:
 
 private:
     double m_saved;
+};
+
+// Starts one test from the initial shared choices and puts back what was
+// there before.
+class SkinStateGuard {
+public:
+    SkinStateGuard() : m_saved(SharedSkinState()) { SharedSkinState() = SkinState{}; }
+    ~SkinStateGuard() { SharedSkinState() = m_saved; }
+
+private:
+    SkinState m_saved;
 };
 
 } // namespace gm::test

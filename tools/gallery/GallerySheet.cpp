@@ -29,6 +29,12 @@ void Press(CControlBase& c) {
     c.OnLButtonDown(1, c.GetBounds().ToQRect().center());
 }
 
+// Checks the radio button as a click on it would.
+void Choose(std::uint32_t radioId) {
+    std::uint32_t& selection = SharedSkinState().RadioSelection;
+    selection = SelectRadio(selection, radioId);
+}
+
 } // namespace
 
 CGallerySheetDlg::CGallerySheetDlg() {
@@ -167,7 +173,7 @@ void CGallerySheetDlg::BuildButtons() {
     }
 
     Label(124, u"Radio buttons");
-    RadioSelection = SelectRadio(RadioSelection, 2010);
+    Choose(2010);
     const std::array<std::uint32_t, 3> radios{2009, 2009, 2010};
     for (int i = 0; i < 3; ++i) {
         auto radio = std::make_unique<CRadioButton>(this, radios[static_cast<std::size_t>(i)],
@@ -181,7 +187,7 @@ void CGallerySheetDlg::BuildButtons() {
         }
         AddControl(1, std::move(radio));
     }
-    RadioSelection = SelectRadio(RadioSelection, 3240);
+    Choose(3240);
     auto up =
         std::make_unique<CRadioButton>(this, 3240, S(300, 124, 329, 142), u"", true, true, false);
     Need(up->LoadImages(QStringLiteral("up_nr.png"), QStringLiteral("up_ov.png"),
@@ -247,7 +253,7 @@ void CGallerySheetDlg::BuildButtons() {
 void CGallerySheetDlg::BuildDpiAndSliders() {
     const double s = UiScale;
     Label(240, u"DPI levels");
-    DpiLevelMask = 0x1F;
+    SharedSkinState().DpiLevelMask = 0x1F;
     for (int k = 0; k < 8; ++k) {
         auto bar = std::make_unique<CDPIValueShowControl>(
             this, static_cast<std::uint32_t>(3300 + k), S(215 + 32 * k, 250, 222 + 32 * k, 382), 8,
@@ -433,7 +439,7 @@ void CGallerySheetDlg::BuildListsAndGauges() {
 
 void CGallerySheetDlg::BuildTabsAndRates() {
     Label(630, u"Profile tabs");
-    ProfileTabIndex = 0;
+    SharedSkinState().ProfileTabIndex = 0;
     const std::array<const char16_t*, 5> names{u"Default", u"FPS", u"MOBA", u"Office", u"Travel"};
     for (int k = 0; k < 5; ++k) {
         auto tab = std::make_unique<CTabControl>(
@@ -449,7 +455,7 @@ void CGallerySheetDlg::BuildTabsAndRates() {
         AddControl(1, std::move(tab));
     }
 
-    RadioSelection = SelectRadio(RadioSelection, 3033);
+    Choose(3033);
     struct Rate {
         std::uint32_t id;
         int dx, dy;

@@ -1,0 +1,10 @@
+#include "SkinState.h"
+
+namespace gm {
+
+SkinState& SharedSkinState() {
+    static SkinState state;
+    return state;
+}
+
+} // namespace gm
