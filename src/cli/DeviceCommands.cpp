@@ -133,13 +133,8 @@ bool Connect(CliContext& context, Session& session, int* exitCode) {
     if (session.link->connection().deviceConnected) {
         return true;
     }
-    if (session.link->connection().permissionDenied) {
-        *exitCode = context.failure(
-            "the mouse is present but its hidraw nodes cannot be opened: install the udev rule "
-            "(see the README)");
-    } else {
-        *exitCode = context.failure("no mouse found");
-    }
+    const std::string& failure = session.link->connection().failure;
+    *exitCode = context.failure(failure.empty() ? "no mouse found" : failure);
     return false;
 }
 

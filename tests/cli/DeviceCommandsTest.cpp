@@ -202,5 +202,18 @@ TEST_F(DeviceCommandsTest, NoMouseFound) {
     EXPECT_NE(result.err.find("no mouse found"), std::string::npos) << result.err;
 }
 
+// Without the udev rule the mouse is seen but cannot be opened: the one line
+// gives the system's reason and the step that mends it.
+TEST_F(DeviceCommandsTest, PermissionProblemNamesTheReasonAndTheUdevStep) {
+    for (const char* command : {"status", "list", "apply"}) {
+        const test::CliResult result = Run({command, "--simulate=access=denied"});
+        EXPECT_EQ(result.exitCode, 1) << command;
+        EXPECT_NE(result.err.find("permission denied"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("udev rule: see 'Device access' in the README"),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
 } // namespace
 } // namespace gm

@@ -28,6 +28,14 @@ bool Apply(std::string_view item, EmulatedMouseOptions& options) {
         options.secondaryPresent = value != "primary";
         return true;
     }
+    // The mouse's nodes exist but this user may not open them: what a
+    // machine without the udev rule shows.
+    if (key == "access") {
+        if (value != "granted" && value != "denied")
+            return false;
+        options.permissionDenied = value == "denied";
+        return true;
+    }
     const unsigned max = key == "charge" ? 2 : key == "presence" ? 1 : 255;
     const auto number = Byte(value, max);
     if (!number)

@@ -70,6 +70,8 @@ struct ConnectionState {
     bool deviceConnected = false;
     // A node of the mouse exists but this user may not open it.
     bool permissionDenied = false;
+    // Why no command can be sent, in one line for people; empty when one can.
+    std::string failure;
     ProductConnection primary;
     ProductConnection secondary;
     std::vector<ProbedInterface> probe;
@@ -110,6 +112,7 @@ struct PassResult {
     bool quiet = false;                      // the snapshot's quiet flag
     std::vector<hid::FeatureReport> reports; // delivered, in order
     std::string failure;                     // the reason of the first refused report
+    bool deviceGone = false;                 // the mouse went away during the pass
 };
 
 struct ResetResult {

@@ -21,8 +21,11 @@ hid::FeatureReport SettingFrame(std::uint8_t command, std::uint8_t sequence,
 }
 
 std::string FailureOf(const hid::HidDevice& handle, const char* what) {
-    (void)handle;
-    return std::string("the mouse did not take the ") + what;
+    return std::string("the ") + what + " failed: " + hid::DescribeHidError(handle.lastError());
+}
+
+bool Gone(const hid::HidDevice& handle) {
+    return handle.lastError().kind == hid::HidErrorKind::Gone;
 }
 
 } // namespace
@@ -206,6 +209,7 @@ ConnectionState DeviceWorker::connectionState() const {
     ConnectionState state;
     state.deviceConnected = discovery_.deviceConnected();
     state.permissionDenied = discovery_.permissionDenied();
+    state.failure = DescribeConnectionFailure(discovery_);
     state.probe = discovery_.lastProbe();
     for (Product product : {Product::Primary, Product::Secondary}) {
         ProductConnection& p = product == Product::Primary ? state.primary : state.secondary;
@@ -274,13 +278,16 @@ ResetResult DeviceWorker::sendFactoryReset() {
 
 bool DeviceWorker::send(hid::HidDevice& handle, const hid::FeatureReport& report,
                         PassResult& result) {
-    if (stopping_.load()) {
+    // Once the mouse is gone, or we are ending, the rest of the pass only
+    // counts as refused: the groups stay marked for the next connection.
+    if (stopping_.load() || result.deviceGone) {
         return false;
     }
     if (!handle.setFeature(report)) {
         if (result.failure.empty()) {
             result.failure = FailureOf(handle, "setting report");
         }
+        result.deviceGone = Gone(handle);
         return false;
     }
     result.somethingSent = true;
@@ -290,6 +297,13 @@ bool DeviceWorker::send(hid::HidDevice& handle, const hid::FeatureReport& report
 
 void DeviceWorker::pause(std::chrono::milliseconds duration) {
     pacer_.wait(duration);
+}
+
+void DeviceWorker::pacePass(std::chrono::milliseconds duration, const PassResult& result) {
+    // A gone mouse needs no pacing: the pass ends without its waits.
+    if (!result.deviceGone) {
+        pacer_.wait(duration);
+    }
 }
 
 PassResult DeviceWorker::runPass(const PassSnapshot& snapshot) {
@@ -340,7 +354,7 @@ bool DeviceWorker::sendButtonCommands(hid::HidDevice& handle, const ButtonsImage
             }
         }
         // The mouse needs the pause after every button, sent or not.
-        pause(kSettingWait);
+        pacePass(kSettingWait, result);
     }
     return allTaken;
 }
@@ -351,7 +365,7 @@ bool DeviceWorker::sendSensorGroupCommands(hid::HidDevice& handle, const GroupIm
     // Sends one report of the group and pauses; false when the mouse refused it.
     const auto sendPaced = [&](const hid::FeatureReport& report) {
         const bool taken = send(handle, report, result);
-        pause(kSettingWait);
+        pacePass(kSettingWait, result);
         allTaken = allTaken && taken;
         return taken;
     };
@@ -403,7 +417,7 @@ bool DeviceWorker::sendPowerCommand(hid::HidDevice& handle, const PowerImage& po
     }
     const bool taken = send(
         handle, SettingFrame(command::kPowerSaving, sequenceNumber_.take(), 0x02, power), result);
-    pause(kSettingWait);
+    pacePass(kSettingWait, result);
     if (taken) {
         shadows_.power = power;
     }
@@ -419,7 +433,7 @@ bool DeviceWorker::sendMotionWakeupCommand(hid::HidDevice& handle, std::uint8_t 
                             SettingFrame(command::kMotionWakeup, sequenceNumber_.take(), 0x01,
                                          std::array<std::uint8_t, 1>{wakeup}),
                             result);
-    pause(kSettingWait);
+    pacePass(kSettingWait, result);
     if (taken) {
         shadows_.motionWakeup = wakeup;
     }
@@ -439,13 +453,13 @@ void DeviceWorker::uploadMacros(hid::HidDevice& handle, const std::vector<MacroU
                 delivered = send(
                     handle, BuildMacroPacket(macro.image, index, count, sequenceNumber_.take()),
                     result);
-                pause(kSettingWait);
+                pacePass(kSettingWait, result);
             }
             if (delivered) {
                 shadow = macro.image;
             }
         }
-        pause(kSettingWait);
+        pacePass(kSettingWait, result);
     }
 }
 

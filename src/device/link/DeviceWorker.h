@@ -105,6 +105,7 @@ private:
     // One report through the handle; nothing goes out once stopping.
     bool send(hid::HidDevice& handle, const hid::FeatureReport& report, PassResult& result);
     void pause(std::chrono::milliseconds duration);
+    void pacePass(std::chrono::milliseconds duration, const PassResult& result);
     bool sendButtonCommands(hid::HidDevice& handle, const ButtonsImage& image, PassResult& result);
     bool sendSensorGroupCommands(hid::HidDevice& handle, const GroupImages& images,
                                  PassResult& result);

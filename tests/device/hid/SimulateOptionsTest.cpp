@@ -14,8 +14,10 @@ TEST(SimulateOptions, DefaultsAndEveryItem) {
     EXPECT_EQ(defaults->batteryLevel, 80);
     EXPECT_EQ(defaults->chargeState, 0);
     EXPECT_TRUE(defaults->presenceFlag);
+    EXPECT_FALSE(defaults->permissionDenied);
 
-    const auto all = ParseSimulateOptions("products=both,sensor=4,battery=37,charge=2,presence=0");
+    const auto all =
+        ParseSimulateOptions("products=both,sensor=4,battery=37,charge=2,presence=0,access=denied");
     ASSERT_TRUE(all);
     EXPECT_TRUE(all->primaryPresent);
     EXPECT_TRUE(all->secondaryPresent);
@@ -23,6 +25,7 @@ TEST(SimulateOptions, DefaultsAndEveryItem) {
     EXPECT_EQ(all->batteryLevel, 37);
     EXPECT_EQ(all->chargeState, 2);
     EXPECT_FALSE(all->presenceFlag);
+    EXPECT_TRUE(all->permissionDenied);
 
     const auto secondary = ParseSimulateOptions("products=secondary");
     ASSERT_TRUE(secondary);
@@ -40,6 +43,7 @@ TEST(SimulateOptions, RejectsBadItemsAndNamesThem) {
         {"presence=2", "presence=2"},     {"sensor=0x95", "sensor=0x95"},
         {"colour=red", "colour=red"},     {"battery", "battery"},
         {"sensor=4,,battery=5", ""},      {"battery=", "battery="},
+        {"access=maybe", "access=maybe"},
     };
     for (const auto& c : cases) {
         std::string error = "unset";
