@@ -78,7 +78,7 @@ void FullSave(benchmark::State& state) {
     std::uint8_t flag = 0;
     for (auto _ : state) {
         store->Profiles[1].DPIOffOnFlag = ++flag;
-        if (!gm::SaveCurrentProfileIndex(*store) || !gm::WriteAllProfileFiles(*store))
+        if (!gm::SaveConfigFile(*store) || !gm::WriteAllProfileFiles(*store))
             state.SkipWithError("a write failed");
     }
 }
@@ -95,7 +95,7 @@ void FullSaveEveryFileChanged(benchmark::State& state) {
         for (auto& profile : store->Profiles)
             profile.DPIOffOnFlag = flag;
         store->AppConfig[gm::kConfigMacId].value = gm::FormatDecimal(flag);
-        if (!gm::SaveCurrentProfileIndex(*store) || !gm::WriteAllProfileFiles(*store))
+        if (!gm::SaveConfigFile(*store) || !gm::WriteAllProfileFiles(*store))
             state.SkipWithError("a write failed");
     }
 }

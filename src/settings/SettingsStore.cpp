@@ -59,8 +59,7 @@ bool WriteAllProfileFiles(const SettingsStore& store, std::string* error) {
     return ok;
 }
 
-bool SaveCurrentProfileIndex(SettingsStore& store, std::string* error) {
-    SetCurrentProfile(store.AppConfig, store.CurrentProfileIndex);
+bool SaveConfigFile(const SettingsStore& store, std::string* error) {
     return SaveAppConfig(store.AppConfig, store.ConfigFilePath(), error);
 }
 
@@ -71,9 +70,8 @@ bool SaveCurrentProfileIndex(SettingsStore& store, std::string* error) {
 //   cannot be read is reset (and its damaged file kept as NAME.bad).
 // - "Sensor" is parsed before the profiles are read, so that a profile reset
 //   here gets the DPI defaults of the sensor the configuration names.
-// - Loaded indexes are repaired (RepairAppConfig, RepairProfileIndexes), and
-//   CurrentProfileIndex follows the loaded "CurrentProfile" at the end, as the
-//   window's first refresh would do.
+// - Loaded indexes are repaired (RepairAppConfig, RepairProfileIndexes) in
+//   memory; the files keep them until the next save.
 StartupReport RunSettingsStartup(SettingsStore& store) {
     StartupReport report;
     std::string error;
@@ -108,7 +106,10 @@ StartupReport RunSettingsStartup(SettingsStore& store) {
     if (GetPreSTValue(store.AppConfig) != expectedPreST) {
         report.sensorDefaultsApplied = true;
         SetPreSTValue(store.AppConfig, expectedPreST);
-        if (!SaveCurrentProfileIndex(store, &error))
+        // A start-up that finds another sensor has always recorded profile 0
+        // as current in the config.ini it writes here; files depend on it.
+        SetCurrentProfile(store.AppConfig, 0);
+        if (!SaveConfigFile(store, &error))
             Note(report.writeErrors, error.empty() ? "cannot write config.ini" : error);
         for (ProfileRecord& record : store.Profiles)
             ApplySensorDpiDefaults(record, store.SensorId);
@@ -119,7 +120,6 @@ StartupReport RunSettingsStartup(SettingsStore& store) {
     SelectSensorDpiTable(store.DpiTable, store.SensorId);
     for (ProfileRecord& record : store.Profiles)
         RepairProfileIndexes(record, store.DpiTable);
-    store.CurrentProfileIndex = GetCurrentProfile(store.AppConfig);
     return report;
 }
 
@@ -128,7 +128,7 @@ bool ChangeSensor(SettingsStore& store, std::uint16_t sensorId, std::string* err
     SetSensorValue(store.AppConfig, sensorId);
     SetPreSTValue(store.AppConfig, static_cast<std::uint16_t>(~sensorId));
     std::string configError, profileError;
-    const bool configSaved = SaveCurrentProfileIndex(store, &configError);
+    const bool configSaved = SaveConfigFile(store, &configError);
     for (ProfileRecord& record : store.Profiles)
         ApplySensorDpiDefaults(record, sensorId);
     const bool profilesSaved = WriteAllProfileFiles(store, &profileError);

@@ -20,9 +20,11 @@ public:
     explicit SettingsStore(std::filesystem::path userDataFolder = {});
 
     std::filesystem::path UserDataFolder;
+    // The pairs of config.ini. Its "CurrentProfile" is the only record of
+    // which profile is current: read it with GetCurrentProfile or
+    // CurrentProfile(), change it with SwitchProfile.
     AppConfigTable AppConfig;
     std::array<ProfileRecord, ProfileSlotCount> Profiles;
-    std::int32_t CurrentProfileIndex = 0;
     std::uint16_t SensorId = 0x3395;
     SensorDpiTable DpiTable;
 
@@ -55,8 +57,8 @@ StartupReport RunSettingsStartup(SettingsStore& store);
 // file is attempted; false when any write failed (reasons in *error, one line each).
 bool WriteAllProfileFiles(const SettingsStore& store, std::string* error = nullptr);
 
-// Writes CurrentProfileIndex into "CurrentProfile" and writes config.ini.
-bool SaveCurrentProfileIndex(SettingsStore& store, std::string* error = nullptr);
+// Writes config.ini (the current profile included) from store.AppConfig.
+bool SaveConfigFile(const SettingsStore& store, std::string* error = nullptr);
 
 // The mouse reports another sensor: remember it, give every profile the
 // sensor's DPI defaults, write everything and select its table. The window

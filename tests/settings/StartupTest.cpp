@@ -62,7 +62,7 @@ TEST_F(StartupTest, FreshFolderGetsTheDefaultFilesAndASecondStartChangesNoByte) 
         ResetProfileToDefaults(defaults, i, 0x3395);
         EXPECT_EQ(test::FileBytes(profilePath(i)), SerializeProfile(defaults)) << i;
     }
-    EXPECT_EQ(store.CurrentProfileIndex, 0);
+    EXPECT_EQ(GetCurrentProfile(store.AppConfig), 0);
     EXPECT_EQ(store.DpiTable.DpiStepCount, 520u);
 
     const auto before = Snapshot();
@@ -89,7 +89,9 @@ TEST_F(StartupTest, AnotherSensorInTheConfigurationGivesEveryProfileItsDefaults)
     AppConfigTable written;
     ASSERT_TRUE(LoadAppConfig(written, config() / "config.ini"));
     EXPECT_EQ(written[kConfigPreST].value, u"0xCC76");
+    // Such a start-up has always taken the selection back to the first profile.
     EXPECT_EQ(written[kConfigCurrentProfile].value, u"0");
+    EXPECT_EQ(&store.CurrentProfile(), &store.Profiles[0]);
     for (int i = 0; i < 5; ++i) {
         ProfileRecord onDisk;
         ASSERT_TRUE(ReadProfileFile(onDisk, profilePath(i)));
@@ -177,7 +179,7 @@ TEST_F(StartupTest, WriteFailuresAreReportedNotHidden) {
     fs::create_directories(config() / "config.ini");
     SettingsStore blocked(data());
     EXPECT_FALSE(RunSettingsStartup(blocked).ok());
-    EXPECT_FALSE(SaveCurrentProfileIndex(blocked));
+    EXPECT_FALSE(SaveConfigFile(blocked));
 }
 
 TEST_F(StartupTest, LoadedIndexesAreRepaired) {
@@ -195,7 +197,7 @@ TEST_F(StartupTest, LoadedIndexesAreRepaired) {
     SettingsStore store(data());
     const StartupReport report = RunSettingsStartup(store);
     EXPECT_TRUE(report.configRepaired);
-    EXPECT_EQ(store.CurrentProfileIndex, 0);
+    EXPECT_EQ(GetCurrentProfile(store.AppConfig), 0);
     EXPECT_EQ(GetProfileShowCount(store.AppConfig), 5);
     EXPECT_EQ(store.Profiles[0].CurrentDPILevel, 2);
     EXPECT_EQ(store.Profiles[0].XYSetting[0], 519);
@@ -205,7 +207,7 @@ TEST_F(StartupTest, SensorChangeStoresTheSensorAndResetsTheDpiOfEveryProfile) {
     MakeExistingFolder();
     SettingsStore store(data());
     RunSettingsStartup(store);
-    store.CurrentProfileIndex = 2;
+    SetCurrentProfile(store.AppConfig, 2);
     ASSERT_TRUE(ChangeSensor(store, 0x3104));
     EXPECT_EQ(store.DpiTable.DpiStepCount, 48u);
     EXPECT_EQ(store.DpiTable.SensorFamilyFlag, 0);
@@ -214,7 +216,7 @@ TEST_F(StartupTest, SensorChangeStoresTheSensorAndResetsTheDpiOfEveryProfile) {
     const StartupReport report = RunSettingsStartup(reread);
     EXPECT_FALSE(report.sensorDefaultsApplied);
     EXPECT_EQ(reread.SensorId, 0x3104);
-    EXPECT_EQ(reread.CurrentProfileIndex, 2);
+    EXPECT_EQ(GetCurrentProfile(reread.AppConfig), 2);
     EXPECT_EQ(reread.AppConfig[kConfigPreST].value, u"0xCEFB");
     EXPECT_EQ(reread.Profiles[1].XYSetting,
               (std::array<std::uint16_t, 8>{4, 15, 23, 31, 39, 41, 47, 47}));
@@ -240,7 +242,7 @@ TEST_F(StartupTest, ASaveRewritesOnlyTheFilesThatChanged) {
     const auto profile1 = inode(profilePath(1));
     const auto profile2 = inode(profilePath(2));
     store.Profiles[2].DPIOffOnFlag = 0x0F;
-    ASSERT_TRUE(SaveCurrentProfileIndex(store));
+    ASSERT_TRUE(SaveConfigFile(store));
     ASSERT_TRUE(WriteAllProfileFiles(store));
     EXPECT_EQ(inode(config() / "config.ini"), config0);
     EXPECT_EQ(inode(profilePath(1)), profile1);
