@@ -5,12 +5,12 @@
 
 #include "settings/SensorDpiTable.h"
 #include "settings/SettingsModel.h"
+#include "settings/StartupReport.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace gm {
 
@@ -36,21 +36,10 @@ public:
     const ProfileRecord& CurrentProfile() const;
 };
 
-// What the start-up sequence did, for the command-line tool and for tests.
-struct StartupReport {
-    bool configLoaded = false;    // config.ini read as it was
-    bool configKeptAsBad = false; // a damaged config.ini was kept as config.ini.bad
-    bool configRepaired = false;  // indexes out of range were repaired
-    std::array<bool, ProfileSlotCount> profileReset{};     // profile i was reset to defaults
-    std::array<bool, ProfileSlotCount> profileKeptAsBad{}; // its damaged file kept as .bad
-    bool sensorDefaultsApplied = false;   // "PreST" did not match: DPI defaults for every profile
-    std::vector<std::string> writeErrors; // every write that failed, one line each
-
-    bool ok() const { return writeErrors.empty(); }
-};
-
 // Loads (or creates) config.ini and the five profile files of store.UserDataFolder
-// and selects the sensor's DPI table. The language is loaded before this.
+// and selects the sensor's DPI table; the report lists every file created,
+// repaired or kept as .bad and every write that failed. The language is
+// loaded before this (OpenUserData does both, and more).
 StartupReport RunSettingsStartup(SettingsStore& store);
 
 // Writes profile i to the path of "ProfileSlot<i>URL", for i = 0..4. Every
