@@ -1,8 +1,8 @@
 // The settings store's work at start and at every deferred save, on a real
-// data folder in the temporary directory: the start-up (language file,
-// config.ini, five profiles) and a full save (config.ini and five profiles;
-// each changed file written atomically and flushed). The goal for each is
-// under 2 ms.
+// data folder in the temporary directory: the start-up (OpenUserData:
+// language file, config.ini, five profiles) and a full save (config.ini and
+// five profiles; each changed file written atomically and flushed). The goal
+// for each is under 2 ms.
 
 #include "base/AtomicFile.h"
 #include "base/NumberText.h"
@@ -12,6 +12,7 @@
 #include "settings/Language.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
+#include "settings/UserData.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -56,15 +57,20 @@ BenchFolder& Folder() {
     return folder;
 }
 
+// The whole opening of the data folder, as every program starts; no shipped
+// language folder to look for, and no macro library yet.
 void StartupOnExistingFolder(benchmark::State& state) {
     auto& folder = Folder();
+    gm::UserDataOptions options;
+    options.folder = folder.data();
+    options.shippedLanguageFolder = fs::path();
     for (auto _ : state) {
-        gm::LoadLanguage(folder.config());
-        auto store = std::make_unique<gm::SettingsStore>(folder.data());
-        const auto report = gm::RunSettingsStartup(*store);
-        if (!report.configLoaded || report.profileReset[0])
+        auto data = std::make_unique<gm::UserData>();
+        const bool opened = gm::OpenUserData(options, *data);
+        const auto& entries = data->report.entries;
+        if (!opened || entries.size() != 1 || entries[0].event != gm::StartupEvent::NotFound)
             state.SkipWithError("the data folder was not read as it is");
-        benchmark::DoNotOptimize(store->Profiles[4].XYSetting);
+        benchmark::DoNotOptimize(data->store.Profiles[4].XYSetting);
     }
 }
 BENCHMARK(StartupOnExistingFolder)->Unit(benchmark::kMicrosecond);
@@ -78,7 +84,7 @@ void FullSave(benchmark::State& state) {
     std::uint8_t flag = 0;
     for (auto _ : state) {
         store->Profiles[1].DPIOffOnFlag = ++flag;
-        if (!gm::SaveCurrentProfileIndex(*store) || !gm::WriteAllProfileFiles(*store))
+        if (!gm::SaveConfigFile(*store) || !gm::WriteAllProfileFiles(*store))
             state.SkipWithError("a write failed");
     }
 }
@@ -95,7 +101,7 @@ void FullSaveEveryFileChanged(benchmark::State& state) {
         for (auto& profile : store->Profiles)
             profile.DPIOffOnFlag = flag;
         store->AppConfig[gm::kConfigMacId].value = gm::FormatDecimal(flag);
-        if (!gm::SaveCurrentProfileIndex(*store) || !gm::WriteAllProfileFiles(*store))
+        if (!gm::SaveConfigFile(*store) || !gm::WriteAllProfileFiles(*store))
             state.SkipWithError("a write failed");
     }
 }

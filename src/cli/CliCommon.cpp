@@ -1,7 +1,7 @@
 #include "cli/CliCommon.h"
 
 #include "base/TextConvert.h"
-#include "settings/DataFolder.h"
+#include "settings/UserData.h"
 
 #include <cstdio>
 #include <ostream>
@@ -55,8 +55,14 @@ std::optional<std::string> ArgList::unknownOption() const {
     return std::nullopt;
 }
 
-std::filesystem::path CliContext::userDataFolder() const {
-    return ResolveUserDataFolder(dataDir);
+bool CliContext::openUserData(UserData& data, int* exitCode) const {
+    UserDataOptions options;
+    options.folder = dataDir;
+    std::string error;
+    if (OpenUserData(options, data, &error))
+        return true;
+    *exitCode = failure(error);
+    return false;
 }
 
 int CliContext::usageError(const std::string& message) const {

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace gm {
+struct UserData;
+}
+
 namespace gm::cli {
 
 enum ExitCode : int {
@@ -60,9 +64,11 @@ struct CliContext {
     std::ostream& err;
     const CommandGroup* group = nullptr;
 
-    // The data folder: --data-dir, else $GAMING_MOUSE_DATA_DIR, else the
-    // user's configuration folder.
-    std::filesystem::path userDataFolder() const;
+    // Opens the data folder (--data-dir, else $GAMING_MOUSE_DATA_DIR, else
+    // the user's configuration folder) as every program does at start:
+    // OpenUserData. When not even the folder can be opened, says why on
+    // stderr and returns false with kExitFailed in *exitCode.
+    bool openUserData(UserData& data, int* exitCode) const;
 
     // "gaming-mouse-ctl: MESSAGE" and the group's usage on stderr; returns kExitUsage.
     int usageError(const std::string& message) const;

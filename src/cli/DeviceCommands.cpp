@@ -11,6 +11,7 @@
 #include "settings/DataFolder.h"
 #include "settings/Language.h"
 #include "settings/SettingsStore.h"
+#include "settings/UserData.h"
 
 #include <atomic>
 #include <chrono>
@@ -105,21 +106,12 @@ bool OpenBackend(CliContext& context, Session& session, int* exitCode) {
 // The data folder as the window finds it at start: language, settings and
 // the macro library.
 bool LoadData(CliContext& context, Session& session, int* exitCode) {
-    const auto folder = context.userDataFolder();
-    std::string error;
-    if (!EnsureDataFolders(folder, &error)) {
-        *exitCode = context.failure(error);
+    auto data = std::make_unique<UserData>();
+    if (!context.openUserData(*data, exitCode)) {
         return false;
     }
-    const auto configFolder = folder / "config";
-    const auto shipped = FindShippedLanguageFolder();
-    if (!shipped.empty()) {
-        PlaceShippedLanguageFiles(configFolder, shipped, SystemLocaleIsChinese());
-    }
-    LoadLanguage(configFolder);
-    session.store.UserDataFolder = folder;
-    RunSettingsStartup(session.store);
-    ReadMacroLibraryFile(configFolder / "MacroLibraryFile.mlf", session.library);
+    session.store = std::move(data->store);
+    session.library = std::move(data->library);
     return true;
 }
 

@@ -3,11 +3,9 @@
 #include "base/AtomicFile.h"
 #include "base/TextConvert.h"
 #include "base/Utf16LineFile.h"
-#include "settings/DataFolder.h"
-#include "settings/Language.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileList.h"
-#include "settings/SettingsStore.h"
+#include "settings/UserData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,35 +43,6 @@ std::size_t ListedActions(const MacroKey& macro) {
             break;
         }
     return listed;
-}
-
-// What the program does at start: folders, the first-run language files,
-// the language, then the settings start-up sequence.
-struct Prepared {
-    std::filesystem::path folder;
-    LanguagePlacement languages;
-    bool shippedFound = false;
-    bool languageLoaded = false;
-    StartupReport startup;
-};
-
-bool PrepareStore(CliContext& context, SettingsStore& store, Prepared& prepared, int* exitCode) {
-    prepared.folder = context.userDataFolder();
-    std::string error;
-    if (!EnsureDataFolders(prepared.folder, &error)) {
-        *exitCode = context.failure(error);
-        return false;
-    }
-    const auto configFolder = prepared.folder / "config";
-    const auto shipped = FindShippedLanguageFolder();
-    prepared.shippedFound = !shipped.empty();
-    if (prepared.shippedFound)
-        prepared.languages =
-            PlaceShippedLanguageFiles(configFolder, shipped, SystemLocaleIsChinese());
-    prepared.languageLoaded = LoadLanguage(configFolder);
-    store.UserDataFolder = prepared.folder;
-    prepared.startup = RunSettingsStartup(store);
-    return true;
 }
 
 void WriteProfileJson(JsonWriter& json, const ProfileRecord& r, const SensorDpiTable* table) {
@@ -223,43 +192,55 @@ void PrintProfileFields(std::ostream& out, const ProfileRecord& r) {
     }
 }
 
+// The first of the events about a file that replaced it, if any.
+const StartupEntry* Replacement(const StartupReport& report, StartupItem item, int profile = -1) {
+    for (StartupEvent event :
+         {StartupEvent::KeptAsBad, StartupEvent::Damaged, StartupEvent::Created})
+        if (const StartupEntry* entry = report.find(item, event, profile))
+            return entry;
+    return nullptr;
+}
+
 int SettingsInit(CliContext& context) {
     int exitCode = kExitOk;
     std::vector<std::string> words;
     if (!context.expectWords(1, words, &exitCode))
         return exitCode;
-    auto store = std::make_unique<SettingsStore>();
-    Prepared prepared;
-    if (!PrepareStore(context, *store, prepared, &exitCode))
+    auto data = std::make_unique<UserData>();
+    if (!context.openUserData(*data, &exitCode))
         return exitCode;
-    const StartupReport& report = prepared.startup;
+    const StartupReport& report = data->report;
+    const SettingsStore& store = data->store;
     std::ostream& out = context.out;
-    out << "data folder: " << prepared.folder.string() << "\n";
-    for (const auto& name : prepared.languages.placed)
-        out << "placed " << name << "\n";
-    if (!prepared.shippedFound)
-        out << "no shipped language files found beside the program\n";
-    out << "language: " << (prepared.languageLoaded ? "loaded" : "not loaded") << "\n";
-    if (report.configLoaded)
-        out << "config.ini: read" << (report.configRepaired ? ", out-of-range values repaired" : "")
-            << "\n";
-    else if (report.configKeptAsBad)
-        out << "config.ini: damaged, kept as config.ini.bad, defaults written\n";
+    out << "data folder: " << store.UserDataFolder.string() << "\n";
+    for (const StartupEntry& entry : report.entries)
+        if (entry.item == StartupItem::LanguageFiles && entry.event == StartupEvent::Placed)
+            out << entry.text << "\n";
+    if (const auto* notFound = report.find(StartupItem::LanguageFiles, StartupEvent::NotFound))
+        out << notFound->text << "\n";
+    out << "language: "
+        << (report.has(StartupItem::Language, StartupEvent::NotLoaded) ? "not loaded" : "loaded")
+        << "\n";
+    if (const auto* config = Replacement(report, StartupItem::Config))
+        out << config->text << "\n";
     else
-        out << "config.ini: created with defaults\n";
+        out << "config.ini: read"
+            << (report.has(StartupItem::Config, StartupEvent::Repaired)
+                    ? ", out-of-range values repaired"
+                    : "")
+            << "\n";
     for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
-        out << "profile " << i << " (" << ProfileSlotPath(store->AppConfig, i).string() << "): ";
-        if (!report.profileReset[i])
-            out << "read\n";
-        else if (report.profileKeptAsBad[i])
-            out << "damaged, kept as .bad, defaults written\n";
+        if (const auto* profile = Replacement(report, StartupItem::Profile, static_cast<int>(i)))
+            out << profile->text << "\n";
         else
-            out << "created with defaults\n";
+            out << "profile " << i << " (" << ProfileSlotPath(store.AppConfig, i).string()
+                << "): read\n";
     }
-    if (report.sensorDefaultsApplied)
-        out << "sensor " << Hex(store->SensorId, 4) << ": DPI defaults applied to every profile\n";
-    std::vector<std::string> errors = prepared.languages.errors;
-    errors.insert(errors.end(), report.writeErrors.begin(), report.writeErrors.end());
+    if (const auto* sensor = report.find(StartupItem::Config, StartupEvent::SensorDefaults))
+        out << sensor->text << "\n";
+    if (const auto* library = Replacement(report, StartupItem::MacroLibrary))
+        out << library->text << "\n";
+    const std::vector<std::string> errors = report.failures();
     if (!errors.empty()) {
         for (std::size_t i = 0; i + 1 < errors.size(); ++i)
             context.err << "gaming-mouse-ctl: " << errors[i] << "\n";
@@ -273,18 +254,18 @@ int SettingsShow(CliContext& context) {
     std::vector<std::string> words;
     if (!context.expectWords(1, words, &exitCode))
         return exitCode;
-    auto store = std::make_unique<SettingsStore>();
-    Prepared prepared;
-    if (!PrepareStore(context, *store, prepared, &exitCode))
+    auto data = std::make_unique<UserData>();
+    if (!context.openUserData(*data, &exitCode))
         return exitCode;
-    const std::vector<int> shown = VisibleProfiles(*store);
-    const int current = GetCurrentProfile(store->AppConfig);
+    const SettingsStore& store = data->store;
+    const std::vector<int> shown = VisibleProfiles(store);
+    const int current = GetCurrentProfile(store.AppConfig);
     if (context.json) {
         JsonWriter json(context.out);
         json.beginObject();
-        json.key("dataFolder").value(prepared.folder.string());
+        json.key("dataFolder").value(store.UserDataFolder.string());
         json.key("config").beginArray();
-        for (const SettingPair& pair : store->AppConfig)
+        for (const SettingPair& pair : store.AppConfig)
             json.beginObject()
                 .key("key")
                 .value(pair.key)
@@ -292,29 +273,29 @@ int SettingsShow(CliContext& context) {
                 .value(pair.value)
                 .endObject();
         json.endArray();
-        json.key("sensor").value(Hex(store->SensorId, 4));
+        json.key("sensor").value(Hex(store.SensorId, 4));
         json.key("currentProfile").value(current);
-        json.key("showCount").value(GetProfileShowCount(store->AppConfig));
+        json.key("showCount").value(GetProfileShowCount(store.AppConfig));
         json.key("showList").beginArray();
         for (std::size_t k = 0; k < ProfileSlotCount; ++k)
-            json.value(GetProfileShowList(store->AppConfig, k));
+            json.value(GetProfileShowList(store.AppConfig, k));
         json.endArray();
         json.key("profiles").beginArray();
-        for (const ProfileRecord& record : store->Profiles)
-            WriteProfileJson(json, record, &store->DpiTable);
+        for (const ProfileRecord& record : store.Profiles)
+            WriteProfileJson(json, record, &store.DpiTable);
         json.endArray();
         json.endObject().finish();
     } else {
         std::ostream& out = context.out;
-        out << "data folder: " << prepared.folder.string() << "\n";
-        for (const SettingPair& pair : store->AppConfig)
+        out << "data folder: " << store.UserDataFolder.string() << "\n";
+        for (const SettingPair& pair : store.AppConfig)
             out << ToUtf8(pair.key) << " = " << ToUtf8(pair.value) << "\n";
         out << "shown profiles:";
         for (int p : shown)
             out << " " << p;
         out << "\n";
         for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
-            const ProfileRecord& record = store->Profiles[i];
+            const ProfileRecord& record = store.Profiles[i];
             out << "profile " << i << ": \""
                 << ToUtf8(record.ProfileSettingPairs[kPairProfileName].value) << "\""
                 << (static_cast<int>(i) == current ? " (current)" : "")
@@ -322,11 +303,13 @@ int SettingsShow(CliContext& context) {
                         ? " (hidden)"
                         : "")
                 << "\n";
-            PrintProfileSummary(out, record, store->DpiTable);
+            PrintProfileSummary(out, record, store.DpiTable);
         }
     }
-    if (!prepared.startup.ok())
-        return context.failure(prepared.startup.writeErrors.front());
+    // Only the settings' own writes fail this command, as they always have.
+    const auto failures = data->report.failures({StartupItem::Config, StartupItem::Profile});
+    if (!failures.empty())
+        return context.failure(failures.front());
     return kExitOk;
 }
 
@@ -372,13 +355,12 @@ int ProfileTransfer(CliContext& context, bool exporting) {
     const auto profile = ParseProfileNumber(words[1]);
     if (!profile)
         return context.failure("N is a profile number 0..4, not " + words[1]);
-    auto store = std::make_unique<SettingsStore>();
-    Prepared prepared;
-    if (!PrepareStore(context, *store, prepared, &exitCode))
+    auto data = std::make_unique<UserData>();
+    if (!context.openUserData(*data, &exitCode))
         return exitCode;
     const std::filesystem::path file = words[2];
-    const ProfileOperationResult result =
-        exporting ? ExportProfile(*store, *profile, file) : ImportProfile(*store, *profile, file);
+    const ProfileOperationResult result = exporting ? ExportProfile(data->store, *profile, file)
+                                                    : ImportProfile(data->store, *profile, file);
     if (!result)
         return context.failure(result.error);
     context.out << (exporting ? "exported profile " : "imported into profile ") << *profile

@@ -1,8 +1,5 @@
 #include "settings/DataFolder.h"
 
-#include "base/AtomicFile.h"
-#include "base/Utf16LineFile.h"
-
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -77,38 +74,6 @@ bool SystemLocaleIsChinese() {
             return value.substr(0, 2) == "zh";
     }
     return false;
-}
-
-LanguagePlacement PlaceShippedLanguageFiles(const std::filesystem::path& configFolder,
-                                            const std::filesystem::path& shippedFolder,
-                                            bool chinese) {
-    LanguagePlacement result;
-    std::error_code ec;
-    for (const char* name : {"Lan.txt", "Lan_EN.txt"}) {
-        const auto target = configFolder / name;
-        if (std::filesystem::exists(target, ec))
-            continue;
-        const auto bytes = ReadFileBytes(shippedFolder / name);
-        std::string error;
-        if (!bytes)
-            result.errors.push_back("cannot read the shipped " + (shippedFolder / name).string());
-        else if (!WriteFileAtomically(target, *bytes, &error))
-            result.errors.push_back(error);
-        else
-            result.placed.emplace_back(name);
-    }
-    const auto selection = configFolder / "LanSetting.ini";
-    if (!std::filesystem::exists(selection, ec)) {
-        Utf16LineWriter writer;
-        writer.writeLine(u"[ChangeLanguage]");
-        writer.writePair(u"Language", chinese ? u"CN" : u"EN");
-        std::string error;
-        if (writer.commit(selection, &error))
-            result.placed.emplace_back("LanSetting.ini");
-        else
-            result.errors.push_back(error);
-    }
-    return result;
 }
 
 } // namespace gm

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace gm {
 
@@ -25,17 +24,5 @@ std::filesystem::path FindShippedLanguageFolder();
 
 // True when the locale the user runs with (LC_ALL, LC_MESSAGES, LANG) is Chinese.
 bool SystemLocaleIsChinese();
-
-struct LanguagePlacement {
-    std::vector<std::string> placed; // file names written
-    std::vector<std::string> errors; // one line each
-};
-
-// The installer's step, done on first run: copies the shipped "Lan.txt" and
-// "Lan_EN.txt" into the config folder and writes a "LanSetting.ini" that
-// selects English unless chinese is set. A file that exists is never touched.
-LanguagePlacement PlaceShippedLanguageFiles(const std::filesystem::path& configFolder,
-                                            const std::filesystem::path& shippedFolder,
-                                            bool chinese);
 
 } // namespace gm

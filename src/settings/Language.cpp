@@ -39,9 +39,12 @@ bool LoadLanguageText(std::string_view fileBytes) {
     return true;
 }
 
+std::filesystem::path SelectedLanguageFile(const std::filesystem::path& configFolder) {
+    return configFolder / (ReadLanguageSelection(configFolder) == u"EN" ? "Lan_EN.txt" : "Lan.txt");
+}
+
 bool LoadLanguage(const std::filesystem::path& configFolder) {
-    const char* fileName = ReadLanguageSelection(configFolder) == u"EN" ? "Lan_EN.txt" : "Lan.txt";
-    auto bytes = ReadFileBytes(configFolder / fileName);
+    auto bytes = ReadFileBytes(SelectedLanguageFile(configFolder));
     return bytes && LoadLanguageText(*bytes);
 }
 

@@ -28,6 +28,10 @@ extern double UiScale; // 1, 1.5 or 2, chosen from the screen at start
 // file was loaded completely.
 bool LoadLanguage(const std::filesystem::path& configFolder);
 
+// The file LoadLanguage reads: "Lan_EN.txt" when "LanSetting.ini" selects
+// English, else "Lan.txt".
+std::filesystem::path SelectedLanguageFile(const std::filesystem::path& configFolder);
+
 // The value of "LanSetting.ini" in configFolder ("EN" selects English), empty
 // when the file is missing or malformed.
 std::u16string ReadLanguageSelection(const std::filesystem::path& configFolder);

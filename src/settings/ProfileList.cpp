@@ -30,7 +30,7 @@ bool IsStorableProfileName(std::u16string_view name) {
 // config.ini and all five profile files, as after every change of the list.
 ProfileOperationResult SaveEverything(SettingsStore& store) {
     std::string configError, profileError;
-    const bool configSaved = SaveCurrentProfileIndex(store, &configError);
+    const bool configSaved = SaveConfigFile(store, &configError);
     const bool profilesSaved = WriteAllProfileFiles(store, &profileError);
     if (configSaved && profilesSaved)
         return {};
@@ -59,7 +59,6 @@ ProfileOperationResult SwitchProfile(SettingsStore& store, int profile) {
     if (!IsProfileIndex(profile))
         return NoSuchProfile(profile);
     SetCurrentProfile(store.AppConfig, profile);
-    store.CurrentProfileIndex = profile;
     return {};
 }
 

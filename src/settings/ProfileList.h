@@ -34,8 +34,8 @@ std::vector<int> VisibleProfiles(const SettingsStore& store);
 // The profile an "add" makes visible; -1 when all five are shown.
 int FirstHiddenProfile(const SettingsStore& store);
 
-// Sets "CurrentProfile" and CurrentProfileIndex; writes nothing (the save that
-// follows sending the profile to the mouse stores it).
+// Sets "CurrentProfile"; writes nothing (the save that follows sending the
+// profile to the mouse stores it).
 ProfileOperationResult SwitchProfile(SettingsStore& store, int profile);
 
 // Refused with kNoticeShowListFull when five profiles are shown; the window

@@ -4,6 +4,7 @@
 #include "settings/AppConfigFile.h"
 #include "settings/ProfileFile.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace gm {
@@ -35,9 +36,32 @@ const ProfileRecord& SettingsStore::CurrentProfile() const {
 namespace gm {
 namespace {
 
-void Note(std::vector<std::string>& errors, const std::string& error) {
-    if (!error.empty())
-        errors.push_back(error);
+std::string Hex4(std::uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+std::string ProfileLabel(std::size_t profile, const std::filesystem::path& path) {
+    return "profile " + std::to_string(profile) + " (" + path.string() + ")";
+}
+
+void NoteWriteFailure(StartupReport& report, StartupItem item, const std::filesystem::path& file,
+                      const std::string& error, const std::string& fallback, int profile = -1) {
+    report.add(item, StartupEvent::WriteFailed, file, error.empty() ? fallback : error, profile);
+}
+
+// A file that did not read: kept as NAME.bad when that can be written.
+void NoteDamaged(StartupReport& report, StartupItem item, const std::filesystem::path& file,
+                 const std::string& label, const std::string& badName, int profile = -1) {
+    if (KeepAsBad(file))
+        report.add(item, StartupEvent::KeptAsBad, file,
+                   label + ": damaged, kept as " + badName + ", defaults written", profile);
+    else
+        report.add(item, StartupEvent::Damaged, file,
+                   label + ": damaged, could not be kept as " + file.filename().string() +
+                       ".bad, defaults written",
+                   profile);
 }
 
 } // namespace
@@ -59,8 +83,7 @@ bool WriteAllProfileFiles(const SettingsStore& store, std::string* error) {
     return ok;
 }
 
-bool SaveCurrentProfileIndex(SettingsStore& store, std::string* error) {
-    SetCurrentProfile(store.AppConfig, store.CurrentProfileIndex);
+bool SaveConfigFile(const SettingsStore& store, std::string* error) {
     return SaveAppConfig(store.AppConfig, store.ConfigFilePath(), error);
 }
 
@@ -71,23 +94,27 @@ bool SaveCurrentProfileIndex(SettingsStore& store, std::string* error) {
 //   cannot be read is reset (and its damaged file kept as NAME.bad).
 // - "Sensor" is parsed before the profiles are read, so that a profile reset
 //   here gets the DPI defaults of the sensor the configuration names.
-// - Loaded indexes are repaired (RepairAppConfig, RepairProfileIndexes), and
-//   CurrentProfileIndex follows the loaded "CurrentProfile" at the end, as the
-//   window's first refresh would do.
+// - Loaded indexes are repaired (RepairAppConfig, RepairProfileIndexes) in
+//   memory; the files keep them until the next save.
 StartupReport RunSettingsStartup(SettingsStore& store) {
     StartupReport report;
-    std::string error;
+    const auto configPath = store.ConfigFilePath();
 
-    const FileReadResult config = LoadAppConfig(store.AppConfig, store.ConfigFilePath());
+    const FileReadResult config = LoadAppConfig(store.AppConfig, configPath);
     if (config) {
-        report.configLoaded = true;
-        report.configRepaired = RepairAppConfig(store.AppConfig, store.UserDataFolder);
+        if (RepairAppConfig(store.AppConfig, store.UserDataFolder))
+            report.add(StartupItem::Config, StartupEvent::Repaired, configPath,
+                       "config.ini: out-of-range values repaired");
     } else {
         if (config.opened)
-            report.configKeptAsBad = KeepAsBad(store.ConfigFilePath());
+            NoteDamaged(report, StartupItem::Config, configPath, "config.ini", "config.ini.bad");
+        else
+            report.add(StartupItem::Config, StartupEvent::Created, configPath,
+                       "config.ini: created with defaults");
         ResetAppConfigToDefaults(store.AppConfig, store.UserDataFolder);
-        if (!SaveAppConfig(store.AppConfig, store.ConfigFilePath(), &error))
-            Note(report.writeErrors, error.empty() ? "cannot write config.ini" : error);
+        if (std::string error; !SaveConfigFile(store, &error))
+            NoteWriteFailure(report, StartupItem::Config, configPath, error,
+                             "cannot write config.ini");
     }
     store.SensorId = GetSensorValue(store.AppConfig);
 
@@ -96,30 +123,46 @@ StartupReport RunSettingsStartup(SettingsStore& store) {
         const FileReadResult read = ReadProfileFile(store.Profiles[i], path);
         if (read)
             continue;
+        const int profile = static_cast<int>(i);
         if (read.opened)
-            report.profileKeptAsBad[i] = KeepAsBad(path);
-        report.profileReset[i] = true;
-        ResetProfileToDefaults(store.Profiles[i], static_cast<int>(i), store.SensorId);
-        if (!WriteProfileFile(store.Profiles[i], path, &error))
-            Note(report.writeErrors, error.empty() ? "cannot write " + path.string() : error);
+            NoteDamaged(report, StartupItem::Profile, path, ProfileLabel(i, path), ".bad", profile);
+        else
+            report.add(StartupItem::Profile, StartupEvent::Created, path,
+                       ProfileLabel(i, path) + ": created with defaults", profile);
+        ResetProfileToDefaults(store.Profiles[i], profile, store.SensorId);
+        if (std::string error; !WriteProfileFile(store.Profiles[i], path, &error))
+            NoteWriteFailure(report, StartupItem::Profile, path, error,
+                             "cannot write " + path.string(), profile);
     }
 
     const auto expectedPreST = static_cast<std::uint16_t>(~store.SensorId);
     if (GetPreSTValue(store.AppConfig) != expectedPreST) {
-        report.sensorDefaultsApplied = true;
+        report.add(StartupItem::Config, StartupEvent::SensorDefaults, configPath,
+                   "sensor " + Hex4(store.SensorId) + ": DPI defaults applied to every profile");
         SetPreSTValue(store.AppConfig, expectedPreST);
-        if (!SaveCurrentProfileIndex(store, &error))
-            Note(report.writeErrors, error.empty() ? "cannot write config.ini" : error);
-        for (ProfileRecord& record : store.Profiles)
-            ApplySensorDpiDefaults(record, store.SensorId);
-        if (!WriteAllProfileFiles(store, &error))
-            Note(report.writeErrors, error);
+        // A start-up that finds another sensor has always recorded profile 0
+        // as current in the config.ini it writes here; files depend on it.
+        SetCurrentProfile(store.AppConfig, 0);
+        if (std::string error; !SaveConfigFile(store, &error))
+            NoteWriteFailure(report, StartupItem::Config, configPath, error,
+                             "cannot write config.ini");
+        for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+            ApplySensorDpiDefaults(store.Profiles[i], store.SensorId);
+            const auto path = ProfileSlotPath(store.AppConfig, i);
+            if (std::string error; !WriteProfileFile(store.Profiles[i], path, &error))
+                NoteWriteFailure(report, StartupItem::Profile, path, error,
+                                 "cannot write profile " + std::to_string(i), static_cast<int>(i));
+        }
     }
 
     SelectSensorDpiTable(store.DpiTable, store.SensorId);
-    for (ProfileRecord& record : store.Profiles)
-        RepairProfileIndexes(record, store.DpiTable);
-    store.CurrentProfileIndex = GetCurrentProfile(store.AppConfig);
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+        if (!RepairProfileIndexes(store.Profiles[i], store.DpiTable))
+            continue;
+        const auto path = ProfileSlotPath(store.AppConfig, i);
+        report.add(StartupItem::Profile, StartupEvent::Repaired, path,
+                   ProfileLabel(i, path) + ": out-of-range values repaired", static_cast<int>(i));
+    }
     return report;
 }
 
@@ -128,7 +171,7 @@ bool ChangeSensor(SettingsStore& store, std::uint16_t sensorId, std::string* err
     SetSensorValue(store.AppConfig, sensorId);
     SetPreSTValue(store.AppConfig, static_cast<std::uint16_t>(~sensorId));
     std::string configError, profileError;
-    const bool configSaved = SaveCurrentProfileIndex(store, &configError);
+    const bool configSaved = SaveConfigFile(store, &configError);
     for (ProfileRecord& record : store.Profiles)
         ApplySensorDpiDefaults(record, sensorId);
     const bool profilesSaved = WriteAllProfileFiles(store, &profileError);

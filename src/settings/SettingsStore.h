@@ -5,12 +5,12 @@
 
 #include "settings/SensorDpiTable.h"
 #include "settings/SettingsModel.h"
+#include "settings/StartupReport.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace gm {
 
@@ -20,9 +20,11 @@ public:
     explicit SettingsStore(std::filesystem::path userDataFolder = {});
 
     std::filesystem::path UserDataFolder;
+    // The pairs of config.ini. Its "CurrentProfile" is the only record of
+    // which profile is current: read it with GetCurrentProfile or
+    // CurrentProfile(), change it with SwitchProfile.
     AppConfigTable AppConfig;
     std::array<ProfileRecord, ProfileSlotCount> Profiles;
-    std::int32_t CurrentProfileIndex = 0;
     std::uint16_t SensorId = 0x3395;
     SensorDpiTable DpiTable;
 
@@ -34,29 +36,18 @@ public:
     const ProfileRecord& CurrentProfile() const;
 };
 
-// What the start-up sequence did, for the command-line tool and for tests.
-struct StartupReport {
-    bool configLoaded = false;    // config.ini read as it was
-    bool configKeptAsBad = false; // a damaged config.ini was kept as config.ini.bad
-    bool configRepaired = false;  // indexes out of range were repaired
-    std::array<bool, ProfileSlotCount> profileReset{};     // profile i was reset to defaults
-    std::array<bool, ProfileSlotCount> profileKeptAsBad{}; // its damaged file kept as .bad
-    bool sensorDefaultsApplied = false;   // "PreST" did not match: DPI defaults for every profile
-    std::vector<std::string> writeErrors; // every write that failed, one line each
-
-    bool ok() const { return writeErrors.empty(); }
-};
-
 // Loads (or creates) config.ini and the five profile files of store.UserDataFolder
-// and selects the sensor's DPI table. The language is loaded before this.
+// and selects the sensor's DPI table; the report lists every file created,
+// repaired or kept as .bad and every write that failed. The language is
+// loaded before this (OpenUserData does both, and more).
 StartupReport RunSettingsStartup(SettingsStore& store);
 
 // Writes profile i to the path of "ProfileSlot<i>URL", for i = 0..4. Every
 // file is attempted; false when any write failed (reasons in *error, one line each).
 bool WriteAllProfileFiles(const SettingsStore& store, std::string* error = nullptr);
 
-// Writes CurrentProfileIndex into "CurrentProfile" and writes config.ini.
-bool SaveCurrentProfileIndex(SettingsStore& store, std::string* error = nullptr);
+// Writes config.ini (the current profile included) from store.AppConfig.
+bool SaveConfigFile(const SettingsStore& store, std::string* error = nullptr);
 
 // The mouse reports another sensor: remember it, give every profile the
 // sensor's DPI defaults, write everything and select its table. The window

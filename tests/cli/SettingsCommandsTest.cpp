@@ -44,6 +44,25 @@ TEST_F(SettingsCommandsTest, InitCreatesTheDataFolderAndASecondInitChangesNothin
     EXPECT_EQ(after, before);
 }
 
+TEST_F(SettingsCommandsTest, InitNamesEveryDamagedFileItKeptAsBad) {
+    ASSERT_EQ(Run({"settings", "init"}).exitCode, 0);
+    const fs::path config = data() / "config";
+    for (const char* name : {"default2.psf", "MacroLibraryFile.mlf"})
+        ASSERT_TRUE(WriteFileAtomically(config / name, "damaged"));
+    const auto result = Run({"settings", "init"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("config.ini: read\n"), std::string::npos);
+    EXPECT_NE(result.out.find("profile 2 (" + profile(2).string() +
+                              "): damaged, kept as .bad, defaults written\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("MacroLibraryFile.mlf: damaged, kept as MacroLibraryFile.mlf.bad"),
+              std::string::npos)
+        << result.out;
+    for (const char* name : {"default2.psf.bad", "MacroLibraryFile.mlf.bad"})
+        EXPECT_EQ(test::FileBytes(config / name), "damaged") << name;
+}
+
 TEST_F(SettingsCommandsTest, ExitCodesFollowTheKindOfProblem) {
     ASSERT_TRUE(WriteFileAtomically(folder_ / "bad.psf", "nonsense"));
     struct Case {

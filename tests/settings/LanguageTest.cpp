@@ -1,7 +1,6 @@
 #include "settings/Language.h"
 
 #include "SettingsTestSupport.h"
-#include "settings/DataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -110,45 +109,6 @@ TEST_F(LanguageTest, MalformedFilesStopLoadingAndKeepTheDefaultFont) {
         EXPECT_EQ(TextTable[9], c.text9);
         EXPECT_EQ(ApplicationFont.UiFontName, c.loaded ? u"Tahoma" : u"宋体");
     }
-}
-
-TEST_F(LanguageTest, FirstRunPlacesTheShippedFilesAndNeverOverwrites) {
-    const fs::path shipped = folder_ / "shipped";
-    const fs::path config = folder_ / "config";
-    fs::create_directories(shipped);
-    fs::create_directories(config);
-    ASSERT_TRUE(
-        WriteFileAtomically(shipped / "Lan.txt", test::JoinLines({u"[Setting]", u"0=中文"})));
-    ASSERT_TRUE(
-        WriteFileAtomically(shipped / "Lan_EN.txt", test::JoinLines({u"[Setting]", u"0=English"})));
-
-    auto placed = PlaceShippedLanguageFiles(config, shipped, false);
-    EXPECT_TRUE(placed.errors.empty());
-    EXPECT_EQ(placed.placed.size(), 3u);
-    EXPECT_EQ(test::FileBytes(config / "Lan.txt"), test::FileBytes(shipped / "Lan.txt"));
-    EXPECT_TRUE(LoadLanguage(config));
-    EXPECT_EQ(TextTable[0], u"English");
-
-    // A user's own files stay as they are.
-    ASSERT_TRUE(WriteFileAtomically(config / "Lan_EN.txt", "mine"));
-    placed = PlaceShippedLanguageFiles(config, shipped, true);
-    EXPECT_TRUE(placed.placed.empty());
-    EXPECT_EQ(test::FileBytes(config / "Lan_EN.txt"), "mine");
-
-    // A Chinese system gets the Chinese selection.
-    const fs::path other = folder_ / "other";
-    fs::create_directories(other);
-    PlaceShippedLanguageFiles(other, shipped, true);
-    TextTable.fill(u"");
-    EXPECT_TRUE(LoadLanguage(other));
-    EXPECT_EQ(TextTable[0], u"中文");
-
-    // Nothing shipped: reported, nothing half-written.
-    const fs::path empty = folder_ / "empty";
-    fs::create_directories(empty);
-    placed = PlaceShippedLanguageFiles(empty, folder_ / "nowhere", false);
-    EXPECT_EQ(placed.errors.size(), 2u);
-    EXPECT_FALSE(fs::exists(empty / "Lan.txt"));
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST_F(ProfileListTest, SwitchAndRenameAreStored) {
     EXPECT_EQ(&store_->CurrentProfile(), &store_->Profiles[2]);
     ASSERT_TRUE(EditProfileName(*store_, 2, u"Racing"));
     const SettingsStore after = Reloaded();
-    EXPECT_EQ(after.CurrentProfileIndex, 2);
+    EXPECT_EQ(GetCurrentProfile(after.AppConfig), 2);
     EXPECT_EQ(Name(after, 2), u"Racing");
     EXPECT_FALSE(SwitchProfile(*store_, 5));
 }

@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/Utf16LineFile.h"
 #include "settings/Language.h"
+#include "settings/StartupReport.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -54,6 +55,21 @@ inline void SetTestTexts() {
         TextTable[85 + i] = u"Profile " + std::u16string(1, static_cast<char16_t>(u'1' + i));
     }
     TextTable[100] = u"Lighting";
+}
+
+// One word pair per report entry, in order: "config created", "profile2 kept-as-bad".
+inline std::vector<std::string> Summary(const StartupReport& report) {
+    static const char* const items[] = {"language-files", "language", "config", "profile",
+                                        "library"};
+    static const char* const events[] = {
+        "placed",  "not-found", "not-loaded",      "created",     "kept-as-bad",
+        "damaged", "repaired",  "sensor-defaults", "read-failed", "write-failed"};
+    std::vector<std::string> words;
+    for (const StartupEntry& entry : report.entries)
+        words.push_back(items[static_cast<int>(entry.item)] +
+                        (entry.profile >= 0 ? std::to_string(entry.profile) : std::string()) + " " +
+                        events[static_cast<int>(entry.event)]);
+    return words;
 }
 
 // A fresh folder per test, removed afterwards.

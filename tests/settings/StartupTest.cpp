@@ -46,11 +46,13 @@ TEST_F(StartupTest, FreshFolderGetsTheDefaultFilesAndASecondStartChangesNoByte) 
     fs::create_directories(config());
     SettingsStore store(data());
     const StartupReport report = RunSettingsStartup(store);
-    EXPECT_TRUE(report.ok());
-    EXPECT_FALSE(report.configLoaded);
-    EXPECT_FALSE(report.configKeptAsBad);
-    EXPECT_EQ(report.profileReset, (std::array<bool, 5>{true, true, true, true, true}));
-    EXPECT_FALSE(report.sensorDefaultsApplied);
+    EXPECT_EQ(
+        test::Summary(report),
+        (std::vector<std::string>{"config created", "profile0 created", "profile1 created",
+                                  "profile2 created", "profile3 created", "profile4 created"}));
+    EXPECT_EQ(report.entries[0].text, "config.ini: created with defaults");
+    EXPECT_EQ(report.entries[1].text,
+              "profile 0 (" + profilePath(0).string() + "): created with defaults");
 
     // config.ini holds the defaults for this folder; profile 0 is exactly the fixture.
     AppConfigTable expected;
@@ -62,14 +64,13 @@ TEST_F(StartupTest, FreshFolderGetsTheDefaultFilesAndASecondStartChangesNoByte) 
         ResetProfileToDefaults(defaults, i, 0x3395);
         EXPECT_EQ(test::FileBytes(profilePath(i)), SerializeProfile(defaults)) << i;
     }
-    EXPECT_EQ(store.CurrentProfileIndex, 0);
+    EXPECT_EQ(GetCurrentProfile(store.AppConfig), 0);
     EXPECT_EQ(store.DpiTable.DpiStepCount, 520u);
 
     const auto before = Snapshot();
     SettingsStore again(data());
     const StartupReport second = RunSettingsStartup(again);
-    EXPECT_TRUE(second.configLoaded);
-    EXPECT_EQ(second.profileReset, (std::array<bool, 5>{}));
+    EXPECT_TRUE(second.entries.empty()) << test::Summary(second)[0];
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(again.Profiles, store.Profiles);
     EXPECT_EQ(again.AppConfig, store.AppConfig);
@@ -85,11 +86,14 @@ TEST_F(StartupTest, AnotherSensorInTheConfigurationGivesEveryProfileItsDefaults)
 
     SettingsStore store(data());
     const StartupReport report = RunSettingsStartup(store);
-    EXPECT_TRUE(report.sensorDefaultsApplied);
+    EXPECT_EQ(test::Summary(report), (std::vector<std::string>{"config sensor-defaults"}));
+    EXPECT_EQ(report.entries[0].text, "sensor 3389: DPI defaults applied to every profile");
     AppConfigTable written;
     ASSERT_TRUE(LoadAppConfig(written, config() / "config.ini"));
     EXPECT_EQ(written[kConfigPreST].value, u"0xCC76");
+    // Such a start-up has always taken the selection back to the first profile.
     EXPECT_EQ(written[kConfigCurrentProfile].value, u"0");
+    EXPECT_EQ(&store.CurrentProfile(), &store.Profiles[0]);
     for (int i = 0; i < 5; ++i) {
         ProfileRecord onDisk;
         ASSERT_TRUE(ReadProfileFile(onDisk, profilePath(i)));
@@ -106,9 +110,10 @@ TEST_F(StartupTest, DamagedConfigurationKeepsTheProfiles) {
 
     SettingsStore store(data());
     const StartupReport report = RunSettingsStartup(store);
-    EXPECT_TRUE(report.configKeptAsBad);
+    EXPECT_EQ(test::Summary(report), (std::vector<std::string>{"config kept-as-bad"}));
+    EXPECT_EQ(report.entries[0].text,
+              "config.ini: damaged, kept as config.ini.bad, defaults written");
     EXPECT_EQ(test::FileBytes(config() / "config.ini.bad"), damaged);
-    EXPECT_EQ(report.profileReset, (std::array<bool, 5>{}));
     EXPECT_EQ(store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
     EXPECT_EQ(store.Profiles[1].XYSetting[0], 99);
     AppConfigTable written;
@@ -128,8 +133,7 @@ TEST_F(StartupTest, OnlyTheDamagedProfileIsResetAndItsFileKept) {
 
     SettingsStore store(data());
     const StartupReport report = RunSettingsStartup(store);
-    EXPECT_EQ(report.profileReset, (std::array<bool, 5>{false, true, false, false, false}));
-    EXPECT_TRUE(report.profileKeptAsBad[1]);
+    EXPECT_EQ(test::Summary(report), (std::vector<std::string>{"profile1 kept-as-bad"}));
     EXPECT_EQ(test::FileBytes(config() / "default1.psf.bad"), damaged);
     EXPECT_EQ(store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Profile 2");
     ProfileRecord defaults;
@@ -152,8 +156,7 @@ TEST_F(StartupTest, ReadOnlyFilesThatParseAreUsed) {
     }
     SettingsStore store(data());
     const StartupReport report = RunSettingsStartup(store);
-    EXPECT_TRUE(report.configLoaded);
-    EXPECT_FALSE(report.profileReset[1]);
+    EXPECT_TRUE(report.entries.empty());
     EXPECT_EQ(store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
 }
 
@@ -167,17 +170,20 @@ TEST_F(StartupTest, WriteFailuresAreReportedNotHidden) {
 
     SettingsStore store(data());
     const StartupReport report = RunSettingsStartup(store);
-    EXPECT_TRUE(report.profileReset[2]);
+    EXPECT_EQ(test::Summary(report),
+              (std::vector<std::string>{"profile2 created", "profile2 write-failed"}));
     EXPECT_FALSE(report.ok());
-    ASSERT_EQ(report.writeErrors.size(), 1u);
-    EXPECT_NE(report.writeErrors[0].find("p2.psf"), std::string::npos);
+    ASSERT_EQ(report.failures().size(), 1u);
+    EXPECT_NE(report.failures()[0].find("p2.psf"), std::string::npos);
 
     // config.ini cannot be replaced when a folder sits in its place.
     fs::remove(config() / "config.ini");
     fs::create_directories(config() / "config.ini");
     SettingsStore blocked(data());
-    EXPECT_FALSE(RunSettingsStartup(blocked).ok());
-    EXPECT_FALSE(SaveCurrentProfileIndex(blocked));
+    const StartupReport blockedReport = RunSettingsStartup(blocked);
+    EXPECT_EQ(blockedReport.failures({StartupItem::Config}).size(), 1u);
+    EXPECT_TRUE(blockedReport.failures({StartupItem::Profile}).empty());
+    EXPECT_FALSE(SaveConfigFile(blocked));
 }
 
 TEST_F(StartupTest, LoadedIndexesAreRepaired) {
@@ -194,8 +200,9 @@ TEST_F(StartupTest, LoadedIndexesAreRepaired) {
 
     SettingsStore store(data());
     const StartupReport report = RunSettingsStartup(store);
-    EXPECT_TRUE(report.configRepaired);
-    EXPECT_EQ(store.CurrentProfileIndex, 0);
+    EXPECT_EQ(test::Summary(report),
+              (std::vector<std::string>{"config repaired", "profile0 repaired"}));
+    EXPECT_EQ(GetCurrentProfile(store.AppConfig), 0);
     EXPECT_EQ(GetProfileShowCount(store.AppConfig), 5);
     EXPECT_EQ(store.Profiles[0].CurrentDPILevel, 2);
     EXPECT_EQ(store.Profiles[0].XYSetting[0], 519);
@@ -205,16 +212,16 @@ TEST_F(StartupTest, SensorChangeStoresTheSensorAndResetsTheDpiOfEveryProfile) {
     MakeExistingFolder();
     SettingsStore store(data());
     RunSettingsStartup(store);
-    store.CurrentProfileIndex = 2;
+    SetCurrentProfile(store.AppConfig, 2);
     ASSERT_TRUE(ChangeSensor(store, 0x3104));
     EXPECT_EQ(store.DpiTable.DpiStepCount, 48u);
     EXPECT_EQ(store.DpiTable.SensorFamilyFlag, 0);
 
     SettingsStore reread(data());
     const StartupReport report = RunSettingsStartup(reread);
-    EXPECT_FALSE(report.sensorDefaultsApplied);
+    EXPECT_FALSE(report.has(StartupItem::Config, StartupEvent::SensorDefaults));
     EXPECT_EQ(reread.SensorId, 0x3104);
-    EXPECT_EQ(reread.CurrentProfileIndex, 2);
+    EXPECT_EQ(GetCurrentProfile(reread.AppConfig), 2);
     EXPECT_EQ(reread.AppConfig[kConfigPreST].value, u"0xCEFB");
     EXPECT_EQ(reread.Profiles[1].XYSetting,
               (std::array<std::uint16_t, 8>{4, 15, 23, 31, 39, 41, 47, 47}));
@@ -240,7 +247,7 @@ TEST_F(StartupTest, ASaveRewritesOnlyTheFilesThatChanged) {
     const auto profile1 = inode(profilePath(1));
     const auto profile2 = inode(profilePath(2));
     store.Profiles[2].DPIOffOnFlag = 0x0F;
-    ASSERT_TRUE(SaveCurrentProfileIndex(store));
+    ASSERT_TRUE(SaveConfigFile(store));
     ASSERT_TRUE(WriteAllProfileFiles(store));
     EXPECT_EQ(inode(config() / "config.ini"), config0);
     EXPECT_EQ(inode(profilePath(1)), profile1);

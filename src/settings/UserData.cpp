@@ -1,0 +1,124 @@
+#include "settings/UserData.h"
+
+#include "base/AtomicFile.h"
+#include "base/Utf16LineFile.h"
+#include "macro/MacroLibraryFile.h"
+#include "settings/DataFolder.h"
+#include "settings/Language.h"
+
+#include <system_error>
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The installer's step, done on first run: copies the shipped "Lan.txt" and
+// "Lan_EN.txt" into the config folder and writes a "LanSetting.ini" that
+// selects English unless chinese is set. A file that exists is never touched.
+void PlaceShippedLanguageFiles(const fs::path& configFolder, const fs::path& shippedFolder,
+                               bool chinese, StartupReport& report) {
+    std::error_code ec;
+    for (const char* name : {"Lan.txt", "Lan_EN.txt"}) {
+        const auto target = configFolder / name;
+        if (fs::exists(target, ec))
+            continue;
+        const auto source = shippedFolder / name;
+        const auto bytes = ReadFileBytes(source);
+        std::string error;
+        if (!bytes)
+            report.add(StartupItem::LanguageFiles, StartupEvent::ReadFailed, source,
+                       "cannot read the shipped " + source.string());
+        else if (!WriteFileAtomically(target, *bytes, &error))
+            report.add(StartupItem::LanguageFiles, StartupEvent::WriteFailed, target,
+                       error.empty() ? "cannot write " + target.string() : error);
+        else
+            report.add(StartupItem::LanguageFiles, StartupEvent::Placed, target,
+                       std::string("placed ") + name);
+    }
+    const auto selection = configFolder / "LanSetting.ini";
+    if (fs::exists(selection, ec))
+        return;
+    Utf16LineWriter writer;
+    writer.writeLine(u"[ChangeLanguage]");
+    writer.writePair(u"Language", chinese ? u"CN" : u"EN");
+    std::string error;
+    if (writer.commit(selection, &error))
+        report.add(StartupItem::LanguageFiles, StartupEvent::Placed, selection,
+                   "placed LanSetting.ini");
+    else
+        report.add(StartupItem::LanguageFiles, StartupEvent::WriteFailed, selection,
+                   error.empty() ? "cannot write " + selection.string() : error);
+}
+
+// A missing library is an empty one and stays missing until the macro
+// manager saves. One that does not read completely keeps the records before
+// the damage; the whole file is kept as NAME.bad first, and only then is it
+// rewritten, so the next start reads what this one did.
+void ReadLibrary(const fs::path& path, UserData& out) {
+    StartupReport& report = out.report;
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return;
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes) {
+        report.add(StartupItem::MacroLibrary, StartupEvent::ReadFailed, path,
+                   "cannot read " + path.string());
+        return;
+    }
+    const MacroLibraryReadResult read = ParseMacroLibrary(*bytes, out.library);
+    out.librarySelection = read.savedSelection;
+    if (read.ok)
+        return;
+    const std::string name = path.filename().string();
+    const std::string kept =
+        "records read before the damage: " + std::to_string(read.recordsPlaced);
+    if (!KeepAsBad(path)) {
+        report.add(StartupItem::MacroLibrary, StartupEvent::Damaged, path,
+                   name + ": damaged, could not be kept as " + name + ".bad, left as it is; " +
+                       kept);
+        return;
+    }
+    report.add(StartupItem::MacroLibrary, StartupEvent::KeptAsBad, path,
+               name + ": damaged, kept as " + name + ".bad, " + kept);
+    if (!WriteMacroLibraryFile(path, out.library, read.savedSelection))
+        report.add(StartupItem::MacroLibrary, StartupEvent::WriteFailed, path,
+                   "cannot write " + path.string());
+}
+
+} // namespace
+
+bool OpenUserData(const UserDataOptions& options, UserData& out, std::string* error) {
+    const fs::path folder = ResolveUserDataFolder(options.folder);
+    out.store = SettingsStore(folder);
+    out.library.ClearLibrary();
+    out.librarySelection = MacroSelection::none();
+    out.report = {};
+    if (std::string reason; !EnsureDataFolders(folder, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    const fs::path configFolder = out.store.ConfigFolder();
+
+    const fs::path shipped = options.shippedLanguageFolder ? *options.shippedLanguageFolder
+                                                           : FindShippedLanguageFolder();
+    if (shipped.empty())
+        out.report.add(StartupItem::LanguageFiles, StartupEvent::NotFound, {},
+                       "no shipped language files found beside the program");
+    else
+        PlaceShippedLanguageFiles(configFolder, shipped,
+                                  options.chinese.value_or(SystemLocaleIsChinese()), out.report);
+    // The defaults written below take their names from the language texts.
+    if (!LoadLanguage(configFolder)) {
+        const fs::path file = SelectedLanguageFile(configFolder);
+        out.report.add(StartupItem::Language, StartupEvent::NotLoaded, file,
+                       "language: " + file.string() + " could not be loaded");
+    }
+
+    out.report.append(RunSettingsStartup(out.store));
+    ReadLibrary(configFolder / kMacroLibraryFileName, out);
+    return true;
+}
+
+} // namespace gm

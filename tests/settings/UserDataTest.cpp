@@ -1,0 +1,327 @@
+#include "settings/UserData.h"
+
+#include "../base/ImmutableFile.h"
+#include "SettingsTestSupport.h"
+#include "macro/MacroLibraryFile.h"
+#include "settings/ProfileFile.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace gm {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using Words = std::vector<std::string>;
+
+// A folder nobody can add files to, root included (by the immutable flag),
+// until the end of the scope.
+class LockedFolder {
+public:
+    explicit LockedFolder(fs::path folder) : folder_(std::move(folder)) {
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+        if (::geteuid() == 0)
+            immutable_.emplace(folder_);
+    }
+    ~LockedFolder() {
+        immutable_.reset();
+        fs::permissions(folder_, fs::perms::owner_all);
+    }
+    bool ok() const { return !immutable_ || immutable_->ok(); }
+
+private:
+    fs::path folder_;
+    std::optional<test::ImmutableFile> immutable_;
+};
+
+class UserDataTest : public test::TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        fs::create_directories(shipped());
+        ASSERT_TRUE(WriteFileAtomically(shipped() / "Lan.txt",
+                                        test::JoinLines({u"[Setting]", u"0=中文", u"85=档案一"})));
+        ASSERT_TRUE(WriteFileAtomically(
+            shipped() / "Lan_EN.txt", test::JoinLines({u"[Setting]", u"0=English", u"85=First"})));
+    }
+
+    fs::path shipped() const { return folder_ / "shipped"; }
+    fs::path data() const { return folder_ / "data"; }
+    fs::path config() const { return data() / "config"; }
+    fs::path profilePath(int i) const {
+        return config() / ("default" + std::to_string(i) + ".psf");
+    }
+    fs::path libraryPath() const { return config() / kMacroLibraryFileName; }
+
+    UserDataOptions Options() const {
+        UserDataOptions options;
+        options.folder = data();
+        options.shippedLanguageFolder = shipped();
+        options.chinese = false;
+        return options;
+    }
+
+    std::unique_ptr<UserData> Open(const UserDataOptions& options) {
+        auto opened = std::make_unique<UserData>();
+        std::string error;
+        EXPECT_TRUE(OpenUserData(options, *opened, &error)) << error;
+        return opened;
+    }
+    std::unique_ptr<UserData> Open() { return Open(Options()); }
+
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(config()))
+            files[entry.path().filename().string()] = test::FileBytes(entry.path());
+        return files;
+    }
+
+    // A library of two macros, "Keep" before "Lost", as the macro manager saves it.
+    static std::string TwoMacroLibrary() {
+        MacroLibraryTree tree;
+        MacroSelection selection;
+        EXPECT_EQ(tree.CreateMacroItem(u"Keep", selection), CreateItemResult::Created);
+        selection = MacroSelection::none();
+        EXPECT_EQ(tree.CreateMacroItem(u"Lost", selection), CreateItemResult::Created);
+        return SerializeMacroLibrary(tree, MacroItemLocation::at(1));
+    }
+
+    // The library with the record of "Lost" broken after its name line.
+    static std::string DamagedLibrary() {
+        auto lines = test::SplitLines(TwoMacroLibrary());
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].find(u"=Lost") != std::u16string::npos) {
+                lines[i + 1] = u"not a location";
+                break;
+            }
+        return test::JoinLines(lines);
+    }
+};
+
+const Words kFreshFolder = {"config created",   "profile0 created", "profile1 created",
+                            "profile2 created", "profile3 created", "profile4 created"};
+
+Words Concat(Words a, const Words& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(UserDataTest, FreshFolderIsCreatedAndASecondOpenChangesNothing) {
+    const auto first = Open();
+    EXPECT_EQ(first->store.UserDataFolder, data());
+    EXPECT_EQ(test::Summary(first->report),
+              Concat({"language-files placed", "language-files placed", "language-files placed"},
+                     kFreshFolder));
+    EXPECT_TRUE(first->report.ok());
+    EXPECT_EQ(test::FileBytes(config() / "Lan.txt"), test::FileBytes(shipped() / "Lan.txt"));
+    EXPECT_EQ(ReadLanguageSelection(config()), u"EN");
+    EXPECT_EQ(TextTable[0], u"English");
+    // The language is loaded before the defaults take their names from it.
+    EXPECT_EQ(first->store.Profiles[0].ProfileSettingPairs[kPairProfileName].value, u"First");
+    EXPECT_EQ(first->library.UsedSlotCount(), 0u);
+    EXPECT_FALSE(fs::exists(libraryPath())); // written when the macro manager first saves
+
+    const auto before = Snapshot();
+    const auto second = Open();
+    EXPECT_EQ(test::Summary(second->report), Words{});
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(second->store.Profiles, first->store.Profiles);
+    EXPECT_EQ(second->store.AppConfig, first->store.AppConfig);
+}
+
+TEST_F(UserDataTest, ExistingFolderIsReadAsItIs) {
+    {
+        auto first = Open();
+        first->store.Profiles[1].ProfileSettingPairs[kPairProfileName].value = u"Mine";
+        ASSERT_TRUE(WriteAllProfileFiles(first->store));
+    }
+    ASSERT_TRUE(WriteFileAtomically(libraryPath(), TwoMacroLibrary()));
+    const auto before = Snapshot();
+
+    const auto opened = Open();
+    EXPECT_EQ(test::Summary(opened->report), Words{});
+    EXPECT_EQ(opened->store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
+    EXPECT_EQ(opened->library.UsedSlotCount(), 2u);
+    EXPECT_EQ(opened->library.ItemAt(MacroItemLocation::at(1))->name, u"Lost");
+    EXPECT_EQ(opened->librarySelection, MacroItemLocation::at(1));
+    EXPECT_EQ(Snapshot(), before);
+
+    // What was loaded moves into its owner whole.
+    SettingsStore store = std::move(opened->store);
+    MacroLibraryTree library = std::move(opened->library);
+    EXPECT_EQ(store.UserDataFolder, data());
+    EXPECT_EQ(library.FindMacroByKeyIndex(2), MacroItemLocation::at(1));
+}
+
+TEST_F(UserDataTest, FirstRunPlacesTheLanguageFilesAndNeverOverwrites) {
+    struct Case {
+        const char* name;
+        bool chinese;
+        std::optional<fs::path> shippedFolder;
+        std::vector<std::pair<const char*, std::string>> userFiles; // there before the start
+        Words languageEntries;
+        const char16_t* text0; // TextTable[0] afterwards
+    };
+    const std::string ownEnglish = test::JoinLines({u"[Setting]", u"0=Own"});
+    const std::string selectEnglish = test::JoinLines({u"[ChangeLanguage]", u"Language=EN"});
+    const Case cases[] = {
+        {"English system", false, shipped(), {}, {"placed", "placed", "placed"}, u"English"},
+        {"Chinese system", true, shipped(), {}, {"placed", "placed", "placed"}, u"中文"},
+        {"the user's files stay",
+         true,
+         shipped(),
+         {{"Lan_EN.txt", ownEnglish}, {"LanSetting.ini", selectEnglish}},
+         {"placed"},
+         u"Own"},
+        {"nothing shipped", false, fs::path(), {}, {"not-found", "language not-loaded"}, u"-"},
+        {"shipped folder empty",
+         false,
+         folder_ / "nowhere",
+         {},
+         {"read-failed", "read-failed", "placed", "language not-loaded"},
+         u"-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextTable[0] = u"-";
+        UserDataOptions options = Options();
+        options.folder = folder_ / c.name;
+        options.chinese = c.chinese;
+        options.shippedLanguageFolder = c.shippedFolder;
+        fs::create_directories(options.folder / "config");
+        for (const auto& [file, bytes] : c.userFiles)
+            ASSERT_TRUE(WriteFileAtomically(options.folder / "config" / file, bytes));
+
+        const auto opened = Open(options);
+        Words languageEntries;
+        for (const std::string& words : test::Summary(opened->report))
+            if (words.rfind("language", 0) == 0)
+                languageEntries.push_back(words.rfind("language-files ", 0) == 0 ? words.substr(15)
+                                                                                 : words);
+        EXPECT_EQ(languageEntries, c.languageEntries);
+        EXPECT_EQ(TextTable[0], c.text0);
+        for (const auto& [file, bytes] : c.userFiles)
+            EXPECT_EQ(test::FileBytes(options.folder / "config" / file), bytes) << file;
+        EXPECT_EQ(opened->report.ok(), c.languageEntries.front() != "read-failed");
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "shipped folder empty" / "config" / "Lan.txt"));
+    EXPECT_EQ(ReadLanguageSelection(folder_ / "Chinese system" / "config"), u"CN");
+}
+
+TEST_F(UserDataTest, DamagedFilesAreKeptAsBadReportedAndRepaired) {
+    struct Case {
+        const char* file; // in the config folder
+        std::string damaged;
+        Words entries;
+        const char* text;
+    };
+    auto lines = test::SplitLines(test::FixtureBytes("profile-default.psf"));
+    lines[30] = u"no equals sign";
+    const Case cases[] = {
+        {"config.ini",
+         "\xFF\xFE[\0S\0"s,
+         {"config kept-as-bad"},
+         "config.ini: damaged, kept as config.ini.bad, defaults written"},
+        {"default2.psf",
+         test::JoinLines(lines),
+         {"profile2 kept-as-bad"},
+         "): damaged, kept as .bad, defaults written"},
+        {kMacroLibraryFileName,
+         DamagedLibrary(),
+         {"library kept-as-bad"},
+         "MacroLibraryFile.mlf: damaged, kept as MacroLibraryFile.mlf.bad, records read before "
+         "the damage: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        UserDataOptions options = Options();
+        options.folder = folder_ / c.file;
+        const fs::path file = options.folder / "config" / c.file;
+        Open(options);
+        ASSERT_TRUE(WriteFileAtomically(options.folder / "config" / kMacroLibraryFileName,
+                                        TwoMacroLibrary()));
+        ASSERT_TRUE(WriteFileAtomically(file, c.damaged));
+
+        const auto opened = Open(options);
+        EXPECT_EQ(test::Summary(opened->report), c.entries);
+        ASSERT_FALSE(opened->report.entries.empty());
+        EXPECT_NE(opened->report.entries[0].text.find(c.text), std::string::npos)
+            << opened->report.entries[0].text;
+        EXPECT_EQ(opened->report.entries[0].file, file);
+        EXPECT_TRUE(opened->report.ok());
+        EXPECT_EQ(test::FileBytes(fs::path(file) += ".bad"), c.damaged);
+
+        // The repaired files read as they are at the next start.
+        const auto again = Open(options);
+        EXPECT_EQ(test::Summary(again->report), Words{});
+        EXPECT_EQ(again->store.Profiles, opened->store.Profiles);
+        EXPECT_EQ(again->library.UsedSlotCount(), opened->library.UsedSlotCount());
+    }
+    // The library keeps the records before the damage, in memory and in its file.
+    const auto library = Open([&] {
+        UserDataOptions options = Options();
+        options.folder = folder_ / kMacroLibraryFileName;
+        return options;
+    }());
+    EXPECT_EQ(library->library.UsedSlotCount(), 1u);
+    EXPECT_EQ(library->library.ItemAt(MacroItemLocation::at(0))->name, u"Keep");
+}
+
+TEST_F(UserDataTest, AFolderThatCannotBeCreatedOpensNothing) {
+    ASSERT_TRUE(WriteFileAtomically(folder_ / "file", "not a folder"));
+    UserDataOptions options = Options();
+    options.folder = folder_ / "file" / "data";
+    auto opened = std::make_unique<UserData>();
+    std::string error;
+    EXPECT_FALSE(OpenUserData(options, *opened, &error));
+    EXPECT_NE(error.find("cannot create " + (options.folder / "config").string()),
+              std::string::npos)
+        << error;
+}
+
+TEST_F(UserDataTest, AFolderThatCannotBeWrittenIsOpenedWithEveryFailureReported) {
+    fs::create_directories(config());
+    {
+        LockedFolder locked(config());
+        if (!locked.ok())
+            GTEST_SKIP() << "root writes into read-only folders, and the immutable flag is not "
+                            "available here";
+        const auto opened = Open();
+        Words expected = {"language-files write-failed",
+                          "language-files write-failed",
+                          "language-files write-failed",
+                          "language not-loaded",
+                          "config created",
+                          "config write-failed"};
+        for (int i = 0; i < 5; ++i) {
+            expected.push_back("profile" + std::to_string(i) + " created");
+            expected.push_back("profile" + std::to_string(i) + " write-failed");
+        }
+        EXPECT_EQ(test::Summary(opened->report), expected);
+        EXPECT_EQ(opened->report.failures().size(), 9u);
+        EXPECT_NE(opened->report.failures({StartupItem::Profile})[2].find("default2.psf"),
+                  std::string::npos);
+        // The defaults are there to work with, unsaved.
+        ProfileRecord defaults;
+        ResetProfileToDefaults(defaults, 0, 0x3395);
+        EXPECT_EQ(opened->store.Profiles[0], defaults);
+        EXPECT_TRUE(fs::is_empty(config()));
+    }
+
+    // A damaged library that cannot be kept as .bad is left as it is.
+    Open();
+    ASSERT_TRUE(WriteFileAtomically(libraryPath(), DamagedLibrary()));
+    LockedFolder locked(config());
+    const auto opened = Open();
+    EXPECT_EQ(test::Summary(opened->report), Words{"library damaged"});
+    EXPECT_EQ(test::FileBytes(libraryPath()), DamagedLibrary());
+    EXPECT_FALSE(fs::exists(fs::path(libraryPath()) += ".bad"));
+    EXPECT_EQ(opened->library.UsedSlotCount(), 1u);
+}
+
+} // namespace
+} // namespace gm
