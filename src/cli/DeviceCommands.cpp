@@ -7,9 +7,6 @@
 #include "device/link/DeviceLink.h"
 #include "device/link/DeviceProtocol.h"
 #include "device/link/TracingBackend.h"
-#include "macro/MacroLibraryFile.h"
-#include "settings/DataFolder.h"
-#include "settings/Language.h"
 #include "settings/SettingsStore.h"
 #include "settings/UserData.h"
 
