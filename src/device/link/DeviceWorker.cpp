@@ -53,8 +53,14 @@ std::uint64_t DeviceWorker::post(DeviceRequest request) {
             return posted_;
         }
         if (auto* pass = std::get_if<PassRequest>(&request)) {
-            for (DeviceRequest& waiting : queue_) {
-                if (auto* earlier = std::get_if<PassRequest>(&waiting)) {
+            // Newest first; a shadow change queued after the waiting pass
+            // must keep seeing that pass before it, so no merging past it.
+            for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
+                if (std::holds_alternative<SyncShadowsRequest>(*it) ||
+                    std::holds_alternative<InvalidateShadowsRequest>(*it)) {
+                    break;
+                }
+                if (auto* earlier = std::get_if<PassRequest>(&*it)) {
                     ChangeMarks marks = earlier->snapshot.marks;
                     marks |= pass->snapshot.marks;
                     const bool quiet = earlier->snapshot.quiet && pass->snapshot.quiet;

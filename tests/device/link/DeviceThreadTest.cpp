@@ -107,6 +107,31 @@ TEST_F(DeviceThreadTest, PassesRequestedDuringAPassRunOnceAfterwardsWithTheNewes
     }
 }
 
+// A resynchronisation requested between two passes keeps its place: the
+// later pass is not merged past it, so it compares with the new shadows.
+TEST_F(DeviceThreadTest, APassIsNotMergedPastAResynchronisation) {
+    profile().PollingRateValue = {0, 0, 0};
+    link->mark({.sensorGroup = true});
+    startHeldPass();
+
+    profile().PollingRateValue = {1, 0, 0};
+    link->mark({.sensorGroup = true});
+    link->ApplySettings();        // waits its turn
+    link->SyncShadowsToProfile(); // the mouse holds 250 Hz, say its own button
+    profile().PollingRateValue = {2, 0, 0};
+    link->mark({.sensorGroup = true});
+    link->ApplySettings(); // after the resynchronisation
+
+    gate.open();
+    link->WaitUntilIdle();
+    EXPECT_EQ(host.deferredSaves, 3);
+    std::vector<int> intervals;
+    for (const auto& report : sent()) {
+        intervals.push_back(report[7]);
+    }
+    EXPECT_EQ(intervals, (std::vector<int>{8, 4, 2}));
+}
+
 TEST_F(DeviceThreadTest, UnplugInTheMiddleOfAPassEndsItAndKeepsTheGroupsMarked) {
     profile().Buttons[0].KeyValue = {0x10, 0x02, 0x00};
     profile().PollingRateValue = {0, 0, 0};
