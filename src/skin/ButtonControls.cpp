@@ -171,7 +171,7 @@ void CDPIRadioButton::Draw(QPainter& p, const SkinRect&) {
     const int index = IsHighlighted() ? 2 : m_state;
     DrawImageStretched(p, m_images.ForIndex(index), m_rect.ToQRect());
     const QRect top(m_rect.left, m_rect.top, m_rect.Width(), geometry::Scaled(11, UiScale));
-    DrawSingleLineText(p, m_font, QString::number(m_dpiValue * 50), top, kTextGrey,
+    DrawSingleLineText(p, m_font, QString::number(m_dpiValue * 50), top, m_textColour,
                        TextAlign::Centre);
 }
 

@@ -96,12 +96,16 @@ public:
     using CStateImageButton::CStateImageButton;
     void SetDpiValue(int unitsOf50) { m_dpiValue = unitsOf50; }
     int DpiValue() const { return m_dpiValue; }
+    // The active level's button shows its DPI in another colour.
+    void SetTextColour(ColorRef colour) { m_textColour = colour; }
+    ColorRef TextColour() const { return m_textColour; }
     bool IsHighlighted() const;
     void Draw(QPainter& p, const SkinRect& update) override;
     bool OnLButtonUp(unsigned flags, QPoint p) override;
 
 private:
     int m_dpiValue = 0;
+    ColorRef m_textColour = kTextGrey;
 };
 
 class CColorSelectButton : public CPushControl {

@@ -51,6 +51,8 @@ public:
     bool windowActive() const { return windowActive_; }
     void setWindowActive(bool active) { windowActive_ = active; }
     bool presenceFlag() const { return presenceFlag_; }
+    // The window starts as if the mouse had reported it when it need not wait.
+    void setPresenceFlag(bool present) { presenceFlag_ = present; }
     bool shownByPresenceFlag() const { return shownByPresenceFlag_; }
 
     // Groups that differ from what the mouse may hold; the next pass sends them.

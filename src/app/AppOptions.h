@@ -1,0 +1,33 @@
+#pragma once
+
+#include "device/hid/EmulatedMouse.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gm {
+
+// The options of gaming-mouse, spelt as gaming-mouse-ctl spells them.
+struct AppOptions {
+    std::filesystem::path dataDir; // --data-dir DIR; empty when not given
+    // --simulate[=OPTIONS]: the emulated mouse instead of hidraw.
+    std::optional<hid::EmulatedMouseOptions> simulate;
+    bool trace = false; // --trace: every report on stderr
+    bool help = false;  // --help
+};
+
+struct AppOptionsResult {
+    AppOptions options;
+    std::string error; // the first thing that could not be understood; empty when all was
+};
+
+// Reads the words after the program name. Qt's own options are spelt with
+// one dash and left alone, with their values.
+AppOptionsResult ParseAppOptions(const std::vector<std::string>& words);
+
+// What --help prints.
+const char* AppUsage();
+
+} // namespace gm

@@ -1,0 +1,724 @@
+#include "app/CVexloDlg.h"
+
+#include "app/ConnectionNotice.h"
+#include "app/MainWindowControls.h"
+#include "app/TemporaryLayout.h"
+#include "app/WindowPlacement.h"
+#include "app/WindowPlatform.h"
+#include "base/NumberText.h"
+#include "device/link/InputEvent.h"
+#include "pages/MainWindowIds.h"
+#include "pages/NoticeDialogs.h"
+#include "settings/AssignButtonFunction.h"
+#include "settings/Language.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileList.h"
+#include "skin/ButtonControls.h"
+#include "skin/ComboPopups.h"
+#include "skin/OpenDialogRegistry.h"
+#include "skin/SkinState.h"
+#include "skin/StaticControls.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QSocketNotifier>
+#include <QString>
+#include <algorithm>
+
+namespace gm {
+
+namespace {
+
+constexpr int kTextAttention = 150;
+constexpr int kTextSending = 146;
+
+std::u16string Utf16(const std::string& utf8) {
+    return QString::fromStdString(utf8).toStdU16String();
+}
+
+} // namespace
+
+const char16_t* const CVexloDlg::kSupportLine =
+    u"Gaming Mouse support: report problems with the output of \"gaming-mouse --trace\" to the "
+    u"project's issue tracker; the installed README says how.";
+
+CVexloDlg::CVexloDlg(UserDataOptions dataOptions, hid::HidBackend& backend, device::Pacer& pacer,
+                     QWidget* parent)
+    : CDlgBase(parent), m_dataOptions(std::move(dataOptions)), m_backend(backend), m_pacer(pacer),
+      m_data(std::make_unique<UserData>()) {
+    // Shown in the task bar like any application window.
+    setWindowFlag(Qt::Window, true);
+}
+
+CVexloDlg::~CVexloDlg() {
+    FinishRun();
+}
+
+// ---- Start-up -------------------------------------------------------------------
+
+bool CVexloDlg::OnInitDialog() {
+    if (m_started) {
+        return m_startError.empty();
+    }
+    m_started = true;
+
+    // Before the language: the font size it chooses is scaled.
+    UiScale = ChooseUiScale(DesktopWorkArea().size());
+
+    // The folders, the language, the macro library and the settings.
+    if (!OpenUserData(m_dataOptions, *m_data, &m_startError)) {
+        if (m_startError.empty()) {
+            m_startError = "the data folder cannot be opened";
+        }
+        return false;
+    }
+
+    const QSize size = MainWindowSize(UiScale);
+    SetWindowSize(size.width(), size.height());
+    setFixedSize(size);
+    InitUI(SkinRect{0, 0, size.width(), size.height()});
+    LoadFrameFromResource(QStringLiteral("resources/364.png"));
+    move(MainWindowPosition(DesktopWorkArea(), UiScale));
+
+    // "0" (or text that reads as 0) lets the window work at once; anything
+    // else waits until the mouse reports its presence flag.
+    m_needPasswordValue = ParseDecimal(GetConfigValue(Store().AppConfig, kConfigNeedPassword));
+    const bool active = m_needPasswordValue == 0;
+
+    m_link = std::make_unique<device::DeviceLink>(m_backend, Store(), Library(), *this, m_pacer);
+    m_link->setWindowActive(active);
+    m_link->setPresenceFlag(active);
+    m_notifier = std::make_unique<QSocketNotifier>(m_link->notificationFd(), QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this,
+            [this] { ProcessDeviceNotifications(); });
+
+    ShowSensorDependentControls();
+    RefreshFromModel();
+
+    m_link->RegisterForDeviceEvents();
+    // What the mouse holds already is not sent again.
+    m_link->SyncShadowsToProfile();
+    m_link->EnumerateDevices();
+    m_link->QueryStatus();
+
+    SetTimer(kTimerConnectionNotice, kConnectionNoticeMs);
+    if (StartReportNeedsNotice(m_data->report)) {
+        PostMessage(kMsgStartupNotice, 0, 0);
+    }
+    if (active) {
+        show();
+    }
+    return true;
+}
+
+void CVexloDlg::SetPrompts(CWindowPrompts* prompts) {
+    m_prompts = prompts != nullptr ? prompts : &m_ownPrompts;
+}
+
+void CVexloDlg::InitUI(const SkinRect& client) {
+    if (UiCreated()) {
+        return;
+    }
+    BuildMainWindowControls(*this, client);
+    SetUiCreated(true);
+}
+
+void CVexloDlg::DrawWindow(QPainter& p, const SkinRect& client) {
+    LayoutMainWindowSections(*this);
+    DrawMainWindowBackground(*this, p, client);
+    DrawControls(p, client);
+}
+
+bool CVexloDlg::RepaintsWholeWindow(std::uint32_t controlId) const {
+    return mainid::RepaintsWholeWindow(controlId);
+}
+
+// ---- Showing and hiding ------------------------------------------------------------
+
+bool CVexloDlg::HiddenFromView() const {
+    return !isVisible() || isMinimized();
+}
+
+void CVexloDlg::ShowInFront() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CVexloDlg::HideWindow() {
+    if (m_platform != nullptr && m_platform->TrayAvailable()) {
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+// Whatever brought the window up while it may not be used, it goes again
+// shortly after. Hooked to every way a window comes into view, so nothing
+// has to look every 100 ms.
+void CVexloDlg::KeepHiddenWhileInactive() {
+    if (!WindowActive() && isVisible()) {
+        SetTimer(kTimerHideInactive, kHideDelayMs);
+    }
+}
+
+void CVexloDlg::showEvent(QShowEvent* event) {
+    CDlgBase::showEvent(event);
+    KeepHiddenWhileInactive();
+    ScheduleStatusPoll(false);
+}
+
+void CVexloDlg::hideEvent(QHideEvent* event) {
+    CDlgBase::hideEvent(event);
+    ScheduleStatusPoll(false);
+}
+
+void CVexloDlg::changeEvent(QEvent* event) {
+    CDlgBase::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        if (!isMinimized()) {
+            KeepHiddenWhileInactive();
+        }
+        ScheduleStatusPoll(false);
+    }
+}
+
+void CVexloDlg::closeEvent(QCloseEvent* event) {
+    // The desktop's close request ends the program as the close button does.
+    event->ignore();
+    ExitProgram();
+}
+
+void CVexloDlg::HandOver() {
+    if (WindowActive() && m_link->presenceFlag()) {
+        ShowInFront();
+    } else if (m_link) {
+        // The answer shows the window when the mouse reports its presence.
+        m_link->QueryStatus();
+    }
+}
+
+// ---- Ending ---------------------------------------------------------------------------
+
+void CVexloDlg::ExitProgram() {
+    if (m_exited) {
+        return;
+    }
+    m_exited = true;
+    for (QWidget* dialog : OpenDialogs()) {
+        if (dialog != nullptr) {
+            dialog->close();
+        }
+    }
+    for (const auto& notice : m_notices) {
+        notice->close();
+    }
+    if (COSDDialog* osd = m_osd.Window()) {
+        osd->close();
+    }
+    hide();
+    FinishRun();
+    if (m_onExit) {
+        m_onExit();
+    }
+}
+
+void CVexloDlg::FinishRun() {
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    for (int id :
+         {kTimerLeftButtonNotice, kTimerApply, kTimerHideInactive, kTimerOsdCountdown,
+          kTimerProfileOperation, kTimerDeferredSave, kTimerConnectionNotice, kTimerStatusPoll}) {
+        KillTimer(id);
+    }
+    if (m_deferredSavePending) {
+        SaveNow();
+    }
+    // Closes the handles: nothing is sent after this.
+    m_notifier.reset();
+    if (m_link) {
+        m_link->Shutdown();
+    }
+}
+
+// ---- Routing --------------------------------------------------------------------------
+
+std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
+                                   std::intptr_t second) {
+    if (m_finished) {
+        return 0;
+    }
+    switch (message) {
+    case msg::Close:
+    case kCmdTrayExit:
+        ExitProgram();
+        return 0;
+    case kMsgHandOver:
+    case kCmdTrayOpen:
+        HandOver();
+        return 0;
+    case kMsgTrayIcon:
+        if (first == kTrayIconId && second == kTrayDoubleClick) {
+            HandOver();
+        }
+        return 0;
+    case kMsgDeviceEvent:
+        if (first == 1) {
+            ShowOnScreenDisplay();
+        }
+        return 0;
+    case kMsgRunProgress:
+        m_prompts->Progress(this, TextTable[kTextSending]);
+        return 0;
+    case kMsgExit:
+        ExitProgram();
+        return 0;
+    case kMsgStartupNotice:
+        ShowStartupNotice();
+        return 0;
+    case kMsgSensorChanged:
+        if (const std::string& error = m_link->lastStatus().sensorChangeError; !error.empty()) {
+            SaveFailed(error);
+        }
+        return 0;
+    case kMsgFunctionChosen:
+    case kMsgShortcutChosen:
+    case kMsgShortcutChosenAlt:
+        if (second != 0) {
+            StoreButtonFunction(static_cast<std::uint32_t>(first),
+                                *reinterpret_cast<const PopupResult*>(second));
+        }
+        return 0;
+    default:
+        break;
+    }
+    if (IsProfileMessage(message)) {
+        OnProfileMessage(message, first, second);
+        return 0;
+    }
+    if (second == ev::Click) {
+        OnControlClick(message);
+    } else if (second == ev::RightClick && message >= ctl::kFirstProfileTab &&
+               message <= ctl::kLastProfileTab) {
+        OnProfileTabRightClick(message);
+    } else if (second == ev::Hover && message == ctl::kProfileListButton) {
+        OnProfileListHover();
+    }
+    return 0;
+}
+
+void CVexloDlg::OnControlClick(std::uint32_t id) {
+    switch (id) {
+    case ctl::kClose:
+        ExitProgram();
+        return;
+    case ctl::kMinimise:
+    case ctl::kMinimiseAlt:
+        HideWindow();
+        return;
+    case ctl::kApply:
+        m_link->mark({.buttons = true, .sensorGroup = true});
+        m_link->ApplySettings();
+        return;
+    case ctl::kApplyAndHide:
+        m_link->ApplySettings();
+        HideWindow();
+        return;
+    case ctl::kFactoryReset:
+        FactoryReset();
+        return;
+    case ctl::kMouseSettings:
+        if (m_platform == nullptr || !m_platform->OpenMouseSettings()) {
+            m_prompts->Notice(this, TextTable[kTextAttention],
+                              u"This desktop's mouse settings could not be found.");
+        }
+        return;
+    case ctl::kDocumentationLink:
+        if (m_platform == nullptr || !m_platform->OpenDocumentation()) {
+            m_prompts->Notice(this, TextTable[kTextAttention],
+                              u"The documentation could not be opened.");
+        }
+        return;
+    case ctl::kProfileListButton:
+        OnProfileListButton();
+        return;
+    default:
+        break;
+    }
+    if (ctl::IsSectionHeader(id)) {
+        SwitchSection(id);
+    } else if (id >= ctl::kFirstProfileTab && id <= ctl::kLastProfileTab) {
+        SwitchToProfile(static_cast<int>(id - ctl::kFirstProfileTab));
+    } else if (ctl::IsProfileButton(id)) {
+        OnProfileButton(id);
+    }
+    // The macro manager (2062), the function menus of the button combos
+    // (2013..2017) and the DPI, lighting, report-rate, lift-off, debounce,
+    // pointer and power controls answer with their own pages.
+}
+
+void CVexloDlg::SwitchSection(std::uint32_t headerId) {
+    // The header's check has toggled already.
+    if (auto* header = Control<CCheckButton>(headerId); header != nullptr && header->IsChecked()) {
+        CollapseOtherSections(*this, headerId);
+    }
+    LayoutMainWindowSections(*this);
+    RefreshFromModel();
+    RepaintAll();
+}
+
+void CVexloDlg::SwitchToProfile(int profile) {
+    if (!SwitchProfile(Store(), profile)) {
+        return;
+    }
+    RefreshFromModel();
+    m_link->mark({.buttons = true, .sensorGroup = true});
+    SetTimer(kTimerApply, kApplyDelayMs);
+}
+
+void CVexloDlg::StoreButtonFunction(std::uint32_t comboId, const PopupResult& chosen) {
+    const FunctionCode code{chosen.value[0], chosen.value[1], chosen.value[2]};
+    const LeftButtonRuleOutcome outcome =
+        gm::StoreButtonFunction(Store(), static_cast<int>(comboId), chosen.label, code);
+    switch (outcome) {
+    case LeftButtonRuleOutcome::NotStored:
+        if (auto* combo = Control<CComboButton>(comboId)) {
+            combo->SetValueText(chosen.label);
+            RepaintRect(combo->GetBounds());
+        }
+        return;
+    case LeftButtonRuleOutcome::SendProfile:
+        RefreshButtons();
+        m_link->mark({.buttons = true});
+        SetTimer(kTimerApply, kApplyDelayMs);
+        return;
+    case LeftButtonRuleOutcome::RevertedToLeftClick:
+        // The button has its left click back; the notice follows once the
+        // menu that chose the function has gone.
+        RefreshButtons();
+        SetTimer(kTimerLeftButtonNotice, kLeftButtonNoticeDelayMs);
+        return;
+    }
+}
+
+void CVexloDlg::FactoryReset() {
+    if (!m_prompts->ConfirmFactoryReset(this)) {
+        return;
+    }
+    m_link->SendFactoryReset();
+    SettingsStore& store = Store();
+    const int index = GetCurrentProfile(store.AppConfig);
+    ResetProfileToDefaults(store.CurrentProfile(), index, store.SensorId);
+    std::string error;
+    if (!WriteProfileFile(store.CurrentProfile(),
+                          ProfileSlotPath(store.AppConfig, static_cast<std::size_t>(index)),
+                          &error)) {
+        m_deferredSavePending = true;
+        SaveFailed(error);
+    }
+    // The mouse holds its factory settings, which the defaults describe.
+    m_link->SyncShadowsToProfile();
+    RefreshFromModel();
+    RepaintAll();
+    setPollCounter(0);
+    m_prompts->Progress(this, TextTable[kTextSending]);
+}
+
+// ---- Key filter ---------------------------------------------------------------------
+
+void CVexloDlg::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        // The window never closes or confirms by keyboard.
+        m_keySequenceState = 0;
+        event->accept();
+        return;
+    }
+    FilterKey(key);
+    CDlgBase::keyPressEvent(event);
+}
+
+void CVexloDlg::FilterKey(int key) {
+    const auto found = std::find(kSupportSequence.begin(), kSupportSequence.end(), key);
+    int state = m_keySequenceState;
+    if (found == kSupportSequence.end()) {
+        state = 0;
+    } else {
+        const int position = static_cast<int>(found - kSupportSequence.begin());
+        if (position == 0) {
+            state = (state == 0 || state == 5) ? state + 1 : 1;
+        } else {
+            state = (state == position || state == position + 5) ? state + 1 : 0;
+        }
+    }
+    if (state == 10) {
+        m_keySequenceState = 0;
+        m_prompts->Notice(this, u"Gaming Mouse", kSupportLine);
+        return;
+    }
+    m_keySequenceState = state;
+}
+
+// ---- Timers --------------------------------------------------------------------------
+
+void CVexloDlg::OnTimer(int id) {
+    switch (id) {
+    case kTimerLeftButtonNotice:
+        KillTimer(id);
+        m_prompts->Notice(this, TextTable[kLeftButtonNoticeTitle],
+                          TextTable[kLeftButtonNoticeText]);
+        return;
+    case kTimerApply:
+        KillTimer(id);
+        m_link->ApplySettings();
+        return;
+    case kTimerHideInactive:
+        KillTimer(id);
+        if (!WindowActive()) {
+            hide();
+        }
+        return;
+    case kTimerOsdCountdown:
+        if (!m_osd.Tick()) {
+            KillTimer(id);
+        }
+        return;
+    case kTimerProfileOperation:
+        KillTimer(id);
+        RunPendingProfileOperation();
+        return;
+    case kTimerDeferredSave:
+        KillTimer(id);
+        SaveNow();
+        return;
+    case kTimerConnectionNotice:
+        KillTimer(id);
+        ShowConnectionNotice();
+        return;
+    case kTimerStatusPoll: {
+        // While nobody can see the window, one wake-up stands for the
+        // seconds until the next poll; those ticks had nothing to show.
+        const int ticks = std::max(1, m_pollIntervalMs / kStatusPollTickMs);
+        for (int i = 1; i < ticks && m_pollCounter < kStatusPollTicks; ++i) {
+            ++m_pollCounter;
+        }
+        StatusPollTick();
+        ScheduleStatusPoll(false);
+        return;
+    }
+    default:
+        // Timers 1..8 belong to the lighting section's colour slots.
+        return;
+    }
+}
+
+void CVexloDlg::StatusPollTick() {
+    if (m_pollCounter < kStatusPollTicks) {
+        ++m_pollCounter;
+    } else {
+        m_pollCounter = 0;
+        // A product whose reader has ended is enumerated again (the
+        // answer sets the counter to read the status two ticks later).
+        m_link->CheckReaders();
+        if (!WindowActive()) {
+            return;
+        }
+        m_link->QueryStatus();
+    }
+    if (WindowActive()) {
+        ShowBattery();
+    }
+}
+
+void CVexloDlg::ScheduleStatusPoll(bool restart) {
+    if (!m_pollRunning || m_finished) {
+        return;
+    }
+    int interval = kStatusPollTickMs;
+    if (HiddenFromView()) {
+        const int ticksToPoll = std::max(1, kStatusPollTicks - m_pollCounter + 1);
+        interval = ticksToPoll * kStatusPollTickMs;
+    }
+    if (restart || interval != m_pollIntervalMs || !IsTimerActive(kTimerStatusPoll)) {
+        m_pollIntervalMs = interval;
+        SetTimer(kTimerStatusPoll, interval);
+    }
+}
+
+void CVexloDlg::ShowBattery() {
+    m_link->clampBatteryLevel();
+    const std::uint8_t level = m_link->batteryLevel();
+    const device::ChargeState charge = m_link->chargeState();
+    m_batteryStep = m_batteryStep >= 100 ? 25 : m_batteryStep + 25;
+    if (auto* battery = Control<CBattery>(ctl::kBattery)) {
+        battery->SetChargeLevel(m_batteryStep);
+        battery->SetLevel(level);
+        battery->SetMode(static_cast<int>(charge));
+        RepaintRect(battery->GetBounds());
+    }
+    if (auto* text = Control<CStaticText>(ctl::kBatteryText)) {
+        text->SetCaption(FormatDecimal(level) + u"%");
+        text->SetVisible(charge != device::ChargeState::Charging);
+        RepaintRect(text->GetBounds());
+    }
+}
+
+void CVexloDlg::ShowConnectionNotice() {
+    const auto text = ConnectionNoticeText(m_link->connection(), m_link->presenceFlag());
+    if (!text) {
+        return;
+    }
+    if (m_quietWithoutMouse && !m_link->connection().deviceConnected) {
+        // Started for a mouse that has gone again: nothing to tell anyone.
+        ExitProgram();
+        return;
+    }
+    ShowModelessNotice(TextTable[kTextAttention], *text);
+}
+
+void CVexloDlg::ShowModelessNotice(const std::u16string& title, const std::u16string& text) {
+    std::erase_if(m_notices, [](const auto& notice) { return !notice->isVisible(); });
+    auto notice = std::make_unique<CAttentionDlg>(title, text, nullptr);
+    notice->SetTopMost(true);
+    notice->ShowModeless();
+    m_notices.push_back(std::move(notice));
+}
+
+std::vector<CAttentionDlg*> CVexloDlg::OpenNotices() const {
+    std::vector<CAttentionDlg*> open;
+    for (const auto& notice : m_notices) {
+        if (notice->isVisible()) {
+            open.push_back(notice.get());
+        }
+    }
+    return open;
+}
+
+bool CVexloDlg::StartReportNeedsNotice(const StartupReport& report) {
+    return std::any_of(report.entries.begin(), report.entries.end(), [](const StartupEntry& e) {
+        return e.failed() || e.event == StartupEvent::KeptAsBad || e.event == StartupEvent::Damaged;
+    });
+}
+
+void CVexloDlg::ShowStartupNotice() {
+    // Files the user had that did not read, and files that could not be
+    // written: said once, not left for the user to find out.
+    std::u16string text;
+    for (const StartupEntry& entry : m_data->report.entries) {
+        if (entry.failed() || entry.event == StartupEvent::KeptAsBad ||
+            entry.event == StartupEvent::Damaged) {
+            text += (text.empty() ? u"" : u"\n") + Utf16(entry.text);
+        }
+    }
+    if (!text.empty()) {
+        ShowModelessNotice(TextTable[kTextAttention], text);
+    }
+}
+
+// ---- On-screen display -------------------------------------------------------------
+
+void CVexloDlg::ShowOnScreenDisplay() {
+    const SettingsStore& store = Store();
+    const ProfileRecord& profile = store.CurrentProfile();
+    const int slot = ActiveLevelSlot(profile.DPIOffOnFlag, profile.CurrentDPILevel);
+    const std::uint32_t dpi =
+        StepIndexToDpi(store.DpiTable, profile.XYSetting[static_cast<std::size_t>(slot)]);
+    if (m_osd.Show(u"DPI-" + FormatDecimal(slot + 1), FormatDecimal(dpi),
+                   device::RateNameOfCode(profile.PollingRateValue[0]))) {
+        SetTimer(kTimerOsdCountdown, COsdPresenter::kTickMs);
+    }
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+void CVexloDlg::SaveNow() {
+    KillTimer(kTimerDeferredSave);
+    std::string configError;
+    std::string profileError;
+    const bool configSaved = SaveConfigFile(Store(), &configError);
+    const bool profilesSaved = WriteAllProfileFiles(Store(), &profileError);
+    if (configSaved && profilesSaved) {
+        m_deferredSavePending = false;
+        m_reportedSaveFailure.clear();
+        return;
+    }
+    // Kept pending: the next pass, or the end of the program, tries again.
+    m_deferredSavePending = true;
+    SaveFailed(configError + (configError.empty() || profileError.empty() ? "" : "\n") +
+               profileError);
+}
+
+void CVexloDlg::SaveFailed(const std::string& reasons) {
+    if (m_finished || reasons == m_reportedSaveFailure) {
+        return;
+    }
+    m_reportedSaveFailure = reasons;
+    m_prompts->Notice(this, TextTable[kTextAttention],
+                      u"The settings could not be saved (they are tried again with the next "
+                      u"change):\n" +
+                          Utf16(reasons));
+}
+
+// ---- Device link -------------------------------------------------------------------
+
+void CVexloDlg::ProcessDeviceNotifications() {
+    if (m_link && !m_finished) {
+        m_link->ProcessNotifications();
+    }
+}
+
+void CVexloDlg::showWindowInFront() {
+    ShowInFront();
+}
+
+void CVexloDlg::minimiseWindow() {
+    showMinimized();
+}
+
+void CVexloDlg::hideWindow() {
+    hide();
+}
+
+void CVexloDlg::showProgressNotice() {
+    // Not inside the link's callback: the notice runs its own event loop.
+    PostMessage(kMsgRunProgress, 0, 0);
+}
+
+void CVexloDlg::showOnScreenDisplay() {
+    ShowOnScreenDisplay();
+}
+
+void CVexloDlg::setPollCounter(int seconds) {
+    m_pollCounter = seconds;
+    ScheduleStatusPoll(true);
+}
+
+void CVexloDlg::startStatusPollTimer() {
+    m_pollRunning = true;
+    ScheduleStatusPoll(true);
+}
+
+void CVexloDlg::startApplyTimer() {
+    SetTimer(kTimerApply, kApplyDelayMs);
+}
+
+void CVexloDlg::restartDeferredSave() {
+    m_deferredSavePending = true;
+    SetTimer(kTimerDeferredSave, kDeferredSaveMs);
+}
+
+void CVexloDlg::sensorTableChanged() {
+    ShowSensorDependentControls();
+    RefreshFromModel();
+    RepaintAll();
+    // The files the change wrote are checked once the link has its result.
+    PostMessage(kMsgSensorChanged, 0, 0);
+}
+
+void CVexloDlg::closeDialogsAndQuit() {
+    PostMessage(kMsgExit, 0, 0);
+}
+
+} // namespace gm

@@ -1,0 +1,247 @@
+#pragma once
+
+#include "app/WindowPrompts.h"
+#include "device/link/DeviceLink.h"
+#include "settings/UserData.h"
+#include "skin/DlgBase.h"
+#include "skin/OSDDialog.h"
+
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace gm {
+
+class CAttentionDlg;
+class CWindowPlatform;
+struct PopupResult;
+
+// The main window: builds the page controls, routes what they report, keeps
+// the device link going through its timers and its notification descriptor,
+// and saves what changed. It never waits for the mouse: every request to the
+// link returns at once, and the results are applied when the link's
+// descriptor becomes readable.
+class CVexloDlg : public CDlgBase, public device::DeviceLinkHost {
+public:
+    // Window timers.
+    static constexpr int kTimerLeftButtonNotice = 20;
+    static constexpr int kTimerApply = 30;
+    static constexpr int kTimerHideInactive = 40;
+    static constexpr int kTimerOsdCountdown = 50;
+    static constexpr int kTimerProfileOperation = 60;
+    static constexpr int kTimerDeferredSave = 70;
+    static constexpr int kTimerConnectionNotice = 80;
+    static constexpr int kTimerStatusPoll = 110;
+
+    static constexpr int kLeftButtonNoticeDelayMs = 100;
+    static constexpr int kApplyDelayMs = 20;
+    static constexpr int kHideDelayMs = 100;
+    static constexpr int kProfileOperationDelayMs = 100;
+    static constexpr int kDeferredSaveMs = 10000;
+    static constexpr int kConnectionNoticeMs = 2000;
+    static constexpr int kStatusPollTickMs = 1000;
+    // The status is read on the tick after the counter reaches this.
+    static constexpr int kStatusPollTicks = 20;
+
+    // Messages from outside the window.
+    static constexpr std::uint32_t kMsgHandOver = 2999; // a second copy was started
+    static constexpr std::uint32_t kMsgTrayIcon = 1056; // first 128, second the mouse event
+    static constexpr std::uint32_t kCmdTrayOpen = 2075;
+    static constexpr std::uint32_t kCmdTrayExit = 2076;
+    static constexpr std::intptr_t kTrayIconId = 128;
+    static constexpr std::intptr_t kTrayDoubleClick = 0x0203;
+    static constexpr std::uint32_t kMsgDeviceEvent = 1067; // first 1: show the display
+    // A function chosen for a button combo: first the combo id, second the
+    // address of a PopupResult (name and code), read during the call only.
+    static constexpr std::uint32_t kMsgFunctionChosen = 1027;
+    static constexpr std::uint32_t kMsgShortcutChosen = 1036;
+    static constexpr std::uint32_t kMsgShortcutChosenAlt = 1063;
+
+    // The hidden key sequence, typed twice in a row, shows the support line.
+    static constexpr std::array<int, 5> kSupportSequence{Qt::Key_D, Qt::Key_E, Qt::Key_B, Qt::Key_U,
+                                                         Qt::Key_G};
+    static const char16_t* const kSupportLine;
+
+    // backend and pacer carry the device thread's traffic; both outlive the window.
+    CVexloDlg(UserDataOptions dataOptions, hid::HidBackend& backend, device::Pacer& pacer,
+              QWidget* parent = nullptr);
+    ~CVexloDlg() override;
+
+    // The whole start-up, in its order; shows the window when it is active.
+    // False when the data folder cannot be opened (StartError says why).
+    bool OnInitDialog() override;
+    const std::string& StartError() const { return m_startError; }
+
+    // Who answers the modal questions and runs the modal notices; the
+    // window's own by default. Not owned.
+    void SetPrompts(CWindowPrompts* prompts);
+    // The desktop's side (tray, mouse settings, documentation). Not owned;
+    // without one, hiding minimises and the desktop actions say they are missing.
+    void SetPlatform(CWindowPlatform* platform) { m_platform = platform; }
+    // Called once when the program is to end (close button, tray exit, the
+    // mouse gone), after the secondary windows were closed.
+    void SetOnExit(std::function<void()> onExit) { m_onExit = std::move(onExit); }
+    // Started for a mouse (at login, or when it was plugged in): without one
+    // 2 s after the start, the program ends instead of saying so.
+    void SetQuietWithoutMouse(bool quiet) { m_quietWithoutMouse = quiet; }
+
+    void InitUI(const SkinRect& client) override;
+    void DrawWindow(QPainter& p, const SkinRect& client) override;
+    std::intptr_t OnMessage(std::uint32_t message, std::intptr_t first,
+                            std::intptr_t second) override;
+    void OnTimer(int id) override;
+    bool RepaintsWholeWindow(std::uint32_t controlId) const override;
+
+    // Puts the current profile and the link's state into every control.
+    void RefreshFromModel();
+    // Reads the page controls back into the current profile.
+    void UpdateModelFromControls();
+
+    // Applies what the device thread has finished; the descriptor's handler.
+    void ProcessDeviceNotifications();
+
+    // ---- The window's state, for the platform layer and tests ----------------
+    device::DeviceLink& Link() { return *m_link; }
+    SettingsStore& Store() { return m_data->store; }
+    MacroLibraryTree& Library() { return m_data->library; }
+    const StartupReport& StartReport() const { return m_data->report; }
+    int NeedPasswordValue() const { return m_needPasswordValue; }
+    bool WindowActive() const { return m_link && m_link->windowActive(); }
+    int PollCounter() const { return m_pollCounter; }
+    // The status poll timer's period now: a second while the window can be
+    // seen, the time to the next poll while it cannot.
+    int StatusPollIntervalMs() const { return m_pollIntervalMs; }
+    bool DeferredSavePending() const { return m_deferredSavePending; }
+    int KeySequenceState() const { return m_keySequenceState; }
+    const COsdPresenter& Osd() const { return m_osd; }
+    // The modeless notices still on screen (connection, start-up), oldest first.
+    std::vector<CAttentionDlg*> OpenNotices() const;
+    bool HasExited() const { return m_exited; }
+
+    // ---- DeviceLinkHost --------------------------------------------------------
+    void showWindowInFront() override;
+    void minimiseWindow() override;
+    void hideWindow() override;
+    void refreshFromModel() override { RefreshFromModel(); }
+    void showProgressNotice() override;
+    void showOnScreenDisplay() override;
+    void setPollCounter(int seconds) override;
+    void startStatusPollTimer() override;
+    void startApplyTimer() override;
+    void restartDeferredSave() override;
+    void sensorTableChanged() override;
+    void closeDialogsAndQuit() override;
+
+    // ---- Actions ---------------------------------------------------------------
+    // Closes every secondary window, then ends the program.
+    void ExitProgram();
+    // Into the tray (or the task bar when the desktop has no tray).
+    void HideWindow();
+    // What a second start and the tray's "open" ask for.
+    void HandOver();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void OnKeyEscape() override {}
+    void OnKeyEnter() override {}
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Internal posted messages: work that must not run inside a link callback.
+    static constexpr std::uint32_t kMsgRunProgress = 0x8001;
+    static constexpr std::uint32_t kMsgExit = 0x8002;
+    static constexpr std::uint32_t kMsgStartupNotice = 0x8003;
+    static constexpr std::uint32_t kMsgSensorChanged = 0x8004;
+
+    static bool StartReportNeedsNotice(const StartupReport& report);
+
+    void ShowInFront();
+    bool HiddenFromView() const;
+    void KeepHiddenWhileInactive();
+
+    void OnControlClick(std::uint32_t id);
+    void SwitchSection(std::uint32_t headerId);
+    void SwitchToProfile(int profile);
+    void StoreButtonFunction(std::uint32_t comboId, const PopupResult& chosen);
+    void FactoryReset();
+    void FilterKey(int key);
+
+    void FinishRun();
+
+    void StatusPollTick();
+    // Restarts the poll timer when its period changes, or at once with restart.
+    void ScheduleStatusPoll(bool restart);
+    void ShowBattery();
+    void ShowOnScreenDisplay();
+    void ShowConnectionNotice();
+    void ShowStartupNotice();
+
+    // Writes config.ini and the five profiles; a failure keeps the save
+    // pending and is shown once.
+    void SaveNow();
+    void SaveFailed(const std::string& reasons);
+    void ShowModelessNotice(const std::u16string& title, const std::u16string& text);
+
+    void RefreshProfileTabs();
+    void RefreshButtons();
+    void RefreshDpiSection();
+    void RefreshLightingSection();
+    void RefreshRateAndSensorOptions();
+    void RefreshPointerAndPower();
+    // The lift-off section and the DPI bars follow the sensor's table.
+    void ShowSensorDependentControls();
+
+    // Profiles: the tabs' context menu, the list popup and the operations.
+    static bool IsProfileMessage(std::uint32_t message);
+    void OnProfileMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second);
+    void OnProfileTabRightClick(std::uint32_t tabId);
+    void OnProfileListButton();
+    void OnProfileListHover();
+    void OnProfileButton(std::uint32_t id);
+    void RunPendingProfileOperation();
+
+    template <class T> T* Control(std::uint32_t id) const {
+        return dynamic_cast<T*>(FindControl(id));
+    }
+
+    UserDataOptions m_dataOptions;
+    hid::HidBackend& m_backend;
+    device::Pacer& m_pacer;
+    std::unique_ptr<UserData> m_data;
+    std::unique_ptr<device::DeviceLink> m_link;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::string m_startError;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_quietWithoutMouse = false;
+
+    CWindowPrompts m_ownPrompts;
+    CWindowPrompts* m_prompts = &m_ownPrompts;
+    CWindowPlatform* m_platform = nullptr;
+    std::function<void()> m_onExit;
+    bool m_exited = false;
+
+    int m_needPasswordValue = 1;
+    int m_pollCounter = 0;
+    bool m_pollRunning = false;
+    int m_pollIntervalMs = kStatusPollTickMs;
+    int m_batteryStep = 25;
+    int m_deviceDpiLevel = 2;
+    bool m_deferredSavePending = false;
+    std::string m_reportedSaveFailure;
+    int m_keySequenceState = 0;
+
+    COsdPresenter m_osd;
+    std::vector<std::unique_ptr<CAttentionDlg>> m_notices;
+};
+
+} // namespace gm

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "device/link/DeviceRequests.h"
+
+#include <optional>
+#include <string>
+
+namespace gm {
+
+// TextTable entries of the connection notice.
+inline constexpr int kTextNoMouse = 155;
+inline constexpr int kTextReceiverOnly = 156;
+
+// What the notice 2 s after start says about the connection; nullopt when
+// the mouse can be reached. Without a usable handle it says why: the hidraw
+// nodes exist but may not be opened (and that the udev rule is missing), they
+// cannot be opened for another reason, or there is no mouse at all (the
+// language's text, and how to try the program without one). The receiver
+// alone, with a mouse that has not reported its presence flag, gets the
+// language's "wake the mouse" text.
+std::optional<std::u16string> ConnectionNoticeText(const device::ConnectionState& connection,
+                                                   bool presenceFlag);
+
+} // namespace gm

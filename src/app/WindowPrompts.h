@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace gm {
+
+// The modal dialogs the main window runs to ask or tell the user something.
+// The window goes through one of these, so a test can answer in place of
+// the user without a nested event loop; this base runs the real dialogs.
+class CWindowPrompts {
+public:
+    virtual ~CWindowPrompts() = default;
+
+    // A notice with one confirm button.
+    virtual void Notice(QWidget* parent, const std::u16string& title, const std::u16string& text);
+    // The factory reset question; true when the user confirmed.
+    virtual bool ConfirmFactoryReset(QWidget* parent);
+    // The short progress bar that closes itself.
+    virtual void Progress(QWidget* parent, const std::u16string& text);
+};
+
+} // namespace gm
