@@ -18,6 +18,7 @@ public:
     void SetLevel(std::uint8_t level) { m_level = level; }
     std::uint8_t Level() const { return m_level; }
     void SetChargeLevel(int level) { m_chargeLevel = level; }
+    int ChargeLevel() const { return m_chargeLevel; }
     void Draw(QPainter& p, const SkinRect& update) override;
     void ReleaseImages() override;
 

@@ -1,0 +1,485 @@
+#include "MainWindowFixture.h"
+#include "pages/NoticeDialogs.h"
+#include "settings/ProfileFile.h"
+#include "skin/ButtonControls.h"
+#include "skin/ComboPopups.h"
+#include "skin/OpenDialogRegistry.h"
+#include "skin/StaticControls.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace gm::test {
+namespace {
+
+using device::command::kButtonFunction;
+using device::command::kDpiLevels;
+using device::command::kFactoryReset;
+using device::command::kStatusRequest;
+using hid::EmulatedProduct;
+
+bool Contains(const std::u16string& text, const std::u16string& part) {
+    return text.find(part) != std::u16string::npos;
+}
+
+ProfileRecord ReadProfile(const std::filesystem::path& path) {
+    ProfileRecord record;
+    EXPECT_TRUE(ReadProfileFile(record, path)) << path;
+    return record;
+}
+
+// ---- Profiles and buttons -----------------------------------------------------------
+
+TEST_F(MainWindowTest, AProfileTabSendsThatProfilesChangedGroupsAndNothingElse) {
+    Start();
+    ProfileRecord& second = Profile(1);
+    ASSERT_NE(second.Buttons[2].KeyValue, (ThreeBytes{0x10, 0x10, 0x00}));
+    second.Buttons[2].KeyValue = {0x10, 0x10, 0x00};
+    second.XYSetting[0] = static_cast<std::uint16_t>(second.XYSetting[0] + 3);
+    // Power settings are not part of a profile switch.
+    SetProfilePairNumber(second, kPairPowerDownTime, 9);
+
+    Click(2050);
+    EXPECT_EQ(GetCurrentProfile(window->Store().AppConfig), 1);
+    EXPECT_EQ(SharedSkinState().ProfileTabIndex, 1);
+    EXPECT_TRUE(Commands().empty()) << "nothing is sent before the apply timer";
+    RunApplyTimer();
+
+    EXPECT_EQ(Commands(), (std::vector<std::uint8_t>{kButtonFunction, kDpiLevels}));
+    const auto reports = mouse->featureReportsReceived();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ((std::vector<std::uint8_t>(reports[0].begin() + 8, reports[0].begin() + 11)),
+              (std::vector<std::uint8_t>{0x10, 0x10, 0x00}));
+    EXPECT_EQ(prompts.of("progress").size(), 1u);
+}
+
+TEST_F(MainWindowTest, TheLastLeftClickComesBackWithItsNoticeAndNothingIsSent) {
+    Start();
+    const ProfileRecord& profile = Profile(0);
+    ASSERT_EQ(profile.Buttons[0].KeyValue, (ThreeBytes{0x10, 0x01, 0x00}));
+    for (std::size_t i = 1; i < ButtonCount; ++i) {
+        ASSERT_NE(profile.Buttons[i].KeyValue[1], 0x01) << "only button 0 has the left click";
+    }
+
+    PopupResult right{u"Right click", {0x10, 0x02, 0x00}, 3};
+    window->SendMessage(CVexloDlg::kMsgFunctionChosen, 2013,
+                        reinterpret_cast<std::intptr_t>(&right));
+
+    EXPECT_EQ(profile.Buttons[0].KeyValue, (ThreeBytes{0x10, 0x01, 0x00}));
+    auto* combo = dynamic_cast<CComboButton*>(window->FindControl(2013));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->ValueText(), u"Left click");
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerLeftButtonNotice));
+    EXPECT_TRUE(prompts.shown.empty()) << "the notice waits for its timer";
+
+    window->OnTimer(CVexloDlg::kTimerLeftButtonNotice);
+    ASSERT_EQ(prompts.of("notice").size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, u"Attention");
+    EXPECT_EQ(prompts.shown[0].text, u"At least one button must keep the left click.");
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerLeftButtonNotice));
+    Settle();
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_FALSE(window->Link().marks().any());
+
+    // Another button may change: it is sent by the apply timer.
+    PopupResult middle{u"Middle click", {0x10, 0x04, 0x00}, 3};
+    ASSERT_NE(profile.Buttons[1].KeyValue, (ThreeBytes{0x10, 0x04, 0x00}));
+    window->SendMessage(CVexloDlg::kMsgFunctionChosen, 2014,
+                        reinterpret_cast<std::intptr_t>(&middle));
+    EXPECT_EQ(combo->ValueText(), u"Left click");
+    EXPECT_EQ(dynamic_cast<CComboButton*>(window->FindControl(2014))->ValueText(), u"Middle click");
+    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kButtonFunction});
+}
+
+TEST_F(MainWindowTest, FactoryResetSendsTheCommandAndResetsTheCurrentProfile) {
+    Start();
+    ProfileRecord defaults;
+    ResetProfileToDefaults(defaults, 0, window->Store().SensorId);
+    Profile(0).XYSetting[1] = static_cast<std::uint16_t>(Profile(0).XYSetting[1] + 5);
+    SetProfilePairNumber(Profile(0), kPairPowerDownTime, 4);
+
+    prompts.confirmReset = false;
+    Click(2045);
+    Settle();
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_NE(Profile(0), defaults);
+
+    prompts.confirmReset = true;
+    window->OnTimer(CVexloDlg::kTimerStatusPoll); // the counter moves on
+    Click(2045);
+    Settle();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kFactoryReset});
+    EXPECT_EQ(Profile(0), defaults);
+    EXPECT_EQ(ReadProfile(ProfilePath(0)), defaults);
+    EXPECT_EQ(window->PollCounter(), 0);
+    ASSERT_EQ(prompts.of("progress").size(), 1u);
+    EXPECT_EQ(prompts.of("progress")[0].text, u"Sending the settings to the mouse...");
+
+    // The mouse holds its factory settings: nothing is sent for them.
+    mouse->clearReportLog();
+    window->Link().mark(device::ChangeMarks::All());
+    window->Link().ApplySettings();
+    Settle();
+    EXPECT_TRUE(Commands().empty());
+}
+
+// ---- Showing the window ---------------------------------------------------------------
+
+TEST_F(MainWindowTest, NeedPasswordDecidesWhetherTheWindowWorksFromTheStart) {
+    struct Case {
+        std::u16string value;
+        bool active;
+    };
+    for (const Case& c : {Case{u"1", false}, Case{u"0", true}, Case{u"abc", true}}) {
+        SCOPED_TRACE(QString::fromStdU16String(c.value).toStdString());
+        Start({.presenceFlag = false}, c.value);
+        EXPECT_EQ(window->WindowActive(), c.active);
+        EXPECT_EQ(window->isVisible(), c.active);
+
+        // Whatever shows it, an inactive window goes again.
+        window->show();
+        EXPECT_EQ(window->IsTimerActive(CVexloDlg::kTimerHideInactive), !c.active);
+        window->OnTimer(CVexloDlg::kTimerHideInactive);
+        EXPECT_EQ(window->isVisible(), c.active);
+
+        // Inactive, nothing is sent and the status is not polled.
+        window->Link().mark(device::ChangeMarks::All());
+        window->Link().InvalidateShadows();
+        window->Link().ApplySettings();
+        for (int tick = 0; tick < 25; ++tick) {
+            window->OnTimer(CVexloDlg::kTimerStatusPoll);
+        }
+        Settle();
+        EXPECT_EQ(StatusRequests() > 0, c.active);
+        EXPECT_EQ(Commands().size() > static_cast<std::size_t>(StatusRequests()), c.active);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MainWindowTest, HandOverShowsAnActiveWindowAndAsksTheMouseOtherwise) {
+    Start();
+    window->HideWindow();
+    ASSERT_FALSE(window->isVisible());
+    window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    Settle();
+    EXPECT_EQ(StatusRequests(), 0);
+    TearDown();
+    SetUp();
+
+    Start({.presenceFlag = false}, u"1");
+    window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
+    Settle();
+    EXPECT_EQ(StatusRequests(), 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->WindowActive());
+
+    // The tray's "open" is the same request; now the mouse is there.
+    mouse->setPresenceFlag(true);
+    window->SendMessage(CVexloDlg::kCmdTrayOpen, 0, 0);
+    Settle();
+    EXPECT_EQ(StatusRequests(), 2);
+    EXPECT_TRUE(window->WindowActive());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, HidingMinimisesWhenThereIsNoTray) {
+    Start();
+    platform.tray = false;
+    window->SendMessage(2002, 2002, ev::Click);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    platform.tray = true;
+    window->SendMessage(2048, 2048, ev::Click);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// ---- Connection notice ---------------------------------------------------------------
+
+TEST_F(MainWindowTest, TheConnectionNoticeSaysWhatIsWrong) {
+    struct Case {
+        const char* name;
+        hid::EmulatedMouseOptions options;
+        std::vector<std::u16string> parts; // empty: no notice
+    };
+    const Case cases[] = {
+        {"connected", {}, {}},
+        {"no mouse", {.primaryPresent = false}, {u"No mouse found.", u"gaming-mouse --simulate"}},
+        {"receiver, mouse asleep",
+         {.primaryPresent = false, .secondaryPresent = true, .presenceFlag = false},
+         {u"The wireless mouse does not answer."}},
+        {"receiver, mouse there", {.primaryPresent = false, .secondaryPresent = true}, {}},
+        {"no udev rule", {.permissionDenied = true}, {u"udev rule", u"plug the mouse in again"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.options);
+        window->OnTimer(CVexloDlg::kTimerConnectionNotice);
+        EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerConnectionNotice));
+        const std::vector<CAttentionDlg*> notices = window->OpenNotices();
+        if (c.parts.empty()) {
+            EXPECT_TRUE(notices.empty());
+        } else {
+            ASSERT_EQ(notices.size(), 1u);
+            auto* message = dynamic_cast<CStaticText*>(notices[0]->FindControl(dlgid::Message));
+            ASSERT_NE(message, nullptr);
+            for (const std::u16string& part : c.parts) {
+                EXPECT_TRUE(Contains(message->Caption(), part))
+                    << QString::fromStdU16String(message->Caption()).toStdString();
+            }
+            EXPECT_TRUE(notices[0]->windowFlags() & Qt::WindowStaysOnTopHint);
+        }
+        EXPECT_EQ(exits, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MainWindowTest, StartedForAMouseThatIsNotThereItEndsQuietly) {
+    Start({.primaryPresent = false});
+    window->SetQuietWithoutMouse(true);
+    window->OnTimer(CVexloDlg::kTimerConnectionNotice);
+    EXPECT_TRUE(window->OpenNotices().empty());
+    EXPECT_EQ(exits, 1);
+}
+
+// ---- On-screen display ----------------------------------------------------------------
+
+TEST_F(MainWindowTest, TheOnScreenDisplayFollowsTheMouseAndClosesAfterTheLastChange) {
+    Start();
+    mouse->pressDpiButton();
+    ASSERT_TRUE(ProcessUntil([this] { return window->Osd().Window() != nullptr; }));
+    const COSDDialog* display = window->Osd().Window();
+    EXPECT_EQ(display->OsdLine1().substr(0, 4), u"DPI-");
+    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerOsdCountdown));
+    window->OnTimer(CVexloDlg::kTimerOsdCountdown);
+    window->OnTimer(CVexloDlg::kTimerOsdCountdown);
+    ASSERT_EQ(window->Osd().Countdown(), 3);
+
+    // Levels 2, 3 and 5 enabled; the mouse reports the second of them at 500 Hz.
+    ProfileRecord& profile = Profile(0);
+    profile.DPIOffOnFlag = 0b00010110;
+    profile.XYSetting[2] = 10;
+    std::vector<std::uint8_t> report(33, 0);
+    report[0] = hid::kInputReportId;
+    report[1] = device::kInputEventDpiAndRate;
+    report[3] = 2; // 2 ms: 500 Hz
+    report[4] = 2; // the second enabled level
+    mouse->sendInputReport(EmulatedProduct::Primary, report);
+    ASSERT_TRUE(ProcessUntil([this] { return window->Osd().Countdown() == 5; }));
+    EXPECT_EQ(window->Osd().Window(), display) << "one display, updated";
+    EXPECT_EQ(display->OsdLine1(), u"DPI-3");
+    EXPECT_EQ(display->OsdLine2(),
+              QString::number(StepIndexToDpi(window->Store().DpiTable, 10)).toStdU16String());
+    EXPECT_EQ(display->OsdLine3(), u"500Hz");
+
+    // Five ticks of 300 ms count down; the sixth closes it.
+    for (int tick = 0; tick < 5; ++tick) {
+        window->OnTimer(CVexloDlg::kTimerOsdCountdown);
+        ASSERT_NE(window->Osd().Window(), nullptr) << tick;
+    }
+    window->OnTimer(CVexloDlg::kTimerOsdCountdown);
+    EXPECT_EQ(window->Osd().Window(), nullptr);
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerOsdCountdown));
+    // Nothing goes back to the mouse for its own change.
+    Settle();
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{});
+}
+
+// ---- Status poll and battery -----------------------------------------------------------
+
+TEST_F(MainWindowTest, TheStatusIsReadOnTheSecondTickAfterAConnectionThenEvery21) {
+    Start({.primaryPresent = true, .secondaryPresent = false});
+    mouse->plug(EmulatedProduct::Secondary);
+    Settle();
+    mouse->clearReportLog();
+
+    std::vector<int> pollTicks;
+    for (int tick = 1; tick <= 45; ++tick) {
+        const int before = StatusRequests();
+        window->OnTimer(CVexloDlg::kTimerStatusPoll);
+        window->Link().WaitUntilIdle();
+        if (StatusRequests() > before) {
+            pollTicks.push_back(tick);
+        }
+    }
+    EXPECT_EQ(pollTicks, (std::vector<int>{2, 23, 44}));
+    EXPECT_EQ(window->StatusPollIntervalMs(), 1000);
+
+    // Hidden, one wake-up stands for the seconds up to the next poll.
+    window->HideWindow();
+    EXPECT_EQ(window->StatusPollIntervalMs(), (20 - window->PollCounter() + 1) * 1000);
+    const int before = StatusRequests();
+    window->OnTimer(CVexloDlg::kTimerStatusPoll);
+    window->Link().WaitUntilIdle();
+    EXPECT_EQ(StatusRequests(), before + 1);
+    EXPECT_EQ(window->StatusPollIntervalMs(), 21000);
+    window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
+    EXPECT_EQ(window->StatusPollIntervalMs(), 1000);
+}
+
+TEST_F(MainWindowTest, WhileChargingTheBatteryAnimatesAndItsTextHides) {
+    Start();
+    auto* battery = dynamic_cast<CBattery*>(window->FindControl(3406));
+    auto* text = dynamic_cast<CStaticText*>(window->FindControl(3405));
+    ASSERT_NE(battery, nullptr);
+    ASSERT_NE(text, nullptr);
+
+    mouse->setBattery(60, 1);
+    window->Link().QueryStatus();
+    Settle();
+    std::vector<int> steps;
+    for (int tick = 0; tick < 5; ++tick) {
+        window->OnTimer(CVexloDlg::kTimerStatusPoll);
+        steps.push_back(battery->ChargeLevel());
+    }
+    EXPECT_EQ(steps, (std::vector<int>{50, 75, 100, 25, 50}));
+    EXPECT_EQ(battery->Mode(), CBattery::Charging);
+    EXPECT_EQ(battery->Level(), 60);
+    EXPECT_FALSE(text->IsVisible());
+
+    mouse->setBattery(70, 0);
+    window->Link().QueryStatus();
+    Settle();
+    window->OnTimer(CVexloDlg::kTimerStatusPoll);
+    EXPECT_EQ(battery->Mode(), CBattery::Discharging);
+    EXPECT_TRUE(text->IsVisible());
+    EXPECT_EQ(text->Caption(), u"70%");
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TheFilesAreWrittenTenSecondsAfterAPass) {
+    Start();
+    ProfileRecord& profile = Profile(0);
+    profile.XYSetting[0] = static_cast<std::uint16_t>(profile.XYSetting[0] + 2);
+    window->Link().mark({.sensorGroup = true});
+    window->OnTimer(CVexloDlg::kTimerApply);
+    Settle();
+    EXPECT_TRUE(window->DeferredSavePending());
+    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerDeferredSave));
+    EXPECT_NE(ReadProfile(ProfilePath(0)), profile) << "nothing is written before the timer";
+
+    window->OnTimer(CVexloDlg::kTimerDeferredSave);
+    EXPECT_FALSE(window->DeferredSavePending());
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerDeferredSave));
+    EXPECT_EQ(ReadProfile(ProfilePath(0)), profile);
+}
+
+TEST_F(MainWindowTest, AFailedSaveIsToldOnceAndTriedAgain) {
+    Start();
+    const auto config = folder / "config" / "config.ini";
+    std::filesystem::remove(config);
+    std::filesystem::create_directory(config); // cannot be replaced by a file
+    window->Link().mark({.buttons = true});
+    window->OnTimer(CVexloDlg::kTimerApply);
+    Settle();
+
+    window->OnTimer(CVexloDlg::kTimerDeferredSave);
+    ASSERT_EQ(prompts.of("notice").size(), 1u);
+    const std::u16string text = prompts.of("notice")[0].text;
+    EXPECT_TRUE(Contains(text, config.u16string()))
+        << QString::fromStdU16String(text).toStdString();
+    EXPECT_TRUE(window->DeferredSavePending());
+
+    // The next pass tries again, without telling the same thing twice.
+    window->Link().mark({.buttons = true});
+    window->OnTimer(CVexloDlg::kTimerApply);
+    Settle();
+    window->OnTimer(CVexloDlg::kTimerDeferredSave);
+    EXPECT_EQ(prompts.of("notice").size(), 1u);
+    EXPECT_TRUE(window->DeferredSavePending());
+
+    std::filesystem::remove(config);
+    window->OnTimer(CVexloDlg::kTimerDeferredSave);
+    EXPECT_FALSE(window->DeferredSavePending());
+    EXPECT_TRUE(std::filesystem::is_regular_file(config));
+}
+
+TEST_F(MainWindowTest, AProfileReplacedByDefaultsAtStartIsReported) {
+    std::filesystem::create_directories(folder / "config");
+    {
+        std::ofstream damaged(ProfilePath(2), std::ios::binary);
+        damaged << "not a profile";
+    }
+    Start();
+    const std::vector<CAttentionDlg*> notices = window->OpenNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    auto* message = dynamic_cast<CStaticText*>(notices[0]->FindControl(dlgid::Message));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(Contains(message->Caption(), u"default2.psf"))
+        << QString::fromStdU16String(message->Caption()).toStdString();
+}
+
+// ---- Ending -----------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, RemovingTheLastInterfaceClosesTheDialogsSavesAndEnds) {
+    Start();
+    CAttentionDlg secondary(u"Open", u"a secondary window", nullptr);
+    secondary.ShowModeless();
+    ASSERT_TRUE(secondary.isVisible());
+    ProfileRecord& profile = Profile(0);
+    profile.XYSetting[3] = static_cast<std::uint16_t>(profile.XYSetting[3] + 1);
+    window->Link().mark({.sensorGroup = true});
+    window->OnTimer(CVexloDlg::kTimerApply);
+    Settle();
+    ASSERT_TRUE(window->DeferredSavePending());
+
+    mouse->unplug(EmulatedProduct::Primary);
+    Settle();
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(window->HasExited());
+    EXPECT_FALSE(secondary.isVisible());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->DeferredSavePending());
+    EXPECT_EQ(ReadProfile(ProfilePath(0)), profile);
+}
+
+TEST_F(MainWindowTest, TheCloseButtonEndsTheProgram) {
+    Start();
+    Click(2001);
+    EXPECT_EQ(exits, 1);
+    window->SendMessage(CVexloDlg::kCmdTrayExit, 0, 0);
+    EXPECT_EQ(exits, 1) << "once";
+}
+
+// ---- Keys -----------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, EnterAndEscapeDoNothingAndTheHiddenSequenceShowsTheSupportLine) {
+    Start();
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(exits, 0);
+
+    for (int key : {Qt::Key_D, Qt::Key_E, Qt::Key_B, Qt::Key_U, Qt::Key_G}) {
+        Key(key);
+    }
+    EXPECT_EQ(window->KeySequenceState(), 5);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(window->KeySequenceState(), 0);
+    for (int round = 0; round < 2; ++round) {
+        for (int key : {Qt::Key_D, Qt::Key_E, Qt::Key_B, Qt::Key_U, Qt::Key_G}) {
+            Key(key);
+        }
+    }
+    ASSERT_EQ(prompts.of("notice").size(), 1u);
+    EXPECT_EQ(prompts.of("notice")[0].text, CVexloDlg::kSupportLine);
+    EXPECT_EQ(window->KeySequenceState(), 0);
+
+    // A wrong letter starts over.
+    for (int key : {Qt::Key_D, Qt::Key_E, Qt::Key_X, Qt::Key_B, Qt::Key_U, Qt::Key_G, Qt::Key_D,
+                    Qt::Key_E, Qt::Key_B, Qt::Key_U, Qt::Key_G}) {
+        Key(key);
+    }
+    EXPECT_EQ(prompts.of("notice").size(), 1u);
+}
+
+} // namespace
+} // namespace gm::test

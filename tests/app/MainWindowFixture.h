@@ -1,0 +1,206 @@
+#pragma once
+
+#include "SkinTestSupport.h"
+#include "app/CVexloDlg.h"
+#include "app/WindowPlatform.h"
+#include "app/WindowPrompts.h"
+#include "device/hid/EmulatedMouse.h"
+#include "device/link/DeviceProtocol.h"
+#include "device/link/Pacer.h"
+#include "settings/AppConfigFile.h"
+#include "settings/Language.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gm::test {
+
+// Answers the window's modal questions and records what it was shown.
+class RecordingPrompts final : public CWindowPrompts {
+public:
+    struct Shown {
+        std::string kind; // "notice", "reset" or "progress"
+        std::u16string title;
+        std::u16string text;
+    };
+
+    void Notice(QWidget*, const std::u16string& title, const std::u16string& text) override {
+        shown.push_back({"notice", title, text});
+    }
+    bool ConfirmFactoryReset(QWidget*) override {
+        shown.push_back({"reset", {}, {}});
+        return confirmReset;
+    }
+    void Progress(QWidget*, const std::u16string& text) override {
+        shown.push_back({"progress", {}, text});
+    }
+
+    std::vector<Shown> of(const std::string& kind) const {
+        std::vector<Shown> found;
+        for (const Shown& s : shown) {
+            if (s.kind == kind) {
+                found.push_back(s);
+            }
+        }
+        return found;
+    }
+
+    std::vector<Shown> shown;
+    bool confirmReset = true;
+};
+
+class FakePlatform final : public CWindowPlatform {
+public:
+    bool TrayAvailable() const override { return tray; }
+    bool OpenMouseSettings() override { return mouseSettings; }
+    bool OpenDocumentation() override { return documentation; }
+
+    bool tray = true;
+    bool mouseSettings = true;
+    bool documentation = true;
+};
+
+// A data folder of its own, an emulated mouse with a recording pacer, and
+// the real main window over them on the offscreen platform.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        folder = std::filesystem::path(dir_.path().toStdString()) / "data";
+        const std::pair<int, const char16_t*> texts[] = {
+            {20, u"Left click"},       {146, u"Sending the settings to the mouse..."},
+            {150, u"Attention"},       {151, u"At least one button must keep the left click."},
+            {155, u"No mouse found."}, {156, u"The wireless mouse does not answer."},
+            {266, u"Sleep after "},    {267, u" minutes"},
+        };
+        for (const auto& [index, text] : texts) {
+            TextTable.at(static_cast<std::size_t>(index)) = text;
+        }
+    }
+
+    void TearDown() override {
+        window.reset();
+        backend.reset();
+        mouse.reset();
+        for (auto& text : TextTable) {
+            text.clear();
+        }
+        UiScale = 1.0;
+    }
+
+    // Writes config.ini with the given "NeedPassword", plugs the mouse and
+    // starts the window; the start-up's requests are carried out and the
+    // pass the connection asks for has run.
+    void Start(const hid::EmulatedMouseOptions& options = {},
+               const std::u16string& needPassword = u"0") {
+        std::filesystem::create_directories(folder / "config");
+        AppConfigTable config;
+        ResetAppConfigToDefaults(config, folder);
+        config[kConfigNeedPassword].value = needPassword;
+        ASSERT_TRUE(SaveAppConfig(config, folder / "config" / "config.ini"));
+
+        mouse = std::make_unique<hid::EmulatedMouse>(options);
+        backend = mouse->makeBackend();
+        UserDataOptions data;
+        data.folder = folder;
+        data.shippedLanguageFolder = std::filesystem::path();
+        data.chinese = false;
+        window = std::make_unique<CVexloDlg>(data, *backend, pacer);
+        window->SetPrompts(&prompts);
+        window->SetPlatform(&platform);
+        window->SetOnExit([this] { ++exits; });
+        ASSERT_TRUE(window->OnInitDialog()) << window->StartError();
+        Settle();
+        RunApplyTimer();
+        mouse->clearReportLog();
+        pacer.clear();
+    }
+
+    // Every request made so far is carried out and its result applied, and
+    // what the window posted to itself has run.
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            window->Link().WaitUntilIdle();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Timer 30's handler, when the timer runs, and its pass carried out.
+    void RunApplyTimer() {
+        if (window->IsTimerActive(CVexloDlg::kTimerApply)) {
+            window->OnTimer(CVexloDlg::kTimerApply);
+        }
+        Settle();
+    }
+
+    void Click(std::uint32_t id) {
+        CControlBase* control = window->FindControl(id);
+        ASSERT_NE(control, nullptr) << id;
+        ASSERT_TRUE(control->IsDrawn()) << id;
+        const QPoint centre = control->GetBounds().ToQRect().center();
+        Move(window.get(), centre);
+        Press(window.get(), centre);
+        Release(window.get(), centre);
+    }
+
+    void Key(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &press);
+    }
+
+    // Applies what the device thread reports until the condition holds;
+    // for the input readers, which run on their own time.
+    template <class Predicate> bool ProcessUntil(Predicate predicate) {
+        for (int i = 0; i < 2500 && !predicate(); ++i) {
+            window->ProcessDeviceNotifications();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return predicate();
+    }
+
+    // The command bytes of the setting reports the mouse took, in order.
+    std::vector<std::uint8_t> Commands() const {
+        std::vector<std::uint8_t> commands;
+        for (const hid::FeatureReport& report : mouse->featureReportsReceived()) {
+            commands.push_back(report[2]);
+        }
+        return commands;
+    }
+
+    int StatusRequests() const {
+        int count = 0;
+        for (std::uint8_t command : Commands()) {
+            count += command == device::command::kStatusRequest ? 1 : 0;
+        }
+        return count;
+    }
+
+    ProfileRecord& Profile(int index) {
+        return window->Store().Profiles.at(static_cast<std::size_t>(index));
+    }
+
+    std::filesystem::path ProfilePath(int index) const {
+        return folder / "config" / ("default" + std::to_string(index) + ".psf");
+    }
+
+    QTemporaryDir dir_;
+    std::filesystem::path folder;
+    SkinStateGuard skinState;
+    RecordingPrompts prompts;
+    FakePlatform platform;
+    device::RecordingPacer pacer;
+    std::unique_ptr<hid::EmulatedMouse> mouse;
+    std::unique_ptr<hid::HidBackend> backend;
+    std::unique_ptr<CVexloDlg> window;
+    int exits = 0;
+};
+
+} // namespace gm::test
