@@ -26,6 +26,8 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& words) {
             options.help = true;
         } else if (word == "--trace") {
             options.trace = true;
+        } else if (word == "--autostart") {
+            options.autostart = true;
         } else if (word == kDataDir) {
             if (i + 1 >= words.size() || words[i + 1].empty()) {
                 result.error = "--data-dir needs a folder";
@@ -58,7 +60,7 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& words) {
 }
 
 const char* AppUsage() {
-    return "usage: gaming-mouse [--data-dir DIR] [--simulate[=OPTIONS]] [--trace]\n"
+    return "usage: gaming-mouse [--data-dir DIR] [--simulate[=OPTIONS]] [--trace] [--autostart]\n"
            "\n"
            "  --data-dir DIR        the data folder (default $GAMING_MOUSE_DATA_DIR, else\n"
            "                        $XDG_CONFIG_HOME/GamingMouseData20230515A)\n"
@@ -67,7 +69,9 @@ const char* AppUsage() {
            "                        sensor=CODE, battery=N, charge=0|1|2, presence=0|1,\n"
            "                        access=granted|denied\n"
            "  --trace               print every report on stderr: '>' sent, '<' read,\n"
-           "                        'i' input, then the bytes in hexadecimal\n";
+           "                        'i' input, then the bytes in hexadecimal\n"
+           "  --autostart           started at login or for a mouse just plugged in: end\n"
+           "                        quietly when no mouse is there\n";
 }
 
 } // namespace gm

@@ -15,7 +15,10 @@ struct AppOptions {
     // --simulate[=OPTIONS]: the emulated mouse instead of hidraw.
     std::optional<hid::EmulatedMouseOptions> simulate;
     bool trace = false; // --trace: every report on stderr
-    bool help = false;  // --help
+    // --autostart: started by the session or for a mouse just plugged in;
+    // without a mouse the program ends quietly instead of saying so.
+    bool autostart = false;
+    bool help = false; // --help
 };
 
 struct AppOptionsResult {

@@ -67,6 +67,7 @@ int main(int argc, char* argv[]) {
     dataOptions.folder = parsed.options.dataDir;
     CVexloDlg window(dataOptions, *access.backend, access.pacer);
     window.SetOnExit([] { QCoreApplication::quit(); });
+    window.SetQuietWithoutMouse(parsed.options.autostart);
     if (!window.OnInitDialog()) {
         std::cerr << "gaming-mouse: " << window.StartError() << '\n';
         return 1;

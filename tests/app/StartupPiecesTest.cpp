@@ -38,6 +38,7 @@ TEST(AppOptions, SpeltAsTheCommandLineToolSpellsThem) {
     EXPECT_TRUE(r.options.simulate->secondaryPresent);
     EXPECT_EQ(r.options.simulate->batteryLevel, 5);
     EXPECT_TRUE(r.options.trace);
+    EXPECT_TRUE(r.options.autostart);
 
     r = ParseAppOptions({"--data-dir=/x", "--simulate"});
     ASSERT_EQ(r.error, "");
