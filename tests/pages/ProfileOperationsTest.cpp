@@ -14,21 +14,21 @@ namespace fs = std::filesystem;
 
 class ProfileOperations : public test::ProfileStoreTest {
 protected:
-    fs::path Outside(const std::string& name) const { return folder_ / name; }
+    fs::path Outside(const std::string& name) const { return m_folder / name; }
 };
 
 TEST_F(ProfileOperations, AddShowsTheFirstHiddenProfileResetWithTheTypedName) {
-    store_->Profiles[3].DPIOffOnFlag = 0x01; // left over from before it was hidden
-    user_.names = {u"Shooter"};
+    m_store->Profiles[3].DPIOffOnFlag = 0x01; // left over from before it was hidden
+    m_user.names = {u"Shooter"};
     const ProfileOperationOutcome outcome = Run(Op::Add, -1);
     EXPECT_TRUE(outcome.modelChanged);
     EXPECT_FALSE(outcome.currentProfileChanged);
     EXPECT_FALSE(outcome.saveFailed);
-    EXPECT_EQ(user_.dialogStartNames, (std::vector<std::u16string>{u""}));
-    EXPECT_TRUE(user_.notices.empty());
-    EXPECT_EQ(VisibleProfiles(*store_), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(m_user.dialogStartNames, (std::vector<std::u16string>{u""}));
+    EXPECT_TRUE(m_user.notices.empty());
+    EXPECT_EQ(VisibleProfiles(*m_store), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(ShowList(), (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(store_->Profiles[3].DPIOffOnFlag, 0xFF);
+    EXPECT_EQ(m_store->Profiles[3].DPIOffOnFlag, 0xFF);
 
     const auto after = Reloaded();
     EXPECT_EQ(VisibleProfiles(*after), (std::vector<int>{0, 1, 2, 3}));
@@ -36,60 +36,60 @@ TEST_F(ProfileOperations, AddShowsTheFirstHiddenProfileResetWithTheTypedName) {
 }
 
 TEST_F(ProfileOperations, TheNameDialogRefusesEmptyAndMultiLineNamesAndStaysOpen) {
-    user_.names = {u"", u"two\nlines", u"Third time"};
+    m_user.names = {u"", u"two\nlines", u"Third time"};
     EXPECT_TRUE(Run(Op::Add, -1).modelChanged);
-    EXPECT_EQ(user_.dialogs, 1);
+    EXPECT_EQ(m_user.dialogs, 1);
     const Notice refused{kEmptyNameNoticeTitle, u"Enter a name"};
-    EXPECT_EQ(user_.notices, (std::vector<Notice>{refused, refused}));
+    EXPECT_EQ(m_user.notices, (std::vector<Notice>{refused, refused}));
     EXPECT_EQ(Name(3), u"Third time");
 }
 
 TEST_F(ProfileOperations, CancellingANameDialogChangesNothing) {
-    const std::string configBefore = test::FileBytes(store_->ConfigFilePath());
+    const std::string configBefore = test::FileBytes(m_store->ConfigFilePath());
     for (Op op : {Op::Add, Op::EditName}) {
-        user_.names = {std::nullopt};
+        m_user.names = {std::nullopt};
         EXPECT_FALSE(Run(op, 1).modelChanged);
     }
-    EXPECT_EQ(VisibleProfiles(*store_), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(VisibleProfiles(*m_store), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Name(1), u"Profile 2");
-    EXPECT_EQ(test::FileBytes(store_->ConfigFilePath()), configBefore);
-    EXPECT_TRUE(user_.notices.empty());
+    EXPECT_EQ(test::FileBytes(m_store->ConfigFilePath()), configBefore);
+    EXPECT_TRUE(m_user.notices.empty());
 }
 
 TEST_F(ProfileOperations, AddingASixthIsRefusedWithoutADialog) {
-    user_.names = {u"Four", u"Five"};
+    m_user.names = {u"Four", u"Five"};
     ASSERT_TRUE(Run(Op::Add, -1).modelChanged);
     ASSERT_TRUE(Run(Op::Add, -1).modelChanged);
-    ASSERT_EQ(VisibleProfiles(*store_).size(), 5u);
+    ASSERT_EQ(VisibleProfiles(*m_store).size(), 5u);
     for (Op op : {Op::Add, Op::RefuseAdd}) {
-        user_.notices.clear();
+        m_user.notices.clear();
         EXPECT_FALSE(Run(op, -1).modelChanged);
-        EXPECT_EQ(user_.notices, (std::vector<Notice>{{u"Attention", u"All five shown"}}));
+        EXPECT_EQ(m_user.notices, (std::vector<Notice>{{u"Attention", u"All five shown"}}));
     }
-    EXPECT_EQ(user_.dialogs, 2);
+    EXPECT_EQ(m_user.dialogs, 2);
 }
 
 TEST_F(ProfileOperations, RenameStartsFromTheCurrentNameAndStoresTheNewOne) {
-    user_.names = {u"Sniper"};
+    m_user.names = {u"Sniper"};
     const ProfileOperationOutcome outcome = Run(Op::EditName, 2);
     EXPECT_TRUE(outcome.modelChanged);
     EXPECT_FALSE(outcome.currentProfileChanged); // the mouse holds no names
-    EXPECT_EQ(user_.dialogStartNames, (std::vector<std::u16string>{u"Profile 3"}));
+    EXPECT_EQ(m_user.dialogStartNames, (std::vector<std::u16string>{u"Profile 3"}));
     EXPECT_EQ(Name(2), u"Sniper");
     EXPECT_EQ(Reloaded()->Profiles[2].ProfileSettingPairs[kPairProfileName].value, u"Sniper");
 }
 
 TEST_F(ProfileOperations, DeleteHidesTheProfileButRefusesTheCurrentOne) {
-    user_.names = {u"Four"};
+    m_user.names = {u"Four"};
     ASSERT_TRUE(Run(Op::Add, -1).modelChanged);
 
     EXPECT_FALSE(Run(Op::Delete, 0).modelChanged);
-    EXPECT_EQ(user_.notices, (std::vector<Notice>{{u"Attention", u"Not the current one"}}));
-    EXPECT_EQ(VisibleProfiles(*store_), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(m_user.notices, (std::vector<Notice>{{u"Attention", u"Not the current one"}}));
+    EXPECT_EQ(VisibleProfiles(*m_store), (std::vector<int>{0, 1, 2, 3}));
 
-    user_.notices.clear();
+    m_user.notices.clear();
     EXPECT_TRUE(Run(Op::Delete, 1).modelChanged);
-    EXPECT_TRUE(user_.notices.empty());
+    EXPECT_TRUE(m_user.notices.empty());
     EXPECT_EQ(ShowList(), (std::vector<int>{0, 2, 3, 4, 1}));
     EXPECT_EQ(GetProfileShowCount(Reloaded()->AppConfig), 3);
     EXPECT_TRUE(fs::exists(ProfileFile(1))); // kept until it is added again
@@ -97,9 +97,9 @@ TEST_F(ProfileOperations, DeleteHidesTheProfileButRefusesTheCurrentOne) {
 
 TEST_F(ProfileOperations, ImportCopiesAnExportedProfileWithItsName) {
     Name(1) = u"Sniper";
-    store_->Profiles[1].XYSetting[0] = 7;
+    m_store->Profiles[1].XYSetting[0] = 7;
     const fs::path file = Outside("sniper.psf");
-    user_.fileAnswer = file;
+    m_user.fileAnswer = file;
     EXPECT_FALSE(Run(Op::Export, 1).modelChanged);
 
     struct Case {
@@ -110,13 +110,13 @@ TEST_F(ProfileOperations, ImportCopiesAnExportedProfileWithItsName) {
         const ProfileOperationOutcome outcome = Run(Op::Import, c.target);
         EXPECT_TRUE(outcome.modelChanged) << c.target;
         EXPECT_EQ(outcome.currentProfileChanged, c.current) << c.target;
-        EXPECT_EQ(store_->Profiles[static_cast<std::size_t>(c.target)], store_->Profiles[1]);
+        EXPECT_EQ(m_store->Profiles[static_cast<std::size_t>(c.target)], m_store->Profiles[1]);
         EXPECT_EQ(test::FileBytes(ProfileFile(c.target)), test::FileBytes(file));
     }
-    EXPECT_TRUE(user_.notices.empty());
-    ASSERT_EQ(user_.fileRequests.size(), 3u);
-    EXPECT_EQ(user_.fileRequests[1].mode, ProfileFileRequest::Mode::Open);
-    EXPECT_EQ(user_.fileRequests[1].title, u"Import Profile");
+    EXPECT_TRUE(m_user.notices.empty());
+    ASSERT_EQ(m_user.fileRequests.size(), 3u);
+    EXPECT_EQ(m_user.fileRequests[1].mode, ProfileFileRequest::Mode::Open);
+    EXPECT_EQ(m_user.fileRequests[1].title, u"Import Profile");
 }
 
 TEST_F(ProfileOperations, AFailedImportLeavesTheProfileAndSaysWhy) {
@@ -132,45 +132,45 @@ TEST_F(ProfileOperations, AFailedImportLeavesTheProfileAndSaysWhy) {
         {damaged, u"line 31"},
         {Outside("missing.psf"), u"cannot read"},
     };
-    store_->Profiles[0].XYSetting[0] = 9; // not yet saved: the import must not touch it either
-    const ProfileRecord before = store_->Profiles[0];
+    m_store->Profiles[0].XYSetting[0] = 9; // not yet saved: the import must not touch it either
+    const ProfileRecord before = m_store->Profiles[0];
     const std::string fileBefore = test::FileBytes(ProfileFile(0));
     for (const Case& c : cases) {
-        user_.notices.clear();
-        user_.fileAnswer = c.file;
+        m_user.notices.clear();
+        m_user.fileAnswer = c.file;
         const ProfileOperationOutcome outcome = Run(Op::Import, 0);
         EXPECT_FALSE(outcome.modelChanged);
         EXPECT_FALSE(outcome.currentProfileChanged);
-        EXPECT_EQ(store_->Profiles[0], before);
+        EXPECT_EQ(m_store->Profiles[0], before);
         EXPECT_EQ(test::FileBytes(ProfileFile(0)), fileBefore);
-        ASSERT_EQ(user_.notices.size(), 1u);
-        EXPECT_EQ(user_.notices[0].title, u"Import Profile");
-        EXPECT_EQ(user_.notices[0].text.rfind(u"Not imported: ", 0), 0u);
-        EXPECT_NE(user_.notices[0].text.find(c.reason), std::u16string::npos);
+        ASSERT_EQ(m_user.notices.size(), 1u);
+        EXPECT_EQ(m_user.notices[0].title, u"Import Profile");
+        EXPECT_EQ(m_user.notices[0].text.rfind(u"Not imported: ", 0), 0u);
+        EXPECT_NE(m_user.notices[0].text.find(c.reason), std::u16string::npos);
     }
 }
 
 TEST_F(ProfileOperations, CancellingTheFileDialogDoesNothing) {
-    const ProfileRecord before = store_->Profiles[0];
+    const ProfileRecord before = m_store->Profiles[0];
     for (Op op : {Op::Import, Op::Export}) {
-        user_.fileAnswer.clear();
+        m_user.fileAnswer.clear();
         const ProfileOperationOutcome outcome = Run(op, 0);
         EXPECT_FALSE(outcome.modelChanged);
     }
-    EXPECT_EQ(store_->Profiles[0], before);
-    EXPECT_TRUE(user_.notices.empty());
+    EXPECT_EQ(m_store->Profiles[0], before);
+    EXPECT_TRUE(m_user.notices.empty());
 }
 
 TEST_F(ProfileOperations, ExportWritesTheProfileFileByteForByte) {
     const fs::path file = Outside("out.psf");
-    user_.fileAnswer = file;
+    m_user.fileAnswer = file;
     EXPECT_FALSE(Run(Op::Export, 0).modelChanged);
     EXPECT_EQ(test::FileBytes(file), test::FixtureBytes("profile-default.psf"));
-    ASSERT_EQ(user_.fileRequests.size(), 1u);
-    EXPECT_EQ(user_.fileRequests[0].mode, ProfileFileRequest::Mode::Save);
-    EXPECT_EQ(user_.fileRequests[0].title, u"Export Profile");
-    EXPECT_EQ(user_.fileRequests[0].proposedName, u"Profile 1.psf");
-    EXPECT_TRUE(user_.notices.empty());
+    ASSERT_EQ(m_user.fileRequests.size(), 1u);
+    EXPECT_EQ(m_user.fileRequests[0].mode, ProfileFileRequest::Mode::Save);
+    EXPECT_EQ(m_user.fileRequests[0].title, u"Export Profile");
+    EXPECT_EQ(m_user.fileRequests[0].proposedName, u"Profile 1.psf");
+    EXPECT_TRUE(m_user.notices.empty());
 }
 
 TEST_F(ProfileOperations, TheProposedExportNameIsAPlainFileName) {
@@ -182,22 +182,22 @@ TEST_F(ProfileOperations, TheProposedExportNameIsAPlainFileName) {
     };
     for (const auto& [name, proposed] : cases) {
         Name(1) = name;
-        user_.fileRequests.clear();
+        m_user.fileRequests.clear();
         Run(Op::Export, 1);
-        ASSERT_EQ(user_.fileRequests.size(), 1u);
-        EXPECT_EQ(user_.fileRequests[0].proposedName, proposed);
+        ASSERT_EQ(m_user.fileRequests.size(), 1u);
+        EXPECT_EQ(m_user.fileRequests[0].proposedName, proposed);
     }
 }
 
 TEST_F(ProfileOperations, AFailedExportSaysWhy) {
-    user_.fileAnswer = Outside("no-such-folder") / "out.psf";
+    m_user.fileAnswer = Outside("no-such-folder") / "out.psf";
     const ProfileOperationOutcome outcome = Run(Op::Export, 0);
     EXPECT_FALSE(outcome.modelChanged);
     EXPECT_FALSE(outcome.saveFailed); // the data folder's own files are fine
-    ASSERT_EQ(user_.notices.size(), 1u);
-    EXPECT_EQ(user_.notices[0].title, u"Export Profile");
-    EXPECT_EQ(user_.notices[0].text.rfind(u"Not written: ", 0), 0u);
-    EXPECT_NE(user_.notices[0].text.find(u"no-such-folder"), std::u16string::npos);
+    ASSERT_EQ(m_user.notices.size(), 1u);
+    EXPECT_EQ(m_user.notices[0].title, u"Export Profile");
+    EXPECT_EQ(m_user.notices[0].text.rfind(u"Not written: ", 0), 0u);
+    EXPECT_NE(m_user.notices[0].text.find(u"no-such-folder"), std::u16string::npos);
 }
 
 TEST_F(ProfileOperations, AFailedSaveKeepsTheChangeAndSaysWhichFileAndWhy) {
@@ -205,31 +205,31 @@ TEST_F(ProfileOperations, AFailedSaveKeepsTheChangeAndSaysWhichFileAndWhy) {
     // whoever runs the test.
     fs::remove(ProfileFile(1));
     fs::create_directories(ProfileFile(1) / "in-the-way");
-    user_.names = {u"Renamed"};
+    m_user.names = {u"Renamed"};
     const ProfileOperationOutcome outcome = Run(Op::EditName, 1);
     EXPECT_TRUE(outcome.modelChanged);
     EXPECT_TRUE(outcome.saveFailed);
     EXPECT_EQ(Name(1), u"Renamed");
-    ASSERT_EQ(user_.notices.size(), 1u);
-    EXPECT_EQ(user_.notices[0].title, u"Attention");
-    EXPECT_EQ(user_.notices[0].text.rfind(u"Not written: ", 0), 0u);
+    ASSERT_EQ(m_user.notices.size(), 1u);
+    EXPECT_EQ(m_user.notices[0].title, u"Attention");
+    EXPECT_EQ(m_user.notices[0].text.rfind(u"Not written: ", 0), 0u);
     const std::u16string path = ProfileFile(1).u16string();
-    EXPECT_NE(user_.notices[0].text.find(path), std::u16string::npos) << ProfileFile(1).string();
+    EXPECT_NE(m_user.notices[0].text.find(path), std::u16string::npos) << ProfileFile(1).string();
 }
 
 TEST_F(ProfileOperations, ATargetOutsideTheFiveAsksNothing) {
     for (Op op : {Op::Import, Op::Export, Op::EditName, Op::Delete}) {
         EXPECT_FALSE(Run(op, 5).modelChanged);
     }
-    EXPECT_EQ(user_.dialogs, 0);
-    EXPECT_TRUE(user_.fileRequests.empty());
-    EXPECT_TRUE(user_.notices.empty());
+    EXPECT_EQ(m_user.dialogs, 0);
+    EXPECT_TRUE(m_user.fileRequests.empty());
+    EXPECT_TRUE(m_user.notices.empty());
 }
 
 // The real modal name dialog and the real file dialog, driven from inside
 // their own event loops.
 TEST_F(ProfileOperations, TheRealDialogsCarryTheUsersAnswers) {
-    ProfileUiSeam seam = user_.Seam();
+    ProfileUiSeam seam = m_user.Seam();
     seam.runDialog = nullptr;
     seam.chooseFile = nullptr;
     QTimer::singleShot(0, [] {
@@ -247,7 +247,7 @@ TEST_F(ProfileOperations, TheRealDialogsCarryTheUsersAnswers) {
         }
     });
     guard.start();
-    EXPECT_TRUE(RunProfileOperation(Op::Add, -1, *store_, nullptr, seam).modelChanged);
+    EXPECT_TRUE(RunProfileOperation(Op::Add, -1, *m_store, nullptr, seam).modelChanged);
     EXPECT_EQ(Name(3), u"Typed");
 
     const fs::path file = Outside("chosen");
@@ -261,12 +261,12 @@ TEST_F(ProfileOperations, TheRealDialogsCarryTheUsersAnswers) {
         dialog->selectFile(QString::fromStdString(file.string()));
         static_cast<QDialog*>(dialog)->accept();
     });
-    RunProfileOperation(Op::Export, 3, *store_, nullptr, seam);
+    RunProfileOperation(Op::Export, 3, *m_store, nullptr, seam);
     EXPECT_EQ(filters, QStringList{QStringLiteral("psf file (*.psf)")});
     EXPECT_EQ(suffix, QStringLiteral("psf"));
     // The default extension completes a bare name.
     EXPECT_EQ(test::FileBytes(Outside("chosen.psf")), test::FileBytes(ProfileFile(3)));
-    EXPECT_TRUE(user_.notices.empty());
+    EXPECT_TRUE(m_user.notices.empty());
 }
 
 } // namespace

@@ -21,23 +21,23 @@ class ProfilePopups : public test::ProfileStoreTest {
 protected:
     void SetUp() override {
         ProfileStoreTest::SetUp();
-        dlg_.ShowModeless();
+        m_dlg.ShowModeless();
     }
     void TearDown() override {
         for (int slot = 1; slot <= kPopupSlotCount; ++slot)
-            dlg_.ClosePopup(slot);
+            m_dlg.ClosePopup(slot);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProfileStoreTest::TearDown();
     }
     // Clicks a row with the given button and hands back what reached the owner.
     std::vector<SentMessage> ClickRow(CComboPopupBase& popup, int row, int height, bool right) {
         popup.HandleMouseMove(Row(row, height));
-        dlg_.ClearRecords();
+        m_dlg.ClearRecords();
         if (right)
             popup.HandleRButtonUp(Row(row, height));
         else
             popup.HandleLButtonUp(Row(row, height));
-        return dlg_.messages;
+        return m_dlg.messages;
     }
     std::vector<std::u16string> Labels(const CComboPopupBase& popup) const {
         std::vector<std::u16string> labels;
@@ -46,12 +46,12 @@ protected:
         return labels;
     }
 
-    RecordingDlg dlg_;
+    RecordingDlg m_dlg;
 };
 
 TEST_F(ProfilePopups, TheMenuOfATabRunsItsOperationOnThatTabsProfile) {
-    CProfileRKeyPopup* menu = OpenProfileMenuPopup(dlg_, 4, QPoint(300, 300), 2, {});
-    EXPECT_EQ(dlg_.Popup(4), menu);
+    CProfileRKeyPopup* menu = OpenProfileMenuPopup(m_dlg, 4, QPoint(300, 300), 2, {});
+    EXPECT_EQ(m_dlg.Popup(4), menu);
     EXPECT_EQ(Labels(*menu),
               (std::vector<std::u16string>{u"Import", u"Export", u"Rename", u"Delete"}));
     const Op expected[] = {Op::Import, Op::Export, Op::EditName, Op::Delete};
@@ -65,9 +65,9 @@ TEST_F(ProfilePopups, TheMenuOfATabRunsItsOperationOnThatTabsProfile) {
             << row;
     }
     EXPECT_TRUE(ClickRow(*menu, 0, 22, true).empty()); // no menu of a menu
-    dlg_.ClearRecords();
+    m_dlg.ClearRecords();
     menu->OnActivationLost();
-    EXPECT_EQ(dlg_.messages, (std::vector<SentMessage>{
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{
                                  {profilemsg::MenuDeactivated, 2051, CProfileRKeyPopup::kKind}}));
 }
 
@@ -83,10 +83,10 @@ TEST_F(ProfilePopups, AMenuResultThatNamesNoProfileOrOperationIsIgnored) {
 }
 
 TEST_F(ProfilePopups, TheListShowsTheShownProfilesInTabOrder) {
-    user_.names = {u"Four"};
+    m_user.names = {u"Four"};
     ASSERT_TRUE(Run(Op::Add, -1).modelChanged);
     ASSERT_TRUE(Run(Op::Delete, 1).modelChanged); // show list 0, 2, 3, 4, 1; three shown
-    CComboProfilePopup* list = OpenProfileListPopup(dlg_, 6, QPoint(200, 200), 3502, *store_, {});
+    CComboProfilePopup* list = OpenProfileListPopup(m_dlg, 6, QPoint(200, 200), 3502, *m_store, {});
     EXPECT_EQ(Labels(*list), (std::vector<std::u16string>{u"Profiles", u"Profile 1", u"Profile 3",
                                                           u"Four", u"", u"", u"New"}));
 
@@ -109,34 +109,34 @@ TEST_F(ProfilePopups, TheListShowsTheShownProfilesInTabOrder) {
         if (!sent.empty()) {
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].message, profilemsg::ListChoice);
-            action = ProfileListChoice(*store_, sent[0].first, sent[0].second);
+            action = ProfileListChoice(*m_store, sent[0].first, sent[0].second);
         }
         EXPECT_EQ(action, c.action) << c.row << (c.right ? " right" : " left");
     }
     // The combo that opens the list sends the same message with its own id.
-    EXPECT_EQ(ProfileListChoice(*store_, 3100, ev::Click).kind, Kind::None);
+    EXPECT_EQ(ProfileListChoice(*m_store, 3100, ev::Click).kind, Kind::None);
 }
 
 TEST_F(ProfilePopups, TheAddEntryRefusesOnceAllFiveAreShown) {
-    EXPECT_EQ(AddEntryChoice(*store_), (ProfilePopupAction{Kind::Run, Op::Add, 3}));
-    user_.names = {u"Four", u"Five"};
+    EXPECT_EQ(AddEntryChoice(*m_store), (ProfilePopupAction{Kind::Run, Op::Add, 3}));
+    m_user.names = {u"Four", u"Five"};
     Run(Op::Add, -1);
     Run(Op::Add, -1);
-    EXPECT_EQ(AddEntryChoice(*store_), (ProfilePopupAction{Kind::Run, Op::RefuseAdd, -1}));
-    EXPECT_EQ(ProfileListChoice(*store_, profilemsg::kListLeftChoice, kProfileListNewCode),
+    EXPECT_EQ(AddEntryChoice(*m_store), (ProfilePopupAction{Kind::Run, Op::RefuseAdd, -1}));
+    EXPECT_EQ(ProfileListChoice(*m_store, profilemsg::kListLeftChoice, kProfileListNewCode),
               (ProfilePopupAction{Kind::Run, Op::RefuseAdd, -1}));
 }
 
 TEST_F(ProfilePopups, AMenuFromTheListOpensBesideItsRowAndReplacesTheSlotsMenu) {
-    CComboProfilePopup* list = OpenProfileListPopup(dlg_, 6, QPoint(200, 200), 3502, *store_, {});
-    QPointer<CWndPopup> first = OpenProfileMenuPopup(dlg_, 4, QPoint(10, 10), 0, {});
+    CComboProfilePopup* list = OpenProfileListPopup(m_dlg, 6, QPoint(200, 200), 3502, *m_store, {});
+    QPointer<CWndPopup> first = OpenProfileMenuPopup(m_dlg, 4, QPoint(10, 10), 0, {});
     const QPoint beside = BesideListRow(*list, 3);
     EXPECT_EQ(beside, list->mapToGlobal(QPoint(230, 51))); // the second profile row
-    CProfileRKeyPopup* second = OpenProfileMenuPopup(dlg_, 4, beside, 1, {});
+    CProfileRKeyPopup* second = OpenProfileMenuPopup(m_dlg, 4, beside, 1, {});
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(dlg_.Popup(4), second);
+    EXPECT_EQ(m_dlg.Popup(4), second);
     EXPECT_EQ(second->pos(), beside);
     EXPECT_EQ(second->Context(), 2050);
 }

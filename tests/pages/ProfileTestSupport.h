@@ -105,40 +105,40 @@ protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         SetProfileTexts();
-        fs::create_directories(folder_ / "config");
-        store_ = std::make_unique<SettingsStore>(folder_ / "");
-        ASSERT_TRUE(RunSettingsStartup(*store_).ok());
+        fs::create_directories(m_folder / "config");
+        m_store = std::make_unique<SettingsStore>(m_folder / "");
+        ASSERT_TRUE(RunSettingsStartup(*m_store).ok());
     }
     void TearDown() override {
         TempFolderTest::TearDown();
         TextTable.fill(u"");
     }
     ProfileOperationOutcome Run(ProfileOperation operation, int profile) {
-        return RunProfileOperation(operation, profile, *store_, nullptr, user_.Seam());
+        return RunProfileOperation(operation, profile, *m_store, nullptr, m_user.Seam());
     }
     std::vector<int> ShowList() const {
         std::vector<int> list;
         for (std::size_t k = 0; k < ProfileSlotCount; ++k)
-            list.push_back(GetProfileShowList(store_->AppConfig, k));
+            list.push_back(GetProfileShowList(m_store->AppConfig, k));
         return list;
     }
     std::u16string& Name(int profile) {
-        return store_->Profiles[static_cast<std::size_t>(profile)]
+        return m_store->Profiles[static_cast<std::size_t>(profile)]
             .ProfileSettingPairs[kPairProfileName]
             .value;
     }
     fs::path ProfileFile(int profile) const {
-        return ProfileSlotPath(store_->AppConfig, static_cast<std::size_t>(profile));
+        return ProfileSlotPath(m_store->AppConfig, static_cast<std::size_t>(profile));
     }
     // What the next start would see.
     std::unique_ptr<SettingsStore> Reloaded() const {
-        auto again = std::make_unique<SettingsStore>(folder_ / "");
+        auto again = std::make_unique<SettingsStore>(m_folder / "");
         RunSettingsStartup(*again);
         return again;
     }
 
-    std::unique_ptr<SettingsStore> store_;
-    FakeUser user_;
+    std::unique_ptr<SettingsStore> m_store;
+    FakeUser m_user;
 };
 
 } // namespace gm::test
