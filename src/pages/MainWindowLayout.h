@@ -52,9 +52,11 @@ std::optional<MainWindowSection> SectionOfControl(const CDlgBase& dialog, const 
 std::array<int, 6> SectionHeaderTops(const std::array<bool, 6>& open, bool liftOffShown);
 
 // Adds every control of the main window to the dialog's control lists, with
-// the texts of the language table. Sliders and texts start at their first
-// values; the window's refresh puts the profile's values in. The section
-// headers start closed; LayoutMainWindowSections puts them in their column.
+// the texts of the language table; `client` is the window's client area,
+// whose corner is the design's origin. Sliders and texts start at their
+// first values; the window's refresh puts the profile's values in. The
+// section headers start closed beside the column, and the DPI and lighting
+// bodies visible, until LayoutMainWindowSections first puts them in place.
 void BuildMainWindowControls(CDlgBase& dialog, const SkinRect& client);
 
 // Sets every caption that comes from the language table again (after the
