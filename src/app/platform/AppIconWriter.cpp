@@ -6,6 +6,10 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+// The theme's name of the icon, as the desktop entry's Icon= gives it. Not a
+// skin image: the name is kept apart from the skins' complete file names.
+static const QString kIconName = QStringLiteral("gaming-mouse");
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
@@ -16,7 +20,8 @@ int main(int argc, char** argv) {
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(root).arg(size);
         if (!QDir().mkpath(folder) ||
-            !gm::PaintAppIcon(size).save(folder + QStringLiteral("/gaming-mouse.png"))) {
+            !gm::PaintAppIcon(size).save(folder + QLatin1Char('/') + kIconName +
+                                         QStringLiteral(".png"))) {
             std::fprintf(stderr, "gm-app-icons: cannot write %s\n", qPrintable(folder));
             return 1;
         }
