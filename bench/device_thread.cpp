@@ -1,9 +1,7 @@
 // What a profile switch costs the window's thread, against what the pass it
 // starts costs the device thread, with the real 60 ms pauses of the mouse.
 // The two profiles differ in every group, so each pass sends 13 reports.
-#include "device/hid/EmulatedMouse.h"
-#include "device/link/DeviceLink.h"
-#include "settings/SensorDpiTable.h"
+#include "DeviceBenchFixture.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -14,36 +12,22 @@ using namespace gm;
 using namespace gm::device;
 using Clock = std::chrono::steady_clock;
 
-struct Bench {
-    Bench() {
-        ResetAppConfigToDefaults(store.AppConfig, "/nonexistent");
-        for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
-            ResetProfileToDefaults(store.Profiles[i], static_cast<int>(i), 0x3395);
-        }
-        SelectSensorDpiTable(store.DpiTable, 0x3395);
-        makeEveryGroupDiffer(store.Profiles[1]);
-        backend = mouse.makeBackend();
-        link = std::make_unique<DeviceLink>(*backend, store, library, host, pacer);
-        link->setWindowActive(true);
-        link->EnumerateDevices();
-        link->SyncShadowsToProfile();
-        link->WaitUntilIdle();
-        link->clearMarks();
+void MakeEveryGroupDiffer(ProfileRecord& record) {
+    for (std::size_t b = 0; b < record.Buttons.size(); ++b) {
+        record.Buttons[b].KeyValue = {0x20, 0x00, static_cast<std::uint8_t>(0x04 + b)};
     }
+    record.XYSetting[0] += 3;
+    record.DPILevelIndication[0] = MakeRgb(1, 2, 3);
+    record.PollingRateValue = {0, 0, 0};
+    SetProfilePairNumber(record, kPairLiftDetectionHeight, 1);
+    SetProfilePairNumber(record, kPairKeyDebounce, 20);
+    record.Lighting.Lighting1ModeValue = {3, 0, 0};
+    SetProfilePairNumber(record, kPairPowerDownTime, 9);
+    SetProfilePairNumber(record, kPairMotionWakeup, 0);
+}
 
-    static void makeEveryGroupDiffer(ProfileRecord& record) {
-        for (std::size_t b = 0; b < record.Buttons.size(); ++b) {
-            record.Buttons[b].KeyValue = {0x20, 0x00, static_cast<std::uint8_t>(0x04 + b)};
-        }
-        record.XYSetting[0] += 3;
-        record.DPILevelIndication[0] = MakeRgb(1, 2, 3);
-        record.PollingRateValue = {0, 0, 0};
-        SetProfilePairNumber(record, kPairLiftDetectionHeight, 1);
-        SetProfilePairNumber(record, kPairKeyDebounce, 20);
-        record.Lighting.Lighting1ModeValue = {3, 0, 0};
-        SetProfilePairNumber(record, kPairPowerDownTime, 9);
-        SetProfilePairNumber(record, kPairMotionWakeup, 0);
-    }
+struct Bench : gm::bench::LinkBench<SleepingPacer> {
+    Bench() { MakeEveryGroupDiffer(store.Profiles[1]); }
 
     // What the window does when a profile tab is clicked.
     void switchProfile() {
@@ -52,14 +36,6 @@ struct Bench {
         link->mark(ChangeMarks::All());
         link->ApplySettings();
     }
-
-    SettingsStore store;
-    MacroLibraryTree library;
-    SilentDeviceLinkHost host;
-    SleepingPacer pacer;
-    hid::EmulatedMouse mouse;
-    std::unique_ptr<hid::HidBackend> backend;
-    std::unique_ptr<DeviceLink> link;
 };
 
 // Only the request is timed; the pass it starts is waited for outside the

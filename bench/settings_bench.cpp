@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 class BenchFolder {
 public:
     BenchFolder() {
-        folder_ = fs::temp_directory_path() / ("gm-settings-bench-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        gm::EnsureDataFolders(folder_);
+        m_folder = fs::temp_directory_path() / ("gm-settings-bench-" + std::to_string(::getpid()));
+        fs::remove_all(m_folder);
+        gm::EnsureDataFolders(m_folder);
         gm::Utf16LineWriter language;
         language.writeLine(u"[Setting]");
         language.writeLine(u"0=English");
@@ -41,15 +41,15 @@ public:
         selection.writePair(u"Language", u"EN");
         selection.commit(config() / "LanSetting.ini");
         gm::LoadLanguage(config());
-        auto store = std::make_unique<gm::SettingsStore>(folder_ / "");
+        auto store = std::make_unique<gm::SettingsStore>(m_folder / "");
         gm::RunSettingsStartup(*store);
     }
-    ~BenchFolder() { fs::remove_all(folder_); }
-    fs::path data() const { return folder_ / ""; }
-    fs::path config() const { return folder_ / "config"; }
+    ~BenchFolder() { fs::remove_all(m_folder); }
+    fs::path data() const { return m_folder / ""; }
+    fs::path config() const { return m_folder / "config"; }
 
 private:
-    fs::path folder_;
+    fs::path m_folder;
 };
 
 BenchFolder& Folder() {

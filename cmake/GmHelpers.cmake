@@ -32,6 +32,8 @@ function(gm_add_test)
 endfunction()
 
 # A libFuzzer target over one parser: fuzz/<name>.cpp defining LLVMFuzzerTestOneInput.
+# The libraries it tests are instrumented by the fuzz build as a whole (the
+# top-level GM_BUILD_FUZZ switch); the target adds libFuzzer's driver.
 function(gm_add_fuzzer name)
     cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
     add_executable(${name} ${name}.cpp)

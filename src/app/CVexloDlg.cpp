@@ -2,13 +2,14 @@
 
 #include "app/ConnectionNotice.h"
 #include "app/MainWindowControls.h"
-#include "app/TemporaryLayout.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowPlatform.h"
 #include "base/NumberText.h"
 #include "device/link/InputEvent.h"
 #include "pages/MainWindowIds.h"
+#include "pages/MainWindowLayout.h"
 #include "pages/NoticeDialogs.h"
+#include "pages/ProfileOperations.h"
 #include "settings/AssignButtonFunction.h"
 #include "settings/Language.h"
 #include "settings/ProfileFile.h"
@@ -30,6 +31,11 @@ namespace gm {
 namespace {
 
 constexpr int kTextAttention = 150;
+
+bool IsProfileTab(std::uint32_t id) {
+    return id >= mainid::FirstProfileTab &&
+           id < mainid::FirstProfileTab + static_cast<std::uint32_t>(mainid::ProfileTabCount);
+}
 constexpr int kTextSending = 146;
 
 std::u16string Utf16(const std::string& utf8) {
@@ -77,7 +83,7 @@ bool CVexloDlg::OnInitDialog() {
     SetWindowSize(size.width(), size.height());
     setFixedSize(size);
     InitUI(SkinRect{0, 0, size.width(), size.height()});
-    LoadFrameFromResource(QStringLiteral("resources/364.png"));
+    LoadFrameFromResource(MainWindowFrameName());
     move(MainWindowPosition(DesktopWorkArea(), UiScale));
 
     // "0" (or text that reads as 0) lets the window work at once; anything
@@ -130,7 +136,7 @@ void CVexloDlg::DrawWindow(QPainter& p, const SkinRect& client) {
 }
 
 bool CVexloDlg::RepaintsWholeWindow(std::uint32_t controlId) const {
-    return mainid::RepaintsWholeWindow(controlId);
+    return mainid::RepaintsWholeWindow(controlId) || SectionOfHeader(controlId).has_value();
 }
 
 // ---- Showing and hiding ------------------------------------------------------------
@@ -300,10 +306,9 @@ std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
     }
     if (second == ev::Click) {
         OnControlClick(message);
-    } else if (second == ev::RightClick && message >= ctl::kFirstProfileTab &&
-               message <= ctl::kLastProfileTab) {
+    } else if (second == ev::RightClick && IsProfileTab(message)) {
         OnProfileTabRightClick(message);
-    } else if (second == ev::Hover && message == ctl::kProfileListButton) {
+    } else if (second == ev::Hover && message == mainid::ProfileListButton) {
         OnProfileListHover();
     }
     return 0;
@@ -311,14 +316,14 @@ std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
 
 void CVexloDlg::OnControlClick(std::uint32_t id) {
     switch (id) {
-    case ctl::kClose:
+    case mainid::Exit:
         ExitProgram();
         return;
-    case ctl::kMinimise:
+    case mainid::Minimise:
     case ctl::kMinimiseAlt:
         HideWindow();
         return;
-    case ctl::kApply:
+    case mainid::Apply:
         m_link->mark({.buttons = true, .sensorGroup = true});
         m_link->ApplySettings();
         return;
@@ -326,32 +331,32 @@ void CVexloDlg::OnControlClick(std::uint32_t id) {
         m_link->ApplySettings();
         HideWindow();
         return;
-    case ctl::kFactoryReset:
+    case mainid::FactoryReset:
         FactoryReset();
         return;
-    case ctl::kMouseSettings:
+    case mainid::MouseSettings:
         if (m_platform == nullptr || !m_platform->OpenMouseSettings()) {
             m_prompts->Notice(this, TextTable[kTextAttention],
                               u"This desktop's mouse settings could not be found.");
         }
         return;
-    case ctl::kDocumentationLink:
+    case mainid::DocumentationLink:
         if (m_platform == nullptr || !m_platform->OpenDocumentation()) {
             m_prompts->Notice(this, TextTable[kTextAttention],
                               u"The documentation could not be opened.");
         }
         return;
-    case ctl::kProfileListButton:
+    case mainid::ProfileListButton:
         OnProfileListButton();
         return;
     default:
         break;
     }
-    if (ctl::IsSectionHeader(id)) {
+    if (SectionOfHeader(id)) {
         SwitchSection(id);
-    } else if (id >= ctl::kFirstProfileTab && id <= ctl::kLastProfileTab) {
-        SwitchToProfile(static_cast<int>(id - ctl::kFirstProfileTab));
-    } else if (ctl::IsProfileButton(id)) {
+    } else if (IsProfileTab(id)) {
+        SwitchToProfile(static_cast<int>(id - mainid::FirstProfileTab));
+    } else if (ProfileButtonOperation(id)) {
         OnProfileButton(id);
     }
     // The macro manager (2062), the function menus of the button combos
@@ -552,13 +557,13 @@ void CVexloDlg::ShowBattery() {
     const std::uint8_t level = m_link->batteryLevel();
     const device::ChargeState charge = m_link->chargeState();
     m_batteryStep = m_batteryStep >= 100 ? 25 : m_batteryStep + 25;
-    if (auto* battery = Control<CBattery>(ctl::kBattery)) {
+    if (auto* battery = Control<CBattery>(mainid::Battery)) {
         battery->SetChargeLevel(m_batteryStep);
         battery->SetLevel(level);
         battery->SetMode(static_cast<int>(charge));
         RepaintRect(battery->GetBounds());
     }
-    if (auto* text = Control<CStaticText>(ctl::kBatteryText)) {
+    if (auto* text = Control<CStaticText>(mainid::BatteryPercent)) {
         text->SetCaption(FormatDecimal(level) + u"%");
         text->SetVisible(charge != device::ChargeState::Charging);
         RepaintRect(text->GetBounds());

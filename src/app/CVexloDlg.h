@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace gm {
 class CAttentionDlg;
 class CWindowPlatform;
 struct PopupResult;
+struct ProfilePopupAction;
 
 // The main window: builds the page controls, routes what they report, keeps
 // the device link going through its timers and its notification descriptor,
@@ -162,6 +164,10 @@ private:
     static constexpr std::uint32_t kMsgStartupNotice = 0x8003;
     static constexpr std::uint32_t kMsgSensorChanged = 0x8004;
 
+    // The popup slots of the profile list and of one profile's menu.
+    static constexpr int kProfileListSlot = 7;
+    static constexpr int kProfileMenuSlot = 8;
+
     static bool StartReportNeedsNotice(const StartupReport& report);
 
     void ShowInFront();
@@ -207,7 +213,10 @@ private:
     void OnProfileListButton();
     void OnProfileListHover();
     void OnProfileButton(std::uint32_t id);
+    void ActOnProfilePopup(const ProfilePopupAction& action);
+    int ProfileListCodeOf(int profile) const;
     void RunPendingProfileOperation();
+    void RunProfileOperationNow(ProfileOperation operation, int profile);
 
     template <class T> T* Control(std::uint32_t id) const {
         return dynamic_cast<T*>(FindControl(id));
@@ -239,6 +248,10 @@ private:
     bool m_deferredSavePending = false;
     std::string m_reportedSaveFailure;
     int m_keySequenceState = 0;
+
+    std::optional<ProfileOperation> m_pendingProfileOperation;
+    int m_pendingProfileSlot = 0;
+    bool m_profileListWasOpen = false;
 
     COsdPresenter m_osd;
     std::vector<std::unique_ptr<CAttentionDlg>> m_notices;

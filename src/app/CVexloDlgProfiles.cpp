@@ -1,21 +1,155 @@
-// Profiles on the main window: the tabs' context menu, the list popup, and
-// the operations they and the profile buttons start.
+// Profiles on the main window: the tabs' menu, the list popup, and the
+// operations they and the profile buttons start.
 
 #include "app/CVexloDlg.h"
+#include "pages/MainWindowIds.h"
+#include "pages/ProfilePopups.h"
+#include "settings/ProfileList.h"
 
 namespace gm {
 
 bool CVexloDlg::IsProfileMessage(std::uint32_t message) {
-    return message == 1124 || message == 1125 || message == 1126 || message == 1164 ||
-           message == 1165;
+    return message == profilemsg::ListChoice || message == profilemsg::ListDeactivated ||
+           message == profilemsg::MenuChoice || message == profilemsg::MenuDeactivated;
 }
 
-// Until the profile operations are merged.
-void CVexloDlg::OnProfileMessage(std::uint32_t, std::intptr_t, std::intptr_t) {}
-void CVexloDlg::OnProfileTabRightClick(std::uint32_t) {}
-void CVexloDlg::OnProfileListButton() {}
-void CVexloDlg::OnProfileListHover() {}
-void CVexloDlg::OnProfileButton(std::uint32_t) {}
-void CVexloDlg::RunPendingProfileOperation() {}
+void CVexloDlg::OnProfileMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second) {
+    switch (message) {
+    case profilemsg::ListChoice:
+        if (first == static_cast<std::intptr_t>(mainid::ProfileCombo)) {
+            // The hidden profile combo opens the same list below itself.
+            if (second == ev::Click) {
+                if (const CControlBase* combo = FindControl(mainid::ProfileCombo)) {
+                    OpenProfileListPopup(*this, kProfileListSlot,
+                                         mapToGlobal(combo->GetBounds().ToQRect().bottomLeft()),
+                                         static_cast<std::int32_t>(mainid::ProfileCombo), Store());
+                }
+            }
+            return;
+        }
+        ActOnProfilePopup(ProfileListChoice(Store(), first, second));
+        return;
+    case profilemsg::MenuChoice:
+        ActOnProfilePopup(ProfileMenuChoice(first, second));
+        return;
+    case profilemsg::MenuDeactivated:
+        // A click elsewhere: the menu goes, and the list with it unless the
+        // list itself was clicked.
+        ClosePopup(kProfileMenuSlot);
+        if (CWndPopup* list = Popup(kProfileListSlot); list != nullptr && !list->isActiveWindow()) {
+            ClosePopup(kProfileListSlot);
+        }
+        return;
+    case profilemsg::ListDeactivated:
+        // The list gives way to a menu it opened; anything else closes it.
+        if (Popup(kProfileMenuSlot) == nullptr) {
+            ClosePopup(kProfileListSlot);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void CVexloDlg::ActOnProfilePopup(const ProfilePopupAction& action) {
+    switch (action.kind) {
+    case ProfilePopupAction::Kind::None:
+        return;
+    case ProfilePopupAction::Kind::Switch:
+        ClosePopup(kProfileMenuSlot);
+        ClosePopup(kProfileListSlot);
+        SwitchToProfile(action.profile);
+        RepaintAll();
+        return;
+    case ProfilePopupAction::Kind::OpenMenu:
+        if (const auto* list = dynamic_cast<const CComboProfilePopup*>(Popup(kProfileListSlot))) {
+            OpenProfileMenuPopup(*this, kProfileMenuSlot,
+                                 BesideListRow(*list, ProfileListCodeOf(action.profile)),
+                                 action.profile);
+        }
+        return;
+    case ProfilePopupAction::Kind::Run:
+        // Once the popups have closed: the operation may open dialogs.
+        ClosePopup(kProfileMenuSlot);
+        ClosePopup(kProfileListSlot);
+        m_pendingProfileOperation = action.operation;
+        m_pendingProfileSlot = action.profile;
+        SetTimer(kTimerProfileOperation, kProfileOperationDelayMs);
+        return;
+    }
+}
+
+int CVexloDlg::ProfileListCodeOf(int profile) const {
+    const std::vector<int> shown = VisibleProfiles(m_data->store);
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+        if (shown[row] == profile) {
+            return kProfileListFirstCode + static_cast<int>(row);
+        }
+    }
+    return kProfileListFirstCode;
+}
+
+void CVexloDlg::OnProfileTabRightClick(std::uint32_t tabId) {
+    if (const CControlBase* tab = FindControl(tabId)) {
+        OpenProfileMenuPopup(*this, kProfileMenuSlot, BesideControl(*this, *tab),
+                             static_cast<int>(tabId - mainid::FirstProfileTab));
+    }
+}
+
+void CVexloDlg::OnProfileListHover() {
+    // A press on the button takes the focus from an open list, which then
+    // closes; the click that follows must not open it again at once.
+    m_profileListWasOpen = Popup(kProfileListSlot) != nullptr;
+}
+
+void CVexloDlg::OnProfileListButton() {
+    const bool wasOpen = m_profileListWasOpen || Popup(kProfileListSlot) != nullptr;
+    m_profileListWasOpen = false;
+    ClosePopup(kProfileMenuSlot);
+    if (wasOpen) {
+        ClosePopup(kProfileListSlot);
+        return;
+    }
+    if (const CControlBase* button = FindControl(mainid::ProfileListButton)) {
+        // Above the button, which sits at the bottom edge of the window.
+        OpenProfileListPopup(*this, kProfileListSlot, BesideControl(*this, *button),
+                             static_cast<std::int32_t>(mainid::ProfileListButton), Store());
+    }
+}
+
+void CVexloDlg::OnProfileButton(std::uint32_t id) {
+    if (id == mainid::AddProfile) {
+        // The add entry below the tabs: refused at once when all five are shown.
+        ActOnProfilePopup(AddEntryChoice(Store()));
+        return;
+    }
+    if (const std::optional<ProfileOperation> operation = ProfileButtonOperation(id)) {
+        RunProfileOperationNow(*operation, GetCurrentProfile(Store().AppConfig));
+    }
+}
+
+void CVexloDlg::RunPendingProfileOperation() {
+    if (m_pendingProfileOperation) {
+        const ProfileOperation operation = *m_pendingProfileOperation;
+        m_pendingProfileOperation.reset();
+        RunProfileOperationNow(operation, m_pendingProfileSlot);
+    }
+}
+
+void CVexloDlg::RunProfileOperationNow(ProfileOperation operation, int profile) {
+    const ProfileOperationOutcome outcome =
+        RunProfileOperation(operation, profile, Store(), this, m_prompts->ProfileSeam());
+    if (outcome.saveFailed) {
+        // The notice has said why; a later save tries again.
+        m_deferredSavePending = true;
+    }
+    if (outcome.currentProfileChanged) {
+        m_link->mark(device::ChangeMarks::All());
+        SetTimer(kTimerApply, kApplyDelayMs);
+    }
+    if (outcome.modelChanged) {
+        RefreshFromModel();
+    }
+}
 
 } // namespace gm

@@ -4,8 +4,8 @@
 
 #include "app/CVexloDlg.h"
 #include "app/MainWindowControls.h"
-#include "app/TemporaryLayout.h"
 #include "base/NumberText.h"
+#include "pages/MainWindowLayout.h"
 #include "settings/Language.h"
 #include "settings/ProfileList.h"
 #include "skin/ButtonControls.h"
@@ -82,26 +82,24 @@ void CVexloDlg::RefreshProfileTabs() {
     const SettingsStore& store = Store();
     const int current = GetCurrentProfile(store.AppConfig);
     SharedSkinState().ProfileTabIndex = current;
-    if (auto* combo = Control<CComboButton>(ctl::kProfileCombo)) {
+    if (auto* combo = Control<CComboButton>(mainid::ProfileCombo)) {
         combo->SetValueText(GetProfilePairValue(store.CurrentProfile(), kPairProfileName));
     }
-    const std::vector<int> visible = VisibleProfiles(store);
     for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
         if (CControlBase* tab =
-                FindControl(ctl::kFirstProfileTab + static_cast<std::uint32_t>(i))) {
+                FindControl(mainid::FirstProfileTab + static_cast<std::uint32_t>(i))) {
             tab->SetText(GetProfilePairValue(store.Profiles[i], kPairProfileName));
-            tab->SetVisible(std::find(visible.begin(), visible.end(), static_cast<int>(i)) !=
-                            visible.end());
         }
     }
-    PlaceProfileTabs(*this, visible);
+    // The show list decides which tabs are there and in which order.
+    PlaceProfileTabs(*this, VisibleProfiles(store));
 }
 
 void CVexloDlg::RefreshButtons() {
     const ProfileRecord& profile = Store().CurrentProfile();
     for (std::size_t i = 0; i < ButtonCount; ++i) {
         if (auto* combo =
-                Control<CComboButton>(ctl::kFirstButtonCombo + static_cast<std::uint32_t>(i))) {
+                Control<CComboButton>(mainid::FirstButtonCombo + static_cast<std::uint32_t>(i))) {
             combo->SetValueText(profile.Buttons[i].KeyName);
             RepaintRect(combo->GetBounds());
         }
@@ -116,19 +114,19 @@ void CVexloDlg::RefreshDpiSection() {
     for (std::uint32_t k = 0; k < DpiLevelCount; ++k) {
         const bool enabled = (profile.DPIOffOnFlag & (1u << k)) != 0;
         const std::uint16_t step = profile.XYSetting[k];
-        if (auto* check = Control<CCheckButton>(ctl::kFirstDpiCheck + k)) {
+        if (auto* check = Control<CCheckButton>(mainid::FirstDpiCheck + k)) {
             check->SetChecked(enabled);
         }
-        if (auto* button = Control<CDPIRadioButton>(ctl::kFirstDpiButton + k)) {
+        if (auto* button = Control<CDPIRadioButton>(mainid::FirstDpiButton + k)) {
             button->SetTextColour(static_cast<int>(k) == activeSlot ? kActiveLevelColour
                                                                     : kTextGrey);
             button->SetDpiValue(static_cast<int>(StepIndexToDpi(store.DpiTable, step) / 50));
             button->SetLocked(!enabled);
         }
-        if (auto* colour = Control<CColorSelectButton>(ctl::kFirstDpiColour + k)) {
+        if (auto* colour = Control<CColorSelectButton>(mainid::FirstDpiColour + k)) {
             colour->SetColour(profile.DPILevelIndication[k]);
         }
-        for (std::uint32_t first : {ctl::kFirstDpiSlider, ctl::kFirstDpiBar}) {
+        for (std::uint32_t first : {mainid::FirstDpiSlider, mainid::FirstDpiBar}) {
             if (auto* bar = Control<CVerticalSliderControl>(first + k)) {
                 bar->SetLevel(step);
             }
@@ -143,12 +141,12 @@ void CVexloDlg::RefreshLightingSection() {
     const bool perMode = mode >= 0 && mode < static_cast<int>(LightingModeCount);
     const std::size_t m = perMode ? static_cast<std::size_t>(mode) : 0;
 
-    if (auto* combo = Control<CComboButton>(ctl::kLightingCombo)) {
+    if (auto* combo = Control<CComboButton>(mainid::LightingCombo)) {
         combo->SetValueText(lighting.Lighting1Name);
     }
     const LightingVisibility show = VisibilityOfMode(mode);
     for (std::uint32_t slot = 0; slot < 8; ++slot) {
-        if (auto* colour = Control<CColorSelectCheckButton>(ctl::kFirstColourSlot + slot)) {
+        if (auto* colour = Control<CColorSelectCheckButton>(mainid::FirstColourSlot + slot)) {
             colour->SetColour(lighting.Lighting1FixedColor[m][slot]);
             colour->SetChecked(lighting.Lighting1ColorSelected[m][slot] != 0);
             colour->SetShown(slot == 0   ? show.firstColour
@@ -165,49 +163,50 @@ void CVexloDlg::RefreshLightingSection() {
             }
         }
     };
-    setShown({ctl::kColourSlotsLabel}, show.firstColour);
-    setShown({ctl::kSpeedSlider, ctl::kSpeedText, ctl::kSpeedLabel, ctl::kSpeedTrack}, show.speed);
-    setShown({ctl::kBrightnessSlider, ctl::kBrightnessText, ctl::kBrightnessLabel,
-              ctl::kBrightnessTrack},
+    setShown({mainid::ColoursLabel}, show.firstColour);
+    setShown({mainid::SpeedSlider, mainid::SpeedValue, mainid::SpeedLabel, mainid::SpeedTrack},
+             show.speed);
+    setShown({mainid::BrightnessSlider, mainid::BrightnessValue, mainid::BrightnessLabel,
+              mainid::BrightnessTrack},
              show.brightness);
-    setShown({ctl::kDirectionUp, ctl::kDirectionDown, ctl::kDirectionLabel}, show.direction);
+    setShown({mainid::DirectionUp, mainid::DirectionDown, mainid::DirectionLabel}, show.direction);
 
     if (!perMode) {
         return;
     }
-    if (auto* speed = Control<CSliderControl>(ctl::kSpeedSlider)) {
+    if (auto* speed = Control<CSliderControl>(mainid::SpeedSlider)) {
         speed->SetStopIndex(lighting.Lighting1Speed[m]);
-        if (auto* text = Control<CStaticText>(ctl::kSpeedText)) {
+        if (auto* text = Control<CStaticText>(mainid::SpeedValue)) {
             text->SetCaption(FormatDecimal(speed->StopIndex() + 1));
         }
     }
-    if (auto* brightness = Control<CSliderControl>(ctl::kBrightnessSlider)) {
+    if (auto* brightness = Control<CSliderControl>(mainid::BrightnessSlider)) {
         brightness->SetStopIndex(lighting.Lighting1Brightness[m]);
-        if (auto* text = Control<CStaticText>(ctl::kBrightnessText)) {
+        if (auto* text = Control<CStaticText>(mainid::BrightnessValue)) {
             text->SetCaption(BrightnessText(brightness->StopIndex()));
         }
     }
-    SelectRadioButton(lighting.Lighting1Direction[m] != 0 ? ctl::kDirectionUp
-                                                          : ctl::kDirectionDown);
+    SelectRadioButton(lighting.Lighting1Direction[m] != 0 ? mainid::DirectionUp
+                                                          : mainid::DirectionDown);
 }
 
 void CVexloDlg::RefreshRateAndSensorOptions() {
     const ProfileRecord& profile = Store().CurrentProfile();
     const int rate = std::min<int>(profile.PollingRateValue[0], 3);
-    SelectRadioButton(ctl::kFirstRateRadio + static_cast<std::uint32_t>(rate));
+    SelectRadioButton(mainid::Rate125 + static_cast<std::uint32_t>(rate));
     for (std::uint32_t i = 0; i < 4; ++i) {
-        if (CControlBase* text = FindControl(ctl::kFirstRateText + i)) {
+        if (CControlBase* text = FindControl(mainid::FirstRateText + i)) {
             text->SetShown(static_cast<int>(i) == rate);
         }
     }
 
-    SelectRadioButton(Pair(profile, kPairLiftDetectionHeight) == 1 ? ctl::kLiftOffLow
-                                                                   : ctl::kLiftOffHigh);
+    SelectRadioButton(Pair(profile, kPairLiftDetectionHeight) == 1 ? mainid::LiftOffLow
+                                                                   : mainid::LiftOffHigh);
 
-    if (auto* debounce = Control<CSliderControl>(ctl::kDebounceSlider)) {
+    if (auto* debounce = Control<CSliderControl>(mainid::DebounceSlider)) {
         const int stop = std::clamp(Pair(profile, kPairKeyDebounce) / 2, 0, kDebounceStops - 1);
         debounce->SetStopIndex(stop);
-        if (auto* text = Control<CStaticText>(ctl::kDebounceText)) {
+        if (auto* text = Control<CStaticText>(mainid::DebounceValue)) {
             text->SetCaption(FormatDecimal(debounce->StopIndex() * 2) + u"ms");
         }
     }
@@ -223,16 +222,16 @@ void CVexloDlg::RefreshPointerAndPower() {
     selection = (selection & ~kXDpiMask) | (xDpi >= 0 && xDpi <= 5 ? 1u << xDpi : 0x40u);
 
     const bool page = Pair(profile, kPairScrollWheelPageEnable) == 1;
-    SelectRadioButton(page ? ctl::kScrollPage : ctl::kScrollLines);
+    SelectRadioButton(page ? mainid::ScrollByPage : mainid::ScrollByLines);
 
     const struct {
         std::uint32_t slider;
         std::uint32_t text;
         ProfilePairPosition pair;
     } sliders[] = {
-        {ctl::kScrollSpeedSlider, ctl::kScrollSpeedText, kPairScrollWheelSpeed},
-        {ctl::kPointerSpeedSlider, ctl::kPointerSpeedText, kPairPointerSpeed},
-        {ctl::kDoubleClickSlider, ctl::kDoubleClickText, kPairDoubleClickSpeed},
+        {mainid::ScrollSpeedSlider, mainid::ScrollSpeedValue, kPairScrollWheelSpeed},
+        {mainid::PointerSpeedSlider, mainid::PointerSpeedValue, kPairPointerSpeed},
+        {mainid::DoubleClickSlider, mainid::DoubleClickValue, kPairDoubleClickSpeed},
     };
     for (const auto& s : sliders) {
         if (auto* slider = Control<CSliderControl>(s.slider)) {
@@ -242,40 +241,33 @@ void CVexloDlg::RefreshPointerAndPower() {
             }
         }
     }
-    if (CControlBase* scroll = FindControl(ctl::kScrollSpeedSlider)) {
+    if (CControlBase* scroll = FindControl(mainid::ScrollSpeedSlider)) {
         scroll->SetLocked(page);
     }
-    if (auto* acceleration = Control<CCheckButton>(ctl::kAcceleration)) {
+    if (auto* acceleration = Control<CCheckButton>(mainid::PrecisionCheck)) {
         acceleration->SetChecked(Pair(profile, kPairAccelerationEnable) == 1);
     }
 
-    if (auto* moving = Control<CCheckButton>(ctl::kMovingLighting)) {
+    if (auto* moving = Control<CCheckButton>(mainid::MoveLightingCheck)) {
         moving->SetChecked(Pair(profile, kPairMoveLightingOnOffMode) == 1);
     }
-    if (auto* wakeup = Control<CCheckButton>(ctl::kMotionWakeup)) {
+    if (auto* wakeup = Control<CCheckButton>(mainid::MotionWakeupCheck)) {
         wakeup->SetChecked(Pair(profile, kPairMotionWakeup) == 1);
     }
     const std::int32_t minutes = Pair(profile, kPairPowerDownTime);
-    if (auto* power = Control<CPowerManageButton>(ctl::kPowerButton)) {
+    if (auto* power = Control<CPowerManageButton>(mainid::PowerFan)) {
         power->SetPowerValue(minutes);
     }
-    if (auto* text = Control<CStaticText>(ctl::kPowerText)) {
+    if (auto* text = Control<CStaticText>(mainid::PowerTimeText)) {
         text->SetCaption(TextTable[266] + FormatDecimal(minutes) + TextTable[267]);
     }
 }
 
 void CVexloDlg::ShowSensorDependentControls() {
     const SensorDpiTable& table = Store().DpiTable;
-    if (CControlBase* header = FindControl(ctl::kLiftOffHeader)) {
-        header->SetVisible(table.SensorFamilyFlag == 1);
-    }
-    for (std::uint32_t k = 0; k < DpiLevelCount; ++k) {
-        for (std::uint32_t first : {ctl::kFirstDpiSlider, ctl::kFirstDpiBar}) {
-            if (auto* bar = Control<CVerticalSliderControl>(first + k)) {
-                bar->SetStepCount(static_cast<int>(table.DpiStepCount));
-            }
-        }
-    }
+    ShowLiftOffSection(*this, table.SensorFamilyFlag == 1);
+    SetDpiStepCount(*this, static_cast<int>(table.DpiStepCount));
+    LayoutMainWindowSections(*this);
 }
 
 void CVexloDlg::UpdateModelFromControls() {
@@ -301,28 +293,30 @@ void CVexloDlg::UpdateModelFromControls() {
         }
     }
     setPair(kPairXDpi, xDpi);
-    setPair(kPairScrollWheelPageEnable, RadioSelected(ctl::kScrollPage) ? 1 : 0);
+    setPair(kPairScrollWheelPageEnable, RadioSelected(mainid::ScrollByPage) ? 1 : 0);
     setPair(kPairMoveLightingOnOffMode,
-            checked(ctl::kMovingLighting, Pair(profile, kPairMoveLightingOnOffMode) == 1) ? 1 : 0);
+            checked(mainid::MoveLightingCheck, Pair(profile, kPairMoveLightingOnOffMode) == 1) ? 1
+                                                                                               : 0);
     setPair(kPairMotionWakeup,
-            checked(ctl::kMotionWakeup, Pair(profile, kPairMotionWakeup) == 1) ? 1 : 0);
-    if (const auto* power = Control<CPowerManageButton>(ctl::kPowerButton)) {
+            checked(mainid::MotionWakeupCheck, Pair(profile, kPairMotionWakeup) == 1) ? 1 : 0);
+    if (const auto* power = Control<CPowerManageButton>(mainid::PowerFan)) {
         setPair(kPairPowerDownTime, power->PowerValue());
     }
 
     const std::int32_t scroll =
-        stopOf(ctl::kScrollSpeedSlider, Pair(profile, kPairScrollWheelSpeed));
+        stopOf(mainid::ScrollSpeedSlider, Pair(profile, kPairScrollWheelSpeed));
     setPair(kPairScrollWheelSpeed, scroll);
     // Tilting follows the scroll speed when there is no slider of its own.
     setPair(kPairTiltSpeed, stopOf(ctl::kTiltSpeedSlider, scroll));
-    setPair(kPairPointerSpeed, stopOf(ctl::kPointerSpeedSlider, Pair(profile, kPairPointerSpeed)));
+    setPair(kPairPointerSpeed,
+            stopOf(mainid::PointerSpeedSlider, Pair(profile, kPairPointerSpeed)));
     setPair(kPairDoubleClickSpeed,
-            stopOf(ctl::kDoubleClickSlider, Pair(profile, kPairDoubleClickSpeed)));
+            stopOf(mainid::DoubleClickSlider, Pair(profile, kPairDoubleClickSpeed)));
 
     profile.CurrentDPILevel = static_cast<std::uint8_t>(m_deviceDpiLevel);
     std::uint8_t enabled = 0;
     for (std::uint32_t k = 0; k < DpiLevelCount; ++k) {
-        if (checked(ctl::kFirstDpiCheck + k, (profile.DPIOffOnFlag & (1u << k)) != 0)) {
+        if (checked(mainid::FirstDpiCheck + k, (profile.DPIOffOnFlag & (1u << k)) != 0)) {
             enabled = static_cast<std::uint8_t>(enabled | (1u << k));
         }
     }
@@ -333,16 +327,16 @@ void CVexloDlg::UpdateModelFromControls() {
     if (mode >= 0 && mode < static_cast<int>(LightingModeCount)) {
         const auto m = static_cast<std::size_t>(mode);
         lighting.Lighting1Speed[m] =
-            static_cast<std::uint8_t>(stopOf(ctl::kSpeedSlider, lighting.Lighting1Speed[m]));
+            static_cast<std::uint8_t>(stopOf(mainid::SpeedSlider, lighting.Lighting1Speed[m]));
         lighting.Lighting1Brightness[m] = static_cast<std::uint8_t>(
-            stopOf(ctl::kBrightnessSlider, lighting.Lighting1Brightness[m]));
-        lighting.Lighting1Direction[m] = RadioSelected(ctl::kDirectionUp) ? 1 : 0;
+            stopOf(mainid::BrightnessSlider, lighting.Lighting1Brightness[m]));
+        lighting.Lighting1Direction[m] = RadioSelected(mainid::DirectionUp) ? 1 : 0;
     }
 
     setPair(kPairAccelerationEnable,
-            checked(ctl::kAcceleration, Pair(profile, kPairAccelerationEnable) == 1) ? 1 : 0);
-    setPair(kPairLiftDetectionHeight, RadioSelected(ctl::kLiftOffLow) ? 1 : 2);
-    const auto* debounce = Control<CSliderControl>(ctl::kDebounceSlider);
+            checked(mainid::PrecisionCheck, Pair(profile, kPairAccelerationEnable) == 1) ? 1 : 0);
+    setPair(kPairLiftDetectionHeight, RadioSelected(mainid::LiftOffLow) ? 1 : 2);
+    const auto* debounce = Control<CSliderControl>(mainid::DebounceSlider);
     setPair(kPairKeyDebounce, debounce != nullptr ? debounce->StopIndex() * 2 : 12);
 }
 

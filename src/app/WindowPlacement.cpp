@@ -1,5 +1,7 @@
 #include "app/WindowPlacement.h"
 
+#include "pages/MainWindowLayout.h"
+
 namespace gm {
 
 double ChooseUiScale(QSize area) {

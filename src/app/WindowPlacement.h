@@ -6,10 +6,6 @@
 
 namespace gm {
 
-// The main window's design size at scale 1.
-inline constexpr int kMainWindowDesignWidth = 1127;
-inline constexpr int kMainWindowDesignHeight = 740;
-
 // 2 above 2400 x 1600, 1.5 above 1800 x 1200, else 1; the area is the
 // primary screen's available geometry in device-independent pixels, so
 // Qt's own high-DPI scaling comes on top and stays right.

@@ -6,8 +6,7 @@ namespace gm {
 
 void CWindowPrompts::Notice(QWidget* parent, const std::u16string& title,
                             const std::u16string& text) {
-    CAttentionDlg notice(title, text, parent);
-    notice.RunModal();
+    ShowNoticeModally(parent, title, text);
 }
 
 bool CWindowPrompts::ConfirmFactoryReset(QWidget*) {
@@ -20,6 +19,26 @@ bool CWindowPrompts::ConfirmFactoryReset(QWidget*) {
 void CWindowPrompts::Progress(QWidget* parent, const std::u16string& text) {
     CProgressBarDlg progress(u"", text, parent);
     progress.RunModal();
+}
+
+int CWindowPrompts::RunDialog(CDlgBase& dialog) {
+    return RunDialogModally(dialog);
+}
+
+std::filesystem::path CWindowPrompts::ChooseProfileFile(QWidget* parent,
+                                                        const ProfileFileRequest& request) {
+    return ChooseProfileFileWithDialog(parent, request);
+}
+
+ProfileUiSeam CWindowPrompts::ProfileSeam() {
+    ProfileUiSeam seam;
+    seam.runDialog = [this](CDlgBase& dialog) { return RunDialog(dialog); };
+    seam.chooseFile = [this](QWidget* parent, const ProfileFileRequest& request) {
+        return ChooseProfileFile(parent, request);
+    };
+    seam.showNotice = [this](QWidget* parent, const std::u16string& title,
+                             const std::u16string& text) { Notice(parent, title, text); };
+    return seam;
 }
 
 } // namespace gm

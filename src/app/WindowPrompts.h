@@ -1,10 +1,15 @@
 #pragma once
 
+#include "pages/ProfileOperations.h"
+
+#include <filesystem>
 #include <string>
 
 class QWidget;
 
 namespace gm {
+
+class CDlgBase;
 
 // The modal dialogs the main window runs to ask or tell the user something.
 // The window goes through one of these, so a test can answer in place of
@@ -19,6 +24,14 @@ public:
     virtual bool ConfirmFactoryReset(QWidget* parent);
     // The short progress bar that closes itself.
     virtual void Progress(QWidget* parent, const std::u16string& text);
+    // A profile name dialog, run to its end: kResultOk or kResultCancel.
+    virtual int RunDialog(CDlgBase& dialog);
+    // The file a profile is imported from or exported to; empty when cancelled.
+    virtual std::filesystem::path ChooseProfileFile(QWidget* parent,
+                                                    const ProfileFileRequest& request);
+
+    // The same answers for the profile operations.
+    ProfileUiSeam ProfileSeam();
 };
 
 } // namespace gm

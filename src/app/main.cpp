@@ -2,6 +2,11 @@
 
 #include "app/AppOptions.h"
 #include "app/CVexloDlg.h"
+#include "app/WindowPlatform.h"
+#include "app/platform/DesktopIntegration.h"
+#include "app/platform/EmulatedMouseWindow.h"
+#include "app/platform/SingleInstance.h"
+#include "app/platform/TrayIcon.h"
 #include "device/hid/EmulatedMouse.h"
 #include "device/hid/HidrawBackend.h"
 #include "device/link/Pacer.h"
@@ -41,6 +46,19 @@ void OpenDevice(const AppOptions& options, DeviceAccess& access) {
     }
 }
 
+// What this desktop offers the window: the tray, its mouse settings and a
+// browser for the documentation.
+class DesktopPlatform final : public CWindowPlatform {
+public:
+    explicit DesktopPlatform(const CTrayIcon& tray) : m_tray(tray) {}
+    bool TrayAvailable() const override { return !m_tray.HideMinimises(); }
+    bool OpenMouseSettings() override { return gm::OpenMouseSettings(); }
+    bool OpenDocumentation() override { return gm::OpenDocumentation(); }
+
+private:
+    const CTrayIcon& m_tray;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -51,7 +69,8 @@ int main(int argc, char* argv[]) {
         std::cerr << "gaming-mouse: " << parsed.error << "\n\n" << AppUsage();
         return 2;
     }
-    if (parsed.options.help) {
+    const AppOptions& options = parsed.options;
+    if (options.help) {
         std::cout << AppUsage();
         return 0;
     }
@@ -60,17 +79,47 @@ int main(int argc, char* argv[]) {
     // The window hides into the tray; a closed notice must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One copy per user. A second one started by the user brings the first
+    // to the front; one started for the mouse has nothing to add.
+    SingleInstance instance;
+    if (instance.Start(options.autostart ? SingleInstance::HandOver::Skip
+                                         : SingleInstance::HandOver::Send) ==
+        InstanceRole::Second) {
+        return 0;
+    }
+
     DeviceAccess access;
-    OpenDevice(parsed.options, access);
+    OpenDevice(options, access);
 
     UserDataOptions dataOptions;
-    dataOptions.folder = parsed.options.dataDir;
+    dataOptions.folder = options.dataDir;
     CVexloDlg window(dataOptions, *access.backend, access.pacer);
-    window.SetOnExit([] { QCoreApplication::quit(); });
-    window.SetQuietWithoutMouse(parsed.options.autostart);
+    CTrayIcon tray;
+    DesktopPlatform platform(tray);
+    window.SetPlatform(&platform);
+    window.SetQuietWithoutMouse(options.autostart);
+    window.SetOnExit([&tray] {
+        tray.Remove();
+        QCoreApplication::quit();
+    });
+    instance.SetHandOverHandler([&window] { window.SendMessage(CVexloDlg::kMsgHandOver, 0, 0); });
+    tray.SetCommandHandler([&window](std::uint32_t command) { window.SendMessage(command, 0, 0); });
+
     if (!window.OnInitDialog()) {
         std::cerr << "gaming-mouse: " << window.StartError() << '\n';
         return 1;
     }
+    // After the window: the menu speaks the language it loaded.
+    tray.Add();
+
+    std::unique_ptr<CEmulatedMouseWindow> emulated;
+    if (access.mouse) {
+        emulated = std::make_unique<CEmulatedMouseWindow>(*access.mouse);
+        emulated->show();
+    }
+    // However the program is told to end, what is pending is saved first.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
+        window.ExitProgram();
+    });
     return QApplication::exec();
 }

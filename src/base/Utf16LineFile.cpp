@@ -9,11 +9,11 @@ Utf16LineReader::Utf16LineReader(std::string_view fileBytes) {
     // byte is half a unit and cannot be text.
     const std::size_t start = fileBytes.size() >= 2 ? 2 : fileBytes.size();
     const std::size_t units = (fileBytes.size() - start) / 2;
-    text_.resize(units);
+    m_text.resize(units);
     for (std::size_t i = 0; i < units; ++i) {
         const auto lo = static_cast<unsigned char>(fileBytes[start + 2 * i]);
         const auto hi = static_cast<unsigned char>(fileBytes[start + 2 * i + 1]);
-        text_[i] = static_cast<char16_t>(lo | (hi << 8));
+        m_text[i] = static_cast<char16_t>(lo | (hi << 8));
     }
 }
 
@@ -25,31 +25,33 @@ std::optional<Utf16LineReader> Utf16LineReader::open(const std::filesystem::path
 }
 
 bool Utf16LineReader::readLine(std::u16string& line) {
-    if (position_ >= text_.size())
+    if (m_position >= m_text.size())
         return false;
-    const std::size_t end = text_.find(u'\n', position_);
+    const std::size_t end = m_text.find(u'\n', m_position);
     if (end == std::u16string::npos) {
-        line.assign(text_, position_);
-        position_ = text_.size();
-    } else if (end == position_) {
+        line.assign(m_text, m_position);
+        m_position = m_text.size();
+    } else if (end == m_position) {
         line.assign(1, u'\n');
-        position_ = end + 1;
+        m_position = end + 1;
     } else {
-        line.assign(text_, position_, end - position_);
-        position_ = end + 1;
+        line.assign(m_text, m_position, end - m_position);
+        m_position = end + 1;
     }
-    ++lineNumber_;
+    ++m_lineNumber;
     return true;
 }
 
-Utf16LineWriter::Utf16LineWriter() { bytes_.assign("\xFF\xFE", 2); }
+Utf16LineWriter::Utf16LineWriter() {
+    m_bytes.assign("\xFF\xFE", 2);
+}
 
 void Utf16LineWriter::write(std::u16string_view text) {
-    const std::size_t at = bytes_.size();
-    bytes_.resize(at + 2 * text.size());
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + 2 * text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        bytes_[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
-        bytes_[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
+        m_bytes[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
+        m_bytes[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
     }
 }
 
@@ -65,7 +67,7 @@ void Utf16LineWriter::writePair(std::u16string_view key, std::u16string_view val
 }
 
 bool Utf16LineWriter::commit(const std::filesystem::path& path, std::string* error) const {
-    return WriteFileAtomically(path, bytes_, error);
+    return WriteFileAtomically(path, m_bytes, error);
 }
 
 bool SplitPairLine(std::u16string_view line, std::u16string& key, std::u16string& value) {

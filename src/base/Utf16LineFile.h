@@ -23,12 +23,12 @@ public:
     bool readLine(std::u16string& line);
 
     // 1-based number of the line last returned by readLine.
-    int lineNumber() const { return lineNumber_; }
+    int lineNumber() const { return m_lineNumber; }
 
 private:
-    std::u16string text_;
-    std::size_t position_ = 0;
-    int lineNumber_ = 0;
+    std::u16string m_text;
+    std::size_t m_position = 0;
+    int m_lineNumber = 0;
 };
 
 // Builds the bytes of a UTF-16LE line file: the byte-order mark FF FE first,
@@ -38,16 +38,16 @@ public:
     Utf16LineWriter();
 
     void write(std::u16string_view text);
-    void writeLine(std::u16string_view text); // text and LF
+    void writeLine(std::u16string_view text);                           // text and LF
     void writePair(std::u16string_view key, std::u16string_view value); // key=value LF
 
-    const std::string& bytes() const { return bytes_; }
+    const std::string& bytes() const { return m_bytes; }
 
     // Replaces the file atomically; false (and the old file kept) on any error.
     bool commit(const std::filesystem::path& path, std::string* error = nullptr) const;
 
 private:
-    std::string bytes_;
+    std::string m_bytes;
 };
 
 // Splits a pair line at the first "=". False when there is no "=", it is the

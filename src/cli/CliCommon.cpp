@@ -9,31 +9,31 @@
 namespace gm::cli {
 
 bool ArgList::takeFlag(std::string_view name) {
-    for (auto it = words_.begin(); it != words_.end(); ++it)
+    for (auto it = m_words.begin(); it != m_words.end(); ++it)
         if (*it == name) {
-            words_.erase(it);
+            m_words.erase(it);
             return true;
         }
     return false;
 }
 
 std::optional<std::string> ArgList::takeValue(std::string_view name, bool* missingValue) {
-    for (auto it = words_.begin(); it != words_.end(); ++it) {
+    for (auto it = m_words.begin(); it != m_words.end(); ++it) {
         if (*it == name) {
-            if (it + 1 == words_.end()) {
-                words_.erase(it);
+            if (it + 1 == m_words.end()) {
+                m_words.erase(it);
                 if (missingValue)
                     *missingValue = true;
                 return std::nullopt;
             }
             std::string value = *(it + 1);
-            words_.erase(it, it + 2);
+            m_words.erase(it, it + 2);
             return value;
         }
         if (it->size() > name.size() && it->compare(0, name.size(), name) == 0 &&
             (*it)[name.size()] == '=') {
             std::string value = it->substr(name.size() + 1);
-            words_.erase(it);
+            m_words.erase(it);
             return value;
         }
     }
@@ -42,14 +42,14 @@ std::optional<std::string> ArgList::takeValue(std::string_view name, bool* missi
 
 std::vector<std::string> ArgList::positional() const {
     std::vector<std::string> words;
-    for (const auto& word : words_)
+    for (const auto& word : m_words)
         if (word.rfind("--", 0) != 0)
             words.push_back(word);
     return words;
 }
 
 std::optional<std::string> ArgList::unknownOption() const {
-    for (const auto& word : words_)
+    for (const auto& word : m_words)
         if (word.rfind("--", 0) == 0)
             return word;
     return std::nullopt;
@@ -131,53 +131,53 @@ std::string JsonQuote(std::string_view utf8) {
 }
 
 void JsonWriter::separate() {
-    if (afterKey_) {
-        afterKey_ = false;
+    if (m_afterKey) {
+        m_afterKey = false;
         return;
     }
-    if (!first_.empty()) {
-        if (!first_.back())
-            out_ << ',';
-        first_.back() = false;
+    if (!m_first.empty()) {
+        if (!m_first.back())
+            m_out << ',';
+        m_first.back() = false;
     }
 }
 
 JsonWriter& JsonWriter::beginObject() {
     separate();
-    out_ << '{';
-    first_.push_back(true);
+    m_out << '{';
+    m_first.push_back(true);
     return *this;
 }
 
 JsonWriter& JsonWriter::endObject() {
-    first_.pop_back();
-    out_ << '}';
+    m_first.pop_back();
+    m_out << '}';
     return *this;
 }
 
 JsonWriter& JsonWriter::beginArray() {
     separate();
-    out_ << '[';
-    first_.push_back(true);
+    m_out << '[';
+    m_first.push_back(true);
     return *this;
 }
 
 JsonWriter& JsonWriter::endArray() {
-    first_.pop_back();
-    out_ << ']';
+    m_first.pop_back();
+    m_out << ']';
     return *this;
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
     separate();
-    out_ << JsonQuote(name) << ':';
-    afterKey_ = true;
+    m_out << JsonQuote(name) << ':';
+    m_afterKey = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::string_view text) {
     separate();
-    out_ << JsonQuote(text);
+    m_out << JsonQuote(text);
     return *this;
 }
 
@@ -187,18 +187,18 @@ JsonWriter& JsonWriter::value(const std::u16string& text) {
 
 JsonWriter& JsonWriter::value(std::int64_t number) {
     separate();
-    out_ << number;
+    m_out << number;
     return *this;
 }
 
 JsonWriter& JsonWriter::value(bool flag) {
     separate();
-    out_ << (flag ? "true" : "false");
+    m_out << (flag ? "true" : "false");
     return *this;
 }
 
 void JsonWriter::finish() {
-    out_ << '\n';
+    m_out << '\n';
 }
 
 } // namespace gm::cli

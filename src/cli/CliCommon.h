@@ -27,7 +27,7 @@ enum ExitCode : int {
 class ArgList {
 public:
     ArgList() = default;
-    explicit ArgList(std::vector<std::string> words) : words_(std::move(words)) {}
+    explicit ArgList(std::vector<std::string> words) : m_words(std::move(words)) {}
 
     // Removes "--name" and says whether it was there.
     bool takeFlag(std::string_view name);
@@ -40,7 +40,7 @@ public:
     std::optional<std::string> unknownOption() const;
 
 private:
-    std::vector<std::string> words_;
+    std::vector<std::string> m_words;
 };
 
 struct CliContext;
@@ -86,7 +86,7 @@ std::optional<int> ParseProfileNumber(std::string_view text);
 // Writes JSON text in order; commas and quoting are handled here.
 class JsonWriter {
 public:
-    explicit JsonWriter(std::ostream& out) : out_(out) {}
+    explicit JsonWriter(std::ostream& out) : m_out(out) {}
 
     JsonWriter& beginObject();
     JsonWriter& endObject();
@@ -105,9 +105,9 @@ public:
 
 private:
     void separate();
-    std::ostream& out_;
-    std::vector<bool> first_; // per open container: no element written yet
-    bool afterKey_ = false;
+    std::ostream& m_out;
+    std::vector<bool> m_first; // per open container: no element written yet
+    bool m_afterKey = false;
 };
 
 // The text in quotes, JSON-escaped.

@@ -110,10 +110,10 @@ std::uint32_t ParseUnsignedDecimal(std::u16string_view text) {
 
 class RecordReader {
 public:
-    explicit RecordReader(Utf16LineReader& reader) : reader_(reader) {}
+    explicit RecordReader(Utf16LineReader& reader) : m_reader(reader) {}
 
     bool nextValue(std::u16string_view& value) {
-        return reader_.readLine(line_) && ValueOf(line_, value);
+        return m_reader.readLine(m_line) && ValueOf(m_line, value);
     }
     bool nextNumber(std::int32_t& number) {
         std::u16string_view value;
@@ -130,12 +130,12 @@ public:
         return true;
     }
     bool nextLocation(MacroItemLocation& location) {
-        return reader_.readLine(line_) && ParseMacroItemLocation(line_, location);
+        return m_reader.readLine(m_line) && ParseMacroItemLocation(m_line, location);
     }
 
 private:
-    Utf16LineReader& reader_;
-    std::u16string line_;
+    Utf16LineReader& m_reader;
+    std::u16string m_line;
 };
 
 // Reads the rest of a record whose name line is already read; false when it is damaged.

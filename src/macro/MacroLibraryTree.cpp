@@ -103,7 +103,7 @@ MacroLibraryTree& MacroLibraryTree::operator=(MacroLibraryTree&&) noexcept = def
 const MacroItem* MacroLibraryTree::ItemAt(const MacroItemLocation& location) const {
     if (!location.addressesSlot())
         return nullptr;
-    const Level* level = top_.get();
+    const Level* level = m_top.get();
     const Node* node = nullptr;
     const std::int32_t path[] = {location.stage0Index, location.stage1Index, location.stage2Index};
     for (std::int32_t depth = 0; depth <= location.stage; ++depth) {
@@ -118,7 +118,7 @@ const MacroItem* MacroLibraryTree::ItemAt(const MacroItemLocation& location) con
 MacroItem* MacroLibraryTree::mutableItem(const MacroItemLocation& location) {
     if (!location.addressesSlot())
         return nullptr;
-    std::unique_ptr<Level>* level = &top_;
+    std::unique_ptr<Level>* level = &m_top;
     Node* node = nullptr;
     const std::int32_t path[] = {location.stage0Index, location.stage1Index, location.stage2Index};
     for (std::int32_t depth = 0; depth <= location.stage; ++depth) {
@@ -211,10 +211,10 @@ CreateItemResult MacroLibraryTree::RenameItem(const MacroItemLocation& location,
 }
 
 void MacroLibraryTree::DeleteItem(const MacroItemLocation& location) {
-    if (!location.addressesSlot() || !top_)
+    if (!location.addressesSlot() || !m_top)
         return;
     // The level that holds the item; a never-allocated level holds nothing.
-    Level* level = top_.get();
+    Level* level = m_top.get();
     const std::int32_t path[] = {location.stage0Index, location.stage1Index, location.stage2Index};
     for (std::int32_t depth = 0; depth < location.stage; ++depth) {
         level = (*level)[static_cast<std::size_t>(path[depth])].children.get();
@@ -232,7 +232,7 @@ void MacroLibraryTree::DeleteItem(const MacroItemLocation& location) {
 }
 
 void MacroLibraryTree::ClearLibrary() {
-    top_.reset();
+    m_top.reset();
 }
 
 void MacroLibraryTree::PlaceMacroItem(std::u16string_view name, const MacroItemLocation& location,
@@ -363,7 +363,7 @@ int MacroLibraryTree::LocationToRow(const MacroItemLocation& location) const {
 }
 
 MacroItemLocation MacroLibraryTree::FindMacroByKeyIndex(std::uint32_t macroKeyIndex) const {
-    if (macroKeyIndex == 0 || !top_)
+    if (macroKeyIndex == 0 || !m_top)
         return MacroItemLocation::none();
     // Each run of one level stops at its first free slot.
     auto searchRun = [&](const MacroItemLocation& first) {
@@ -379,7 +379,7 @@ MacroItemLocation MacroLibraryTree::FindMacroByKeyIndex(std::uint32_t macroKeyIn
     };
     if (auto found = searchRun(MacroItemLocation::at(0)); found.stage >= 0)
         return found;
-    const Level& top = *top_;
+    const Level& top = *m_top;
     for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
         if (top[static_cast<std::size_t>(i0)].children)
             if (auto found = searchRun(MacroItemLocation::at(i0, 0)); found.stage >= 0)
@@ -412,7 +412,7 @@ template <typename Visit> void ForEachUsedNode(const Level* level, Visit&& visit
 
 std::uint32_t MacroLibraryTree::LargestMacroKeyIndex() const {
     std::uint32_t largest = 0;
-    ForEachUsedNode(top_.get(), [&](const MacroItem& item) {
+    ForEachUsedNode(m_top.get(), [&](const MacroItem& item) {
         if (item.macro && item.isFolder == 0)
             largest = std::max(largest, item.macro->macroKeyIndex);
     });
@@ -421,7 +421,7 @@ std::uint32_t MacroLibraryTree::LargestMacroKeyIndex() const {
 
 void MacroLibraryTree::ForEachUsedSlot(
     const std::function<void(const MacroItem&, const MacroItemLocation&)>& visit) const {
-    const Level* top = top_.get();
+    const Level* top = m_top.get();
     if (!top)
         return;
     auto visitLevel = [&](const Level& level, const MacroItemLocation& first) {
@@ -445,7 +445,7 @@ void MacroLibraryTree::ForEachUsedSlot(
 
 std::size_t MacroLibraryTree::UsedSlotCount() const {
     std::size_t used = 0;
-    ForEachUsedNode(top_.get(), [&](const MacroItem&) { ++used; });
+    ForEachUsedNode(m_top.get(), [&](const MacroItem&) { ++used; });
     return used;
 }
 

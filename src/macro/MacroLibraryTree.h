@@ -103,7 +103,7 @@ private:
                        MacroItemLocation& firstSlot) const;
     CreateItemResult create(std::u16string_view name, MacroSelection& selection, bool folder);
 
-    std::unique_ptr<std::array<Node, kMacroLevelSlots>> top_;
+    std::unique_ptr<std::array<Node, kMacroLevelSlots>> m_top;
 };
 
 // The macro settings an import copies into a newly created macro: loop type,

@@ -17,10 +17,10 @@ namespace {
 // several thousand hexadecimal digits and is written at every deferred save.
 class ProfileTextBuilder {
 public:
-    void text(std::u16string_view t) { line_ += t; }
+    void text(std::u16string_view t) { m_line += t; }
     void ascii(const char* t) {
         for (; *t; ++t)
-            line_ += static_cast<char16_t>(*t);
+            m_line += static_cast<char16_t>(*t);
     }
     void hex2(std::uint32_t v) { hexDigits(v & 0xFF, 2); }
     void hex4(std::uint32_t v) { hexDigits(v & 0xFFFF, 4); }
@@ -32,7 +32,7 @@ public:
             v /= 10;
         } while (v != 0);
         while (n > 0)
-            line_ += digits[--n];
+            m_line += digits[--n];
     }
     void color(RgbColor c) {
         hex2(c);
@@ -45,8 +45,8 @@ public:
         hex2(b[2]);
     }
     void endLine(Utf16LineWriter& writer) {
-        writer.writeLine(line_);
-        line_.clear();
+        writer.writeLine(m_line);
+        m_line.clear();
     }
 
 private:
@@ -54,9 +54,9 @@ private:
     void hexDigits(std::uint32_t v, int width) {
         static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
         for (int shift = 4 * (width - 1); shift >= 0; shift -= 4)
-            line_ += kDigits[(v >> shift) & 0xF];
+            m_line += kDigits[(v >> shift) & 0xF];
     }
-    std::u16string line_;
+    std::u16string m_line;
 };
 
 // ---- Reading ---------------------------------------------------------------
@@ -65,14 +65,14 @@ private:
 // line that is missing or fails its check, remembering its number.
 class ProfileLineCursor {
 public:
-    explicit ProfileLineCursor(std::string_view bytes) : reader_(bytes) {}
+    explicit ProfileLineCursor(std::string_view bytes) : m_reader(bytes) {}
 
-    int failedLine() const { return failedLine_; }
+    int failedLine() const { return m_failedLine; }
 
     bool header() {
         if (!next())
             return failMissing();
-        if (line_ != u"[Setting]")
+        if (m_line != u"[Setting]")
             return fail();
         return true;
     }
@@ -81,11 +81,11 @@ public:
     bool keyedLine(std::u16string* key = nullptr) {
         if (!next())
             return failMissing();
-        eq_ = line_.find(u'=');
-        if (eq_ == std::u16string::npos || eq_ == 0)
+        m_eq = m_line.find(u'=');
+        if (m_eq == std::u16string::npos || m_eq == 0)
             return fail();
         if (key)
-            key->assign(line_, 0, eq_);
+            key->assign(m_line, 0, m_eq);
         return true;
     }
 
@@ -93,8 +93,8 @@ public:
     bool lineWithValue() {
         if (!next())
             return failMissing();
-        eq_ = line_.find(u'=');
-        if (eq_ == std::u16string::npos || eq_ + 1 == line_.size())
+        m_eq = m_line.find(u'=');
+        if (m_eq == std::u16string::npos || m_eq + 1 == m_line.size())
             return fail();
         return true;
     }
@@ -103,25 +103,25 @@ public:
     bool lineWithEquals() {
         if (!next())
             return failMissing();
-        eq_ = line_.find(u'=');
-        if (eq_ == std::u16string::npos)
+        m_eq = m_line.find(u'=');
+        if (m_eq == std::u16string::npos)
             return fail();
         return true;
     }
 
     bool require(bool condition) { return condition || fail(); }
 
-    std::u16string value() const { return line_.substr(eq_ + 1); }
-    std::size_t valueLength() const { return line_.size() - eq_ - 1; }
+    std::u16string value() const { return m_line.substr(m_eq + 1); }
+    std::size_t valueLength() const { return m_line.size() - m_eq - 1; }
 
     // width characters at offset into the value, read as hexadecimal; what
     // lies beyond the line reads as nothing and gives 0.
     std::uint32_t hexAt(std::size_t offset, std::size_t width) const {
-        const std::size_t start = eq_ + 1 + offset;
-        if (start >= line_.size())
+        const std::size_t start = m_eq + 1 + offset;
+        if (start >= m_line.size())
             return 0;
         return static_cast<std::uint32_t>(
-            ParseHex(std::u16string_view(line_).substr(start, width)));
+            ParseHex(std::u16string_view(m_line).substr(start, width)));
     }
     RgbColor colorAt(std::size_t offset) const {
         return MakeRgb(static_cast<std::uint8_t>(hexAt(offset, 2)),
@@ -133,24 +133,25 @@ public:
                 static_cast<std::uint8_t>(hexAt(4, 2))};
     }
     std::uint32_t decimal() const {
-        return static_cast<std::uint32_t>(ParseDecimal(std::u16string_view(line_).substr(eq_ + 1)));
+        return static_cast<std::uint32_t>(
+            ParseDecimal(std::u16string_view(m_line).substr(m_eq + 1)));
     }
 
 private:
-    bool next() { return reader_.readLine(line_); }
+    bool next() { return m_reader.readLine(m_line); }
     bool fail() {
-        failedLine_ = reader_.lineNumber();
+        m_failedLine = m_reader.lineNumber();
         return false;
     }
     bool failMissing() {
-        failedLine_ = reader_.lineNumber() + 1;
+        m_failedLine = m_reader.lineNumber() + 1;
         return false;
     }
 
-    Utf16LineReader reader_;
-    std::u16string line_;
-    std::size_t eq_ = 0;
-    int failedLine_ = 0;
+    Utf16LineReader m_reader;
+    std::u16string m_line;
+    std::size_t m_eq = 0;
+    int m_failedLine = 0;
 };
 
 bool ParseInto(ProfileLineCursor& in, ProfileRecord& r) {

@@ -16,6 +16,9 @@ ProfileOperationResult Refused(int noticeText) {
 ProfileOperationResult Failed(std::string error) {
     return {false, 0, std::move(error)};
 }
+ProfileOperationResult WriteFailed(std::string error) {
+    return {false, 0, std::move(error), true};
+}
 
 ProfileOperationResult NoSuchProfile(int profile) {
     return Failed("no profile " + std::to_string(profile) + " (0..4)");
@@ -34,8 +37,9 @@ ProfileOperationResult SaveEverything(SettingsStore& store) {
     const bool profilesSaved = WriteAllProfileFiles(store, &profileError);
     if (configSaved && profilesSaved)
         return {};
-    return Failed(!configSaved ? (configError.empty() ? "cannot write config.ini" : configError)
-                               : profileError);
+    return WriteFailed(!configSaved
+                           ? (configError.empty() ? "cannot write config.ini" : configError)
+                           : profileError);
 }
 
 } // namespace
@@ -135,7 +139,7 @@ ProfileOperationResult ExportProfile(const SettingsStore& store, int profile,
         return NoSuchProfile(profile);
     std::string error;
     if (!WriteProfileFile(store.Profiles[static_cast<std::size_t>(profile)], file, &error))
-        return Failed(error.empty() ? "cannot write " + file.string() : error);
+        return WriteFailed(error.empty() ? "cannot write " + file.string() : error);
     return {};
 }
 

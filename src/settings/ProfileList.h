@@ -23,6 +23,9 @@ struct ProfileOperationResult {
     bool ok = true;
     int noticeText = 0; // a refusal to show, 0 for none
     std::string error;  // why a file could not be read or written
+    // A file was not written; for everything but an export the change itself
+    // was made, so the model no longer matches the files.
+    bool writeFailed = false;
 
     explicit operator bool() const { return ok; }
 };

@@ -24,14 +24,14 @@ TEST(WindowPlacement, CentredInTheAreaOrAtItsEdge) {
     EXPECT_EQ(MainWindowPosition(QRect(0, 40, 1920, 1040), 1.0), QPoint(396, 190));
     // 1690.5 x 1110 at 1.5 does not fit 1600 x 1000: both edges.
     EXPECT_EQ(MainWindowPosition(QRect(10, 20, 1600, 1000), 1.5), QPoint(10, 20));
-    // Compared with the unrounded width: 1127 * 1.5 = 1690.5 < 1691.
-    EXPECT_EQ(MainWindowPosition(QRect(0, 0, 1691, 2000), 1.5), QPoint(0, 445));
+    // Centred on the unrounded width: (1692 - 1690.5) / 2 truncates to 0, not 1.
+    EXPECT_EQ(MainWindowPosition(QRect(0, 0, 1692, 2000), 1.5), QPoint(0, 445));
 }
 
 TEST(AppOptions, SpeltAsTheCommandLineToolSpellsThem) {
     AppOptionsResult r =
         ParseAppOptions({"--data-dir", "/tmp/d", "--simulate=products=both,battery=5", "--trace",
-                         "-platform", "offscreen"});
+                         "--autostart", "-platform", "offscreen"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.dataDir, "/tmp/d");
     ASSERT_TRUE(r.options.simulate.has_value());

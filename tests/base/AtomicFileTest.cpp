@@ -16,34 +16,34 @@ namespace fs = std::filesystem;
 class AtomicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("gm-atomic-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        m_folder = fs::temp_directory_path() /
+                   ("gm-atomic-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
     }
     void TearDown() override {
-        fs::permissions(folder_, fs::perms::owner_all);
-        fs::remove_all(folder_);
+        fs::permissions(m_folder, fs::perms::owner_all);
+        fs::remove_all(m_folder);
     }
-    fs::path folder_;
+    fs::path m_folder;
 };
 
 TEST_F(AtomicFileTest, ReplacesTheFileAndLeavesNoTemporary) {
-    const fs::path file = folder_ / "a.ini";
+    const fs::path file = m_folder / "a.ini";
     ASSERT_TRUE(WriteFileAtomically(file, "old"));
     ASSERT_TRUE(WriteFileAtomically(file, "new"));
     EXPECT_EQ(ReadFileBytes(file), "new");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(AtomicFileTest, FailureIsReportedAndKeepsTheOldFile) {
-    const fs::path file = folder_ / "a.ini";
+    const fs::path file = m_folder / "a.ini";
     ASSERT_TRUE(WriteFileAtomically(file, "old"));
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
     std::optional<test::ImmutableFile> locked;
     if (::geteuid() == 0) {
-        locked.emplace(folder_);
+        locked.emplace(m_folder);
         if (!locked->ok())
             GTEST_SKIP() << "root ignores folder permissions, and the immutable flag is not "
                             "available here";
@@ -56,19 +56,19 @@ TEST_F(AtomicFileTest, FailureIsReportedAndKeepsTheOldFile) {
 
 TEST_F(AtomicFileTest, FailsIntoAMissingFolder) {
     std::string error;
-    EXPECT_FALSE(WriteFileAtomically(folder_ / "missing" / "a.ini", "x", &error));
+    EXPECT_FALSE(WriteFileAtomically(m_folder / "missing" / "a.ini", "x", &error));
     EXPECT_FALSE(error.empty());
 }
 
 TEST_F(AtomicFileTest, ReadsReadOnlyFilesAndKeepsBadCopies) {
-    const fs::path file = folder_ / "p.psf";
+    const fs::path file = m_folder / "p.psf";
     ASSERT_TRUE(WriteFileAtomically(file, "damaged"));
     fs::permissions(file, fs::perms::owner_read);
     EXPECT_EQ(ReadFileBytes(file), "damaged");
-    EXPECT_EQ(ReadFileBytes(folder_ / "none"), std::nullopt);
-    EXPECT_EQ(ReadFileBytes(folder_), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(m_folder / "none"), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(m_folder), std::nullopt);
     ASSERT_TRUE(KeepAsBad(file));
-    EXPECT_EQ(ReadFileBytes(folder_ / "p.psf.bad"), "damaged");
+    EXPECT_EQ(ReadFileBytes(m_folder / "p.psf.bad"), "damaged");
 }
 
 } // namespace

@@ -15,22 +15,22 @@ namespace gm::test {
 
 class ImmutableFile {
 public:
-    explicit ImmutableFile(std::filesystem::path path) : path_(std::move(path)) {
-        ok_ = SetFlag(true);
+    explicit ImmutableFile(std::filesystem::path path) : m_path(std::move(path)) {
+        m_ok = SetFlag(true);
     }
     ~ImmutableFile() {
-        if (ok_)
+        if (m_ok)
             SetFlag(false);
     }
     ImmutableFile(const ImmutableFile&) = delete;
     ImmutableFile& operator=(const ImmutableFile&) = delete;
 
     // False when the file system or the user cannot set the flag.
-    bool ok() const { return ok_; }
+    bool ok() const { return m_ok; }
 
 private:
     bool SetFlag(bool on) {
-        const int fd = ::open(path_.c_str(), O_RDONLY);
+        const int fd = ::open(m_path.c_str(), O_RDONLY);
         if (fd < 0)
             return false;
         int flags = 0;
@@ -43,8 +43,8 @@ private:
         return done;
     }
 
-    std::filesystem::path path_;
-    bool ok_ = false;
+    std::filesystem::path m_path;
+    bool m_ok = false;
 };
 
 } // namespace gm::test

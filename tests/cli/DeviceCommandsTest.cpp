@@ -18,23 +18,23 @@ namespace fs = std::filesystem;
 class DeviceCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("gm-cli-device-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "data");
+        m_folder = fs::temp_directory_path() /
+                   ("gm-cli-device-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "data");
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override { fs::remove_all(m_folder); }
 
     test::CliResult Run(std::vector<std::string> args) {
         args.push_back("--data-dir");
-        args.push_back((folder_ / "data").string());
-        return test::RunCli(args, folder_);
+        args.push_back((m_folder / "data").string());
+        return test::RunCli(args, m_folder);
     }
 
     // The data folder's settings as the tool left them.
     SettingsStore Load() {
-        SettingsStore store(folder_ / "data");
+        SettingsStore store(m_folder / "data");
         RunSettingsStartup(store);
         return store;
     }
@@ -61,7 +61,7 @@ protected:
         return reports;
     }
 
-    fs::path folder_;
+    fs::path m_folder;
 };
 
 TEST_F(DeviceCommandsTest, SimulatedApplyLeavesTheMouseHoldingTheProfile) {
@@ -78,7 +78,7 @@ TEST_F(DeviceCommandsTest, SimulatedApplyLeavesTheMouseHoldingTheProfile) {
     macro.actionCount = 3;
     macro.commandActionCount = 2;
     ASSERT_TRUE(
-        WriteMacroLibraryFile(folder_ / "data/config/MacroLibraryFile.mlf", library, selection));
+        WriteMacroLibraryFile(m_folder / "data/config/MacroLibraryFile.mlf", library, selection));
     ProfileRecord& record = store.Profiles[2];
     record.Buttons[1].KeyValue = {0x90, 0x21, 0x01}; // slot 1, loop type 2, once
     record.Buttons[1].MacroKeyIndex = macro.macroKeyIndex;

@@ -15,9 +15,9 @@ protected:
     test::CliResult Run(std::vector<std::string> args) {
         args.push_back("--data-dir");
         args.push_back(data().string());
-        return test::RunCli(args, folder_);
+        return test::RunCli(args, m_folder);
     }
-    fs::path data() const { return folder_ / "data"; }
+    fs::path data() const { return m_folder / "data"; }
     fs::path profile(int i) const {
         return data() / "config" / ("default" + std::to_string(i) + ".psf");
     }
@@ -64,7 +64,7 @@ TEST_F(SettingsCommandsTest, InitNamesEveryDamagedFileItKeptAsBad) {
 }
 
 TEST_F(SettingsCommandsTest, ExitCodesFollowTheKindOfProblem) {
-    ASSERT_TRUE(WriteFileAtomically(folder_ / "bad.psf", "nonsense"));
+    ASSERT_TRUE(WriteFileAtomically(m_folder / "bad.psf", "nonsense"));
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -76,11 +76,11 @@ TEST_F(SettingsCommandsTest, ExitCodesFollowTheKindOfProblem) {
         {{"settings"}, 2, "usage:"},
         {{"settings", "show", "--colour"}, 2, "unknown option --colour"},
         {{"profile", "dump"}, 2, "missing arguments"},
-        {{"profile", "check", (folder_ / "none.psf").string()}, 1, "cannot read"},
-        {{"profile", "check", (folder_ / "bad.psf").string()}, 1, "line 1"},
-        {{"profile", "import", "5", (folder_ / "bad.psf").string()}, 1, "0..4"},
-        {{"profile", "import", "1", (folder_ / "bad.psf").string()}, 1, "not a profile file"},
-        {{"profile", "export", "1", (folder_ / "no" / "x.psf").string()}, 1, "x.psf"},
+        {{"profile", "check", (m_folder / "none.psf").string()}, 1, "cannot read"},
+        {{"profile", "check", (m_folder / "bad.psf").string()}, 1, "line 1"},
+        {{"profile", "import", "5", (m_folder / "bad.psf").string()}, 1, "0..4"},
+        {{"profile", "import", "1", (m_folder / "bad.psf").string()}, 1, "not a profile file"},
+        {{"profile", "export", "1", (m_folder / "no" / "x.psf").string()}, 1, "x.psf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
@@ -89,10 +89,10 @@ TEST_F(SettingsCommandsTest, ExitCodesFollowTheKindOfProblem) {
         EXPECT_NE(result.err.find(c.stderrHolds), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
     }
-    const auto missingDir = test::RunCli({"settings", "show", "--data-dir"}, folder_);
+    const auto missingDir = test::RunCli({"settings", "show", "--data-dir"}, m_folder);
     EXPECT_EQ(missingDir.exitCode, 2);
 
-    const auto help = test::RunCli({"--help"}, folder_);
+    const auto help = test::RunCli({"--help"}, m_folder);
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command : {"settings init", "settings show", "profile dump", "profile check",
                                 "profile export", "profile import"})
@@ -125,7 +125,7 @@ TEST_F(SettingsCommandsTest, ExportAndImportMoveAProfileBetweenSlots) {
     record.ProfileSettingPairs[kPairProfileName].value = u"Travel";
     ASSERT_TRUE(WriteProfileFile(record, profile(1)));
 
-    const fs::path file = folder_ / "travel.psf";
+    const fs::path file = m_folder / "travel.psf";
     ASSERT_EQ(Run({"profile", "export", "1", file.string()}).exitCode, 0);
     EXPECT_EQ(test::FileBytes(file), test::FileBytes(profile(1)));
     const auto imported = Run({"profile", "import", "3", file.string()});

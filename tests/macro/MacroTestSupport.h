@@ -20,16 +20,16 @@ inline std::filesystem::path FixturePath(const char* name) {
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& tag)
-        : path_(std::filesystem::temp_directory_path() /
-                ("gm-macro-" + tag + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("gm-macro-" + tag + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
     }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    ~ScratchFolder() { std::filesystem::remove_all(m_path); }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 } // namespace gm::test

@@ -22,7 +22,7 @@ protected:
         TempFolderTest::TearDown();
     }
     void Write(const char* name, const std::vector<std::u16string>& lines) {
-        ASSERT_TRUE(WriteFileAtomically(folder_ / name, test::JoinLines(lines)));
+        ASSERT_TRUE(WriteFileAtomically(m_folder / name, test::JoinLines(lines)));
     }
 };
 
@@ -57,12 +57,12 @@ TEST_F(LanguageTest, SelectionPicksTheFileAndEntryZeroPicksTheFont) {
     Write("Lan_EN.txt", {u"[Setting]", u"0=English", u"5=Cancel"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(folder_ / "LanSetting.ini");
+        fs::remove(m_folder / "LanSetting.ini");
         if (!c.selection.empty())
             Write("LanSetting.ini", c.selection);
         UiScale = c.scale;
         ApplicationFont = FontChoice{u"unset", 0, 0};
-        EXPECT_TRUE(LoadLanguage(folder_));
+        EXPECT_TRUE(LoadLanguage(m_folder));
         EXPECT_EQ(TextTable[5], c.expectedText1);
         EXPECT_EQ(ApplicationFont.UiFontName, c.expectedFont.UiFontName);
         EXPECT_EQ(ApplicationFont.UiFontSize, c.expectedFont.UiFontSize);
@@ -101,10 +101,10 @@ TEST_F(LanguageTest, MalformedFilesStopLoadingAndKeepTheDefaultFont) {
         SCOPED_TRACE(c.name);
         TextTable.fill(u"");
         ApplicationFont = FontChoice{};
-        fs::remove(folder_ / "Lan.txt");
+        fs::remove(m_folder / "Lan.txt");
         if (!c.lines.empty())
             Write("Lan.txt", c.lines);
-        EXPECT_EQ(LoadLanguage(folder_), c.loaded);
+        EXPECT_EQ(LoadLanguage(m_folder), c.loaded);
         EXPECT_EQ(TextTable[4], c.text4);
         EXPECT_EQ(TextTable[9], c.text9);
         EXPECT_EQ(ApplicationFont.UiFontName, c.loaded ? u"Tahoma" : u"宋体");

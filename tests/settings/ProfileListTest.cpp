@@ -15,34 +15,34 @@ class ProfileListTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        fs::create_directories(folder_ / "config");
-        store_ = std::make_unique<SettingsStore>(folder_ / "");
-        ASSERT_TRUE(RunSettingsStartup(*store_).ok());
+        fs::create_directories(m_folder / "config");
+        m_store = std::make_unique<SettingsStore>(m_folder / "");
+        ASSERT_TRUE(RunSettingsStartup(*m_store).ok());
     }
     std::vector<int> ShowList() const {
         std::vector<int> list;
         for (std::size_t k = 0; k < 5; ++k)
-            list.push_back(GetProfileShowList(store_->AppConfig, k));
+            list.push_back(GetProfileShowList(m_store->AppConfig, k));
         return list;
     }
     // What the next start would see.
     SettingsStore Reloaded() const {
-        SettingsStore again(folder_ / "");
+        SettingsStore again(m_folder / "");
         RunSettingsStartup(again);
         return again;
     }
     const std::u16string& Name(const SettingsStore& s, int profile) const {
         return s.Profiles[static_cast<std::size_t>(profile)].ProfileSettingPairs[0].value;
     }
-    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<SettingsStore> m_store;
 };
 
 TEST_F(ProfileListTest, AddShowsTheFirstHiddenProfileResetAndNamed) {
-    store_->Profiles[3].DPIOffOnFlag = 0x01; // left over from before it was hidden
-    ASSERT_TRUE(AddProfile(*store_, u"Shooter"));
-    EXPECT_EQ(VisibleProfiles(*store_), (std::vector<int>{0, 1, 2, 3}));
+    m_store->Profiles[3].DPIOffOnFlag = 0x01; // left over from before it was hidden
+    ASSERT_TRUE(AddProfile(*m_store, u"Shooter"));
+    EXPECT_EQ(VisibleProfiles(*m_store), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(ShowList(), (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(store_->Profiles[3].DPIOffOnFlag, 0xFF);
+    EXPECT_EQ(m_store->Profiles[3].DPIOffOnFlag, 0xFF);
 
     const SettingsStore after = Reloaded();
     EXPECT_EQ(VisibleProfiles(after), (std::vector<int>{0, 1, 2, 3}));
@@ -50,23 +50,23 @@ TEST_F(ProfileListTest, AddShowsTheFirstHiddenProfileResetAndNamed) {
 }
 
 TEST_F(ProfileListTest, DeleteMovesTheProfileToTheEndOfTheShowList) {
-    ASSERT_TRUE(AddProfile(*store_, u"Four"));
-    store_->Profiles[1].ProfileSettingPairs[kPairProfileName].value = u"Old";
-    ASSERT_TRUE(DeleteProfile(*store_, 1));
+    ASSERT_TRUE(AddProfile(*m_store, u"Four"));
+    m_store->Profiles[1].ProfileSettingPairs[kPairProfileName].value = u"Old";
+    ASSERT_TRUE(DeleteProfile(*m_store, 1));
     EXPECT_EQ(ShowList(), (std::vector<int>{0, 2, 3, 4, 1}));
-    EXPECT_EQ(GetProfileShowCount(store_->AppConfig), 3);
+    EXPECT_EQ(GetProfileShowCount(m_store->AppConfig), 3);
     EXPECT_EQ(Name(Reloaded(), 1), u"Old"); // hidden, but kept until added again
 
-    ASSERT_TRUE(AddProfile(*store_, u"Again"));
-    EXPECT_EQ(VisibleProfiles(*store_), (std::vector<int>{0, 2, 3, 4}));
-    EXPECT_EQ(Name(*store_, 4), u"Again");
-    ASSERT_TRUE(AddProfile(*store_, u"Back"));
-    EXPECT_EQ(Name(*store_, 1), u"Back");
-    EXPECT_EQ(store_->Profiles[1].XYSetting[0], 15); // reset to defaults
+    ASSERT_TRUE(AddProfile(*m_store, u"Again"));
+    EXPECT_EQ(VisibleProfiles(*m_store), (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(Name(*m_store, 4), u"Again");
+    ASSERT_TRUE(AddProfile(*m_store, u"Back"));
+    EXPECT_EQ(Name(*m_store, 1), u"Back");
+    EXPECT_EQ(m_store->Profiles[1].XYSetting[0], 15); // reset to defaults
 }
 
 TEST_F(ProfileListTest, RefusalsNameTheNoticeAndChangeNothing) {
-    const auto configBefore = test::FileBytes(store_->ConfigFilePath());
+    const auto configBefore = test::FileBytes(m_store->ConfigFilePath());
     struct Case {
         const char* name;
         ProfileOperationResult (*run)(SettingsStore&);
@@ -86,64 +86,64 @@ TEST_F(ProfileListTest, RefusalsNameTheNoticeAndChangeNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = c.run(*store_);
+        const auto result = c.run(*m_store);
         EXPECT_FALSE(result);
         EXPECT_EQ(result.noticeText, c.notice);
     }
-    EXPECT_EQ(test::FileBytes(store_->ConfigFilePath()), configBefore);
-    EXPECT_EQ(VisibleProfiles(*store_), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(test::FileBytes(m_store->ConfigFilePath()), configBefore);
+    EXPECT_EQ(VisibleProfiles(*m_store), (std::vector<int>{0, 1, 2}));
 
-    ASSERT_TRUE(AddProfile(*store_, u"Four"));
-    ASSERT_TRUE(AddProfile(*store_, u"Five"));
-    EXPECT_EQ(FirstHiddenProfile(*store_), -1);
-    EXPECT_EQ(CanAddProfile(*store_).noticeText, kNoticeShowListFull);
-    EXPECT_EQ(AddProfile(*store_, u"Six").noticeText, kNoticeShowListFull);
-    EXPECT_FALSE(DeleteProfile(*store_, 7));
+    ASSERT_TRUE(AddProfile(*m_store, u"Four"));
+    ASSERT_TRUE(AddProfile(*m_store, u"Five"));
+    EXPECT_EQ(FirstHiddenProfile(*m_store), -1);
+    EXPECT_EQ(CanAddProfile(*m_store).noticeText, kNoticeShowListFull);
+    EXPECT_EQ(AddProfile(*m_store, u"Six").noticeText, kNoticeShowListFull);
+    EXPECT_FALSE(DeleteProfile(*m_store, 7));
 }
 
 TEST_F(ProfileListTest, SwitchAndRenameAreStored) {
-    ASSERT_TRUE(SwitchProfile(*store_, 2));
-    EXPECT_EQ(&store_->CurrentProfile(), &store_->Profiles[2]);
-    ASSERT_TRUE(EditProfileName(*store_, 2, u"Racing"));
+    ASSERT_TRUE(SwitchProfile(*m_store, 2));
+    EXPECT_EQ(&m_store->CurrentProfile(), &m_store->Profiles[2]);
+    ASSERT_TRUE(EditProfileName(*m_store, 2, u"Racing"));
     const SettingsStore after = Reloaded();
     EXPECT_EQ(GetCurrentProfile(after.AppConfig), 2);
     EXPECT_EQ(Name(after, 2), u"Racing");
-    EXPECT_FALSE(SwitchProfile(*store_, 5));
+    EXPECT_FALSE(SwitchProfile(*m_store, 5));
 }
 
 TEST_F(ProfileListTest, ExportThenImportCopiesTheWholeProfileWithItsName) {
-    store_->Profiles[1].ProfileSettingPairs[kPairProfileName].value = u"Exported";
-    store_->Profiles[1].XYSetting[2] = 100;
-    const fs::path file = folder_ / "out.psf";
-    ASSERT_TRUE(ExportProfile(*store_, 1, file));
-    ASSERT_TRUE(ImportProfile(*store_, 2, file));
-    EXPECT_EQ(store_->Profiles[2], store_->Profiles[1]);
-    EXPECT_EQ(Reloaded().Profiles[2], store_->Profiles[1]);
+    m_store->Profiles[1].ProfileSettingPairs[kPairProfileName].value = u"Exported";
+    m_store->Profiles[1].XYSetting[2] = 100;
+    const fs::path file = m_folder / "out.psf";
+    ASSERT_TRUE(ExportProfile(*m_store, 1, file));
+    ASSERT_TRUE(ImportProfile(*m_store, 2, file));
+    EXPECT_EQ(m_store->Profiles[2], m_store->Profiles[1]);
+    EXPECT_EQ(Reloaded().Profiles[2], m_store->Profiles[1]);
 }
 
 TEST_F(ProfileListTest, ImportOfADamagedOrForeignFileKeepsTheTarget) {
-    store_->Profiles[2].ProfileSettingPairs[kPairProfileName].value = u"Precious";
-    ASSERT_TRUE(WriteAllProfileFiles(*store_));
-    const ProfileRecord before = store_->Profiles[2];
-    const auto fileBefore = test::FileBytes(folder_ / "config" / "default2.psf");
+    m_store->Profiles[2].ProfileSettingPairs[kPairProfileName].value = u"Precious";
+    ASSERT_TRUE(WriteAllProfileFiles(*m_store));
+    const ProfileRecord before = m_store->Profiles[2];
+    const auto fileBefore = test::FileBytes(m_folder / "config" / "default2.psf");
 
     auto lines = test::SplitLines(test::FixtureBytes("profile-default.psf"));
     lines.resize(50);
-    ASSERT_TRUE(WriteFileAtomically(folder_ / "cut.psf", test::JoinLines(lines)));
-    ASSERT_TRUE(WriteFileAtomically(folder_ / "foreign.psf", "hello"));
+    ASSERT_TRUE(WriteFileAtomically(m_folder / "cut.psf", test::JoinLines(lines)));
+    ASSERT_TRUE(WriteFileAtomically(m_folder / "foreign.psf", "hello"));
 
     for (const char* name : {"cut.psf", "foreign.psf", "missing.psf"}) {
         SCOPED_TRACE(name);
-        const auto result = ImportProfile(*store_, 2, folder_ / name);
+        const auto result = ImportProfile(*m_store, 2, m_folder / name);
         EXPECT_FALSE(result);
         EXPECT_NE(result.error.find(name), std::string::npos) << result.error;
-        EXPECT_EQ(store_->Profiles[2], before);
-        EXPECT_EQ(test::FileBytes(folder_ / "config" / "default2.psf"), fileBefore);
+        EXPECT_EQ(m_store->Profiles[2], before);
+        EXPECT_EQ(test::FileBytes(m_folder / "config" / "default2.psf"), fileBefore);
     }
 }
 
 TEST_F(ProfileListTest, ExportFailureIsReported) {
-    const auto result = ExportProfile(*store_, 0, folder_ / "no-such-folder" / "x.psf");
+    const auto result = ExportProfile(*m_store, 0, m_folder / "no-such-folder" / "x.psf");
     EXPECT_FALSE(result);
     EXPECT_FALSE(result.error.empty());
 }

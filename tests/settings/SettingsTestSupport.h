@@ -76,19 +76,19 @@ inline std::vector<std::string> Summary(const StartupReport& report) {
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("gm-settings-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        m_folder = fs::temp_directory_path() /
+                   ("gm-settings-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
         SetTestTexts();
     }
     void TearDown() override {
         std::error_code ec;
-        fs::permissions(folder_, fs::perms::owner_all, ec);
-        fs::remove_all(folder_, ec);
+        fs::permissions(m_folder, fs::perms::owner_all, ec);
+        fs::remove_all(m_folder, ec);
     }
-    fs::path folder_;
+    fs::path m_folder;
 };
 
 } // namespace gm::test

@@ -31,12 +31,12 @@ TEST_F(ShippedLanguageTest, BothFilesLoadCompletelyAndCoverTheSameTexts) {
     for (const Case& c : {Case{"Lan_EN.txt", u"EN", u"English", u"Tahoma"},
                           Case{"Lan.txt", u"CN", u"中文", u"宋体"}}) {
         SCOPED_TRACE(c.file);
-        fs::copy_file(shipped / c.file, folder_ / c.file, fs::copy_options::overwrite_existing);
+        fs::copy_file(shipped / c.file, m_folder / c.file, fs::copy_options::overwrite_existing);
         ASSERT_TRUE(WriteFileAtomically(
-            folder_ / "LanSetting.ini",
+            m_folder / "LanSetting.ini",
             test::JoinLines({u"[ChangeLanguage]", std::u16string(u"Language=") + c.selection})));
         TextTable.fill(u"");
-        ASSERT_TRUE(LoadLanguage(folder_));
+        ASSERT_TRUE(LoadLanguage(m_folder));
         EXPECT_EQ(TextTable[0], c.name);
         EXPECT_EQ(ApplicationFont.UiFontName, c.font);
         // The texts the settings store itself takes defaults from.

@@ -18,8 +18,8 @@ using namespace std::string_literals;
 
 class StartupTest : public test::TempFolderTest {
 protected:
-    fs::path data() const { return folder_ / ""; }
-    fs::path config() const { return folder_ / "config"; }
+    fs::path data() const { return m_folder / ""; }
+    fs::path config() const { return m_folder / "config"; }
     fs::path profilePath(int i) const {
         return config() / ("default" + std::to_string(i) + ".psf");
     }

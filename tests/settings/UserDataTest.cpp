@@ -22,20 +22,20 @@ using Words = std::vector<std::string>;
 // until the end of the scope.
 class LockedFolder {
 public:
-    explicit LockedFolder(fs::path folder) : folder_(std::move(folder)) {
-        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    explicit LockedFolder(fs::path folder) : m_folder(std::move(folder)) {
+        fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
         if (::geteuid() == 0)
-            immutable_.emplace(folder_);
+            m_immutable.emplace(m_folder);
     }
     ~LockedFolder() {
-        immutable_.reset();
-        fs::permissions(folder_, fs::perms::owner_all);
+        m_immutable.reset();
+        fs::permissions(m_folder, fs::perms::owner_all);
     }
-    bool ok() const { return !immutable_ || immutable_->ok(); }
+    bool ok() const { return !m_immutable || m_immutable->ok(); }
 
 private:
-    fs::path folder_;
-    std::optional<test::ImmutableFile> immutable_;
+    fs::path m_folder;
+    std::optional<test::ImmutableFile> m_immutable;
 };
 
 class UserDataTest : public test::TempFolderTest {
@@ -49,8 +49,8 @@ protected:
             shipped() / "Lan_EN.txt", test::JoinLines({u"[Setting]", u"0=English", u"85=First"})));
     }
 
-    fs::path shipped() const { return folder_ / "shipped"; }
-    fs::path data() const { return folder_ / "data"; }
+    fs::path shipped() const { return m_folder / "shipped"; }
+    fs::path data() const { return m_folder / "data"; }
     fs::path config() const { return data() / "config"; }
     fs::path profilePath(int i) const {
         return config() / ("default" + std::to_string(i) + ".psf");
@@ -180,7 +180,7 @@ TEST_F(UserDataTest, FirstRunPlacesTheLanguageFilesAndNeverOverwrites) {
         {"nothing shipped", false, fs::path(), {}, {"not-found", "language not-loaded"}, u"-"},
         {"shipped folder empty",
          false,
-         folder_ / "nowhere",
+         m_folder / "nowhere",
          {},
          {"read-failed", "read-failed", "placed", "language not-loaded"},
          u"-"},
@@ -189,7 +189,7 @@ TEST_F(UserDataTest, FirstRunPlacesTheLanguageFilesAndNeverOverwrites) {
         SCOPED_TRACE(c.name);
         TextTable[0] = u"-";
         UserDataOptions options = Options();
-        options.folder = folder_ / c.name;
+        options.folder = m_folder / c.name;
         options.chinese = c.chinese;
         options.shippedLanguageFolder = c.shippedFolder;
         fs::create_directories(options.folder / "config");
@@ -208,8 +208,8 @@ TEST_F(UserDataTest, FirstRunPlacesTheLanguageFilesAndNeverOverwrites) {
             EXPECT_EQ(test::FileBytes(options.folder / "config" / file), bytes) << file;
         EXPECT_EQ(opened->report.ok(), c.languageEntries.front() != "read-failed");
     }
-    EXPECT_FALSE(fs::exists(folder_ / "shipped folder empty" / "config" / "Lan.txt"));
-    EXPECT_EQ(ReadLanguageSelection(folder_ / "Chinese system" / "config"), u"CN");
+    EXPECT_FALSE(fs::exists(m_folder / "shipped folder empty" / "config" / "Lan.txt"));
+    EXPECT_EQ(ReadLanguageSelection(m_folder / "Chinese system" / "config"), u"CN");
 }
 
 TEST_F(UserDataTest, DamagedFilesAreKeptAsBadReportedAndRepaired) {
@@ -239,7 +239,7 @@ TEST_F(UserDataTest, DamagedFilesAreKeptAsBadReportedAndRepaired) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         UserDataOptions options = Options();
-        options.folder = folder_ / c.file;
+        options.folder = m_folder / c.file;
         const fs::path file = options.folder / "config" / c.file;
         Open(options);
         ASSERT_TRUE(WriteFileAtomically(options.folder / "config" / kMacroLibraryFileName,
@@ -264,7 +264,7 @@ TEST_F(UserDataTest, DamagedFilesAreKeptAsBadReportedAndRepaired) {
     // The library keeps the records before the damage, in memory and in its file.
     const auto library = Open([&] {
         UserDataOptions options = Options();
-        options.folder = folder_ / kMacroLibraryFileName;
+        options.folder = m_folder / kMacroLibraryFileName;
         return options;
     }());
     EXPECT_EQ(library->library.UsedSlotCount(), 1u);
@@ -272,9 +272,9 @@ TEST_F(UserDataTest, DamagedFilesAreKeptAsBadReportedAndRepaired) {
 }
 
 TEST_F(UserDataTest, AFolderThatCannotBeCreatedOpensNothing) {
-    ASSERT_TRUE(WriteFileAtomically(folder_ / "file", "not a folder"));
+    ASSERT_TRUE(WriteFileAtomically(m_folder / "file", "not a folder"));
     UserDataOptions options = Options();
-    options.folder = folder_ / "file" / "data";
+    options.folder = m_folder / "file" / "data";
     auto opened = std::make_unique<UserData>();
     std::string error;
     EXPECT_FALSE(OpenUserData(options, *opened, &error));

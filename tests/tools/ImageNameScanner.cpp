@@ -25,111 +25,111 @@ bool EndsWithImageSuffix(const std::string& text) {
 // character literals and digit separators.
 class Lexer {
 public:
-    Lexer(std::string_view source, const std::string& file) : s_(source), file_(file) {}
+    Lexer(std::string_view source, const std::string& file) : m_s(source), m_file(file) {}
 
     std::vector<ImageReference> Run() {
-        while (i_ < s_.size()) {
-            const char c = s_[i_];
+        while (m_i < m_s.size()) {
+            const char c = m_s[m_i];
             if (c == '\n') {
-                ++line_;
-                ++i_;
+                ++m_line;
+                ++m_i;
             } else if (StartsWith("//")) {
-                while (i_ < s_.size() && s_[i_] != '\n') {
-                    ++i_;
+                while (m_i < m_s.size() && m_s[m_i] != '\n') {
+                    ++m_i;
                 }
             } else if (StartsWith("/*")) {
                 SkipBlockComment();
-            } else if (c == 'R' && i_ + 1 < s_.size() && s_[i_ + 1] == '"' &&
+            } else if (c == 'R' && m_i + 1 < m_s.size() && m_s[m_i + 1] == '"' &&
                        !PreviousIsIdentifier()) {
                 ReadRawString();
             } else if (c == '"') {
                 ReadString();
             } else if (c == '\'') {
-                if (i_ > 0 && std::isdigit(static_cast<unsigned char>(s_[i_ - 1]))) {
-                    ++i_; // digit separator
+                if (m_i > 0 && std::isdigit(static_cast<unsigned char>(m_s[m_i - 1]))) {
+                    ++m_i; // digit separator
                 } else {
                     SkipCharLiteral();
                 }
             } else {
-                ++i_;
+                ++m_i;
             }
         }
-        return std::move(found_);
+        return std::move(m_found);
     }
 
 private:
-    bool StartsWith(std::string_view token) const { return s_.substr(i_, token.size()) == token; }
+    bool StartsWith(std::string_view token) const { return m_s.substr(m_i, token.size()) == token; }
 
     bool PreviousIsIdentifier() const {
-        if (i_ == 0) {
+        if (m_i == 0) {
             return false;
         }
-        const char p = s_[i_ - 1];
+        const char p = m_s[m_i - 1];
         // u8R"...", LR"..." and friends are still raw strings.
         const bool prefix = p == '8' || p == 'u' || p == 'U' || p == 'L';
         return !prefix && (std::isalnum(static_cast<unsigned char>(p)) || p == '_');
     }
 
     void SkipBlockComment() {
-        i_ += 2;
-        while (i_ < s_.size() && !StartsWith("*/")) {
-            line_ += s_[i_] == '\n';
-            ++i_;
+        m_i += 2;
+        while (m_i < m_s.size() && !StartsWith("*/")) {
+            m_line += m_s[m_i] == '\n';
+            ++m_i;
         }
-        i_ = std::min(s_.size(), i_ + 2);
+        m_i = std::min(m_s.size(), m_i + 2);
     }
 
     void SkipCharLiteral() {
-        ++i_;
-        while (i_ < s_.size() && s_[i_] != '\'' && s_[i_] != '\n') {
-            i_ += s_[i_] == '\\' ? 2 : 1;
+        ++m_i;
+        while (m_i < m_s.size() && m_s[m_i] != '\'' && m_s[m_i] != '\n') {
+            m_i += m_s[m_i] == '\\' ? 2 : 1;
         }
-        ++i_;
+        ++m_i;
     }
 
     void ReadString() {
-        const int line = line_;
+        const int line = m_line;
         std::string text;
-        ++i_;
-        while (i_ < s_.size() && s_[i_] != '"' && s_[i_] != '\n') {
-            if (s_[i_] == '\\' && i_ + 1 < s_.size()) {
-                text += s_[i_ + 1];
-                i_ += 2;
+        ++m_i;
+        while (m_i < m_s.size() && m_s[m_i] != '"' && m_s[m_i] != '\n') {
+            if (m_s[m_i] == '\\' && m_i + 1 < m_s.size()) {
+                text += m_s[m_i + 1];
+                m_i += 2;
             } else {
-                text += s_[i_++];
+                text += m_s[m_i++];
             }
         }
-        ++i_;
+        ++m_i;
         Keep(text, line);
     }
 
     void ReadRawString() {
-        const int line = line_;
-        i_ += 2;
+        const int line = m_line;
+        m_i += 2;
         std::string delimiter;
-        while (i_ < s_.size() && s_[i_] != '(') {
-            delimiter += s_[i_++];
+        while (m_i < m_s.size() && m_s[m_i] != '(') {
+            delimiter += m_s[m_i++];
         }
         const std::string end = ")" + delimiter + "\"";
-        const size_t close = s_.find(end, i_);
-        const size_t stop = close == std::string_view::npos ? s_.size() : close;
-        const std::string text(s_.substr(i_ + 1, stop - i_ - 1));
-        line_ += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-        i_ = std::min(s_.size(), stop + end.size());
+        const size_t close = m_s.find(end, m_i);
+        const size_t stop = close == std::string_view::npos ? m_s.size() : close;
+        const std::string text(m_s.substr(m_i + 1, stop - m_i - 1));
+        m_line += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        m_i = std::min(m_s.size(), stop + end.size());
         Keep(text, line);
     }
 
     void Keep(const std::string& text, int line) {
         if (EndsWithImageSuffix(text)) {
-            found_.push_back({text, file_, line});
+            m_found.push_back({text, m_file, line});
         }
     }
 
-    std::string_view s_;
-    std::string file_;
-    size_t i_ = 0;
-    int line_ = 1;
-    std::vector<ImageReference> found_;
+    std::string_view m_s;
+    std::string m_file;
+    size_t m_i = 0;
+    int m_line = 1;
+    std::vector<ImageReference> m_found;
 };
 
 bool IsSourceFile(const std::filesystem::path& path) {

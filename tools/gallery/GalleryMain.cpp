@@ -3,6 +3,7 @@
 // control class in each state to PNG files, on the offscreen platform.
 
 #include "GallerySheet.h"
+#include "MainWindowPreview.h"
 #include "pages/NoticeDialogs.h"
 #include "settings/Language.h"
 #include "skin/ComboPopups.h"
@@ -156,6 +157,9 @@ int main(int argc, char** argv) {
                 failures);
     auto* profiles = new CComboProfilePopup(rows);
     RenderPopup(profiles, sheet, 2, 25, out + "/popup_profile" + suffix, failures);
+
+    // Last: it loads the shipped English texts over the samples above.
+    RenderMainWindowLayouts(out, suffix, failures);
 
     failures << sheet.MissingImages();
     for (const QString& f : failures) {

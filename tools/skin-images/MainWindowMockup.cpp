@@ -10,16 +10,16 @@ namespace {
 // Places skin images the way the main window does, for judging the whole look.
 class Mockup {
 public:
-    Mockup(QPainter& painter, double scale) : p_(painter), s_(scale) {
+    Mockup(QPainter& painter, double scale) : m_p(painter), m_s(scale) {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(static_cast<int>(12 * scale));
-        p_.setFont(font);
+        m_p.setFont(font);
     }
 
     QRect Scaled(int x, int y, int w, int h) const {
         return QRect(
-            QPoint(static_cast<int>(x * s_), static_cast<int>(y * s_)),
-            QPoint(static_cast<int>((x + w) * s_) - 1, static_cast<int>((y + h) * s_) - 1));
+            QPoint(static_cast<int>(x * m_s), static_cast<int>(y * m_s)),
+            QPoint(static_cast<int>((x + w) * m_s) - 1, static_cast<int>((y + h) * m_s) - 1));
     }
 
     void Image(const QString& name, int x, int y, int w = -1, int h = -1) {
@@ -28,18 +28,18 @@ public:
             return;
         }
         const QImage image = RenderSkinImage(*spec);
-        p_.drawImage(Scaled(x, y, w < 0 ? image.width() : w, h < 0 ? image.height() : h), image);
+        m_p.drawImage(Scaled(x, y, w < 0 ? image.width() : w, h < 0 ? image.height() : h), image);
     }
 
     void Text(const QString& text, int x, int y, int w, int h,
               QColor colour = QColor(0xb4, 0xb4, 0xb4), int flags = Qt::AlignLeft) {
-        p_.setPen(colour);
-        p_.drawText(Scaled(x, y, w, h), flags | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        m_p.setPen(colour);
+        m_p.drawText(Scaled(x, y, w, h), flags | Qt::AlignVCenter | Qt::TextSingleLine, text);
     }
 
 private:
-    QPainter& p_;
-    double s_;
+    QPainter& m_p;
+    double m_s;
 };
 
 // Right column with the DPI and lighting sections open.

@@ -369,45 +369,45 @@ using Core = EmulatedMouse::Core;
 class EmulatedDevice final : public HidDevice {
 public:
     EmulatedDevice(std::shared_ptr<Core> core, std::size_t node, unsigned generation)
-        : core_(std::move(core)), node_(node), generation_(generation),
-          queue_(std::make_shared<InputQueue>()) {
-        queue_->node = node;
-        queue_->generation = generation;
-        core_->queues.push_back(queue_); // the caller holds the lock
+        : m_core(std::move(core)), m_node(node), m_generation(generation),
+          m_queue(std::make_shared<InputQueue>()) {
+        m_queue->node = node;
+        m_queue->generation = generation;
+        m_core->queues.push_back(m_queue); // the caller holds the lock
     }
 
     bool setFeature(const FeatureReport& report) override {
-        std::lock_guard lock(core_->mutex);
-        lastError_ = {};
-        const Node& n = core_->nodes[node_];
-        if (!core_->alive(node_, generation_))
+        std::lock_guard lock(m_core->mutex);
+        m_lastError = {};
+        const Node& n = m_core->nodes[m_node];
+        if (!m_core->alive(m_node, m_generation))
             return fail(Fault(ENODEV, "write"));
         if (n.featureLength == 0)
             return fail(Fault(EIO, "write")); // refused by an interface without features
         if (n.role != NodeRole::Feature)
             return true; // another device took it
         bool delivered = report[0] == kCommandReportId;
-        if (core_->writeFailures > 0) {
-            --core_->writeFailures;
+        if (m_core->writeFailures > 0) {
+            --m_core->writeFailures;
             delivered = false;
-            lastError_ = Fault(core_->writeErrno, "write");
+            m_lastError = Fault(m_core->writeErrno, "write");
         } else if (!delivered) {
-            lastError_ = Fault(EIO, "write"); // a report id the mouse does not have
+            m_lastError = Fault(EIO, "write"); // a report id the mouse does not have
         }
-        core_->log.push_back({EmulatedReport::Kind::FeatureSent, n.product, delivered,
-                              std::vector<std::uint8_t>(report.begin(), report.end())});
+        m_core->log.push_back({EmulatedReport::Kind::FeatureSent, n.product, delivered,
+                               std::vector<std::uint8_t>(report.begin(), report.end())});
         if (!delivered)
             return false;
-        ++core_->received;
-        core_->takeCommand(report);
+        ++m_core->received;
+        m_core->takeCommand(report);
         return true;
     }
 
     bool getFeature(FeatureReport& report) override {
-        std::lock_guard lock(core_->mutex);
-        lastError_ = {};
-        const Node& n = core_->nodes[node_];
-        if (!core_->alive(node_, generation_))
+        std::lock_guard lock(m_core->mutex);
+        m_lastError = {};
+        const Node& n = m_core->nodes[m_node];
+        if (!m_core->alive(m_node, m_generation))
             return fail(Fault(ENODEV, "read"));
         if (n.featureLength == 0)
             return fail(Fault(EIO, "read"));
@@ -419,96 +419,96 @@ public:
         }
         if (report[0] != kCommandReportId)
             return fail(Fault(EIO, "read"));
-        if (core_->readFailures > 0) {
-            --core_->readFailures;
-            return fail(Fault(core_->readErrno, "read"));
+        if (m_core->readFailures > 0) {
+            --m_core->readFailures;
+            return fail(Fault(m_core->readErrno, "read"));
         }
-        report = core_->answer;
-        core_->log.push_back({EmulatedReport::Kind::FeatureRead, n.product, true,
-                              std::vector<std::uint8_t>(report.begin(), report.end())});
+        report = m_core->answer;
+        m_core->log.push_back({EmulatedReport::Kind::FeatureRead, n.product, true,
+                               std::vector<std::uint8_t>(report.begin(), report.end())});
         return true;
     }
 
     ReadResult readInput(std::vector<std::uint8_t>& report) override {
-        std::unique_lock lock(core_->mutex);
-        core_->inputArrived.wait(lock, [&] {
-            return queue_->woken || queue_->failNext || !queue_->pending.empty() ||
-                   !core_->alive(node_, generation_);
+        std::unique_lock lock(m_core->mutex);
+        m_core->inputArrived.wait(lock, [&] {
+            return m_queue->woken || m_queue->failNext || !m_queue->pending.empty() ||
+                   !m_core->alive(m_node, m_generation);
         });
-        lastError_ = {};
-        if (queue_->woken) {
-            queue_->woken = false;
+        m_lastError = {};
+        if (m_queue->woken) {
+            m_queue->woken = false;
             return ReadResult::Woken;
         }
-        if (queue_->failNext) {
-            queue_->failNext = false;
-            lastError_ = Fault(queue_->failErrno, "read");
+        if (m_queue->failNext) {
+            m_queue->failNext = false;
+            m_lastError = Fault(m_queue->failErrno, "read");
             return ReadResult::Gone;
         }
         // As hidraw does, reports queued before an unplug are still handed
         // out; the read fails once the queue is empty.
-        if (queue_->pending.empty()) {
-            lastError_ = Fault(ENODEV, "read");
+        if (m_queue->pending.empty()) {
+            m_lastError = Fault(ENODEV, "read");
             return ReadResult::Gone;
         }
-        report = std::move(queue_->pending.front());
-        queue_->pending.pop_front();
+        report = std::move(m_queue->pending.front());
+        m_queue->pending.pop_front();
         return ReadResult::Report;
     }
 
     void wake() override {
-        std::lock_guard lock(core_->mutex);
-        queue_->woken = true;
-        core_->inputArrived.notify_all();
+        std::lock_guard lock(m_core->mutex);
+        m_queue->woken = true;
+        m_core->inputArrived.notify_all();
     }
 
     HidError lastError() const override {
-        std::lock_guard lock(core_->mutex);
-        return lastError_;
+        std::lock_guard lock(m_core->mutex);
+        return m_lastError;
     }
 
 private:
     // The caller holds the lock.
     bool fail(HidError error) {
-        lastError_ = std::move(error);
+        m_lastError = std::move(error);
         return false;
     }
 
-    std::shared_ptr<Core> core_;
-    std::size_t node_;
-    unsigned generation_;
-    std::shared_ptr<InputQueue> queue_;
-    HidError lastError_; // guarded by the core's mutex
+    std::shared_ptr<Core> m_core;
+    std::size_t m_node;
+    unsigned m_generation;
+    std::shared_ptr<InputQueue> m_queue;
+    HidError m_lastError; // guarded by the core's mutex
 };
 
 class EmulatedBackend final : public HidBackend {
 public:
     explicit EmulatedBackend(std::shared_ptr<Core> core)
-        : core_(std::move(core)), channel_(std::make_shared<ChangeChannel>()) {
-        channel_->fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        std::lock_guard lock(core_->mutex);
-        core_->channels.push_back(channel_);
+        : m_core(std::move(core)), m_channel(std::make_shared<ChangeChannel>()) {
+        m_channel->fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        std::lock_guard lock(m_core->mutex);
+        m_core->channels.push_back(m_channel);
     }
 
     ~EmulatedBackend() override {
         {
-            std::lock_guard lock(core_->mutex);
-            auto& list = core_->channels;
+            std::lock_guard lock(m_core->mutex);
+            auto& list = m_core->channels;
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [&](const std::weak_ptr<ChangeChannel>& w) {
                                           auto p = w.lock();
-                                          return !p || p == channel_;
+                                          return !p || p == m_channel;
                                       }),
                        list.end());
         }
-        if (channel_->fd >= 0)
-            ::close(channel_->fd);
+        if (m_channel->fd >= 0)
+            ::close(m_channel->fd);
     }
 
     std::vector<HidInterfaceInfo> enumerate() override {
-        std::lock_guard lock(core_->mutex);
+        std::lock_guard lock(m_core->mutex);
         std::vector<HidInterfaceInfo> out;
-        for (const Node& n : core_->nodes) {
+        for (const Node& n : m_core->nodes) {
             if (!n.plugged)
                 continue;
             HidInterfaceInfo info;
@@ -518,7 +518,7 @@ public:
             info.productId = n.productId;
             info.inputReportByteLength = n.inputLength;
             info.featureReportByteLength = n.featureLength;
-            info.permissionDenied = core_->permissionDenied && core_->isMouseNode(n);
+            info.permissionDenied = m_core->permissionDenied && m_core->isMouseNode(n);
             out.push_back(std::move(info));
         }
         return out;
@@ -527,51 +527,51 @@ public:
     using HidBackend::open;
 
     std::unique_ptr<HidDevice> open(const std::string& path, HidError* error) override {
-        std::lock_guard lock(core_->mutex);
+        std::lock_guard lock(m_core->mutex);
         // A path that never existed, or a node unplugged since the enumeration.
         int failure = ENOENT;
-        for (std::size_t i = 0; i < core_->nodes.size(); ++i) {
-            const Node& n = core_->nodes[i];
+        for (std::size_t i = 0; i < m_core->nodes.size(); ++i) {
+            const Node& n = m_core->nodes[i];
             if (n.path != path)
                 continue;
             if (!n.plugged) {
                 failure = ENODEV;
                 break;
             }
-            if (core_->permissionDenied && core_->isMouseNode(n)) {
+            if (m_core->permissionDenied && m_core->isMouseNode(n)) {
                 failure = EACCES;
                 break;
             }
             if (error)
                 *error = {};
-            return std::make_unique<EmulatedDevice>(core_, i, n.generation);
+            return std::make_unique<EmulatedDevice>(m_core, i, n.generation);
         }
         if (error)
             *error = {HidErrorKindOfErrno(failure), failure, "open " + path};
         return nullptr;
     }
 
-    int changeNotificationFd() const override { return channel_->fd; }
+    int changeNotificationFd() const override { return m_channel->fd; }
 
     std::vector<HidChange> takeChanges() override {
-        std::lock_guard lock(core_->mutex);
+        std::lock_guard lock(m_core->mutex);
         std::uint64_t count = 0;
-        [[maybe_unused]] auto r = ::read(channel_->fd, &count, sizeof count);
-        std::vector<HidChange> out(channel_->pending.begin(), channel_->pending.end());
-        channel_->pending.clear();
+        [[maybe_unused]] auto r = ::read(m_channel->fd, &count, sizeof count);
+        std::vector<HidChange> out(m_channel->pending.begin(), m_channel->pending.end());
+        m_channel->pending.clear();
         return out;
     }
 
 private:
-    std::shared_ptr<Core> core_;
-    std::shared_ptr<ChangeChannel> channel_;
+    std::shared_ptr<Core> m_core;
+    std::shared_ptr<ChangeChannel> m_channel;
 };
 
 } // namespace
 
 EmulatedMouse::EmulatedMouse(const EmulatedMouseOptions& options)
-    : core_(std::make_shared<Core>()) {
-    Core& c = *core_;
+    : m_core(std::make_shared<Core>()) {
+    Core& c = *m_core;
     c.state = FactoryMouseState();
     c.state.sensorCode = options.sensorCode;
     c.state.batteryLevel = options.batteryLevel;
@@ -645,35 +645,35 @@ EmulatedMouse::EmulatedMouse(const EmulatedMouseOptions& options)
 }
 
 EmulatedMouse::~EmulatedMouse() {
-    std::lock_guard lock(core_->mutex);
-    for (std::size_t i = 0; i < core_->nodes.size(); ++i)
-        if (core_->isMouseNode(core_->nodes[i]))
-            core_->setPlugged(i, false);
+    std::lock_guard lock(m_core->mutex);
+    for (std::size_t i = 0; i < m_core->nodes.size(); ++i)
+        if (m_core->isMouseNode(m_core->nodes[i]))
+            m_core->setPlugged(i, false);
 }
 
 std::unique_ptr<HidBackend> EmulatedMouse::makeBackend() {
-    return std::make_unique<EmulatedBackend>(core_);
+    return std::make_unique<EmulatedBackend>(m_core);
 }
 
 EmulatedMouseState EmulatedMouse::state() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->state;
+    std::lock_guard lock(m_core->mutex);
+    return m_core->state;
 }
 
 int EmulatedMouse::reportsReceived() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->received;
+    std::lock_guard lock(m_core->mutex);
+    return m_core->received;
 }
 
 std::vector<EmulatedReport> EmulatedMouse::reportLog() const {
-    std::lock_guard lock(core_->mutex);
-    return core_->log;
+    std::lock_guard lock(m_core->mutex);
+    return m_core->log;
 }
 
 std::vector<FeatureReport> EmulatedMouse::featureReportsReceived() const {
-    std::lock_guard lock(core_->mutex);
+    std::lock_guard lock(m_core->mutex);
     std::vector<FeatureReport> out;
-    for (const EmulatedReport& e : core_->log) {
+    for (const EmulatedReport& e : m_core->log) {
         if (e.kind != EmulatedReport::Kind::FeatureSent || !e.delivered)
             continue;
         FeatureReport r{};
@@ -684,29 +684,29 @@ std::vector<FeatureReport> EmulatedMouse::featureReportsReceived() const {
 }
 
 void EmulatedMouse::clearReportLog() {
-    std::lock_guard lock(core_->mutex);
-    core_->log.clear();
+    std::lock_guard lock(m_core->mutex);
+    m_core->log.clear();
 }
 
 void EmulatedMouse::setSensorCode(std::uint8_t code) {
-    std::lock_guard lock(core_->mutex);
-    core_->state.sensorCode = code;
+    std::lock_guard lock(m_core->mutex);
+    m_core->state.sensorCode = code;
 }
 
 void EmulatedMouse::setBattery(std::uint8_t level, std::uint8_t chargeState) {
-    std::lock_guard lock(core_->mutex);
-    core_->state.batteryLevel = level;
-    core_->state.chargeState = chargeState;
+    std::lock_guard lock(m_core->mutex);
+    m_core->state.batteryLevel = level;
+    m_core->state.chargeState = chargeState;
 }
 
 void EmulatedMouse::setPresenceFlag(bool present) {
-    std::lock_guard lock(core_->mutex);
-    core_->state.presenceFlag = present;
+    std::lock_guard lock(m_core->mutex);
+    m_core->state.presenceFlag = present;
 }
 
 void EmulatedMouse::pressDpiButton(std::optional<EmulatedProduct> via) {
-    std::lock_guard lock(core_->mutex);
-    EmulatedMouseState& s = core_->state;
+    std::lock_guard lock(m_core->mutex);
+    EmulatedMouseState& s = m_core->state;
     const int enabled = std::popcount(s.enabledMask());
     int level = s.currentLevel();
     if (enabled > 0)
@@ -714,12 +714,12 @@ void EmulatedMouse::pressDpiButton(std::optional<EmulatedProduct> via) {
     else
         level = 0;
     s.dpiImage[0] = static_cast<std::uint8_t>((s.dpiImage[0] & 0x0F) | ((level + 1) << 4));
-    core_->deliverInput(via.value_or(core_->defaultVia()), core_->eventReport(level + 1));
+    m_core->deliverInput(via.value_or(m_core->defaultVia()), m_core->eventReport(level + 1));
 }
 
 void EmulatedMouse::pressReportRateButton(std::optional<EmulatedProduct> via) {
-    std::lock_guard lock(core_->mutex);
-    EmulatedMouseState& s = core_->state;
+    std::lock_guard lock(m_core->mutex);
+    EmulatedMouseState& s = m_core->state;
     switch (s.reportInterval) {
     case 8:
         s.reportInterval = 4;
@@ -734,93 +734,93 @@ void EmulatedMouse::pressReportRateButton(std::optional<EmulatedProduct> via) {
         s.reportInterval = 8;
         break;
     }
-    core_->deliverInput(via.value_or(core_->defaultVia()),
-                        core_->eventReport(s.currentLevel() + 1));
+    m_core->deliverInput(via.value_or(m_core->defaultVia()),
+                         m_core->eventReport(s.currentLevel() + 1));
 }
 
 void EmulatedMouse::sendInputReport(EmulatedProduct via, std::vector<std::uint8_t> report) {
-    std::lock_guard lock(core_->mutex);
-    core_->deliverInput(via, std::move(report));
+    std::lock_guard lock(m_core->mutex);
+    m_core->deliverInput(via, std::move(report));
 }
 
 void EmulatedMouse::unplug(EmulatedProduct product) {
-    std::lock_guard lock(core_->mutex);
+    std::lock_guard lock(m_core->mutex);
     const std::size_t p = Core::index(product);
-    core_->setPlugged(core_->inputNode[p], false);
-    core_->setPlugged(core_->featureNode[p], false);
+    m_core->setPlugged(m_core->inputNode[p], false);
+    m_core->setPlugged(m_core->featureNode[p], false);
 }
 
 void EmulatedMouse::plug(EmulatedProduct product) {
-    std::lock_guard lock(core_->mutex);
+    std::lock_guard lock(m_core->mutex);
     const std::size_t p = Core::index(product);
-    core_->setPlugged(core_->inputNode[p], true);
-    core_->setPlugged(core_->featureNode[p], true);
+    m_core->setPlugged(m_core->inputNode[p], true);
+    m_core->setPlugged(m_core->featureNode[p], true);
 }
 
 bool EmulatedMouse::isPlugged(EmulatedProduct product) const {
-    std::lock_guard lock(core_->mutex);
-    return core_->nodes[core_->featureNode[Core::index(product)]].plugged;
+    std::lock_guard lock(m_core->mutex);
+    return m_core->nodes[m_core->featureNode[Core::index(product)]].plugged;
 }
 
 void EmulatedMouse::unplugUnrelated(int position) {
-    std::lock_guard lock(core_->mutex);
-    if (position < 0 || static_cast<std::size_t>(position) >= core_->nodes.size())
+    std::lock_guard lock(m_core->mutex);
+    if (position < 0 || static_cast<std::size_t>(position) >= m_core->nodes.size())
         return;
     const auto i = static_cast<std::size_t>(position);
-    if (!core_->isMouseNode(core_->nodes[i]))
-        core_->setPlugged(i, false);
+    if (!m_core->isMouseNode(m_core->nodes[i]))
+        m_core->setPlugged(i, false);
 }
 
 void EmulatedMouse::plugUnrelated(int position) {
-    std::lock_guard lock(core_->mutex);
-    if (position < 0 || static_cast<std::size_t>(position) >= core_->nodes.size())
+    std::lock_guard lock(m_core->mutex);
+    if (position < 0 || static_cast<std::size_t>(position) >= m_core->nodes.size())
         return;
     const auto i = static_cast<std::size_t>(position);
-    if (!core_->isMouseNode(core_->nodes[i]))
-        core_->setPlugged(i, true);
+    if (!m_core->isMouseNode(m_core->nodes[i]))
+        m_core->setPlugged(i, true);
 }
 
 void EmulatedMouse::queueStatusFault(StatusFault fault) {
-    std::lock_guard lock(core_->mutex);
-    core_->statusFaults.push_back(fault);
+    std::lock_guard lock(m_core->mutex);
+    m_core->statusFaults.push_back(fault);
 }
 
 void EmulatedMouse::failFeatureWrites(int count, int errnoValue) {
-    std::lock_guard lock(core_->mutex);
-    core_->writeFailures = std::max(count, 0);
-    core_->writeErrno = errnoValue;
+    std::lock_guard lock(m_core->mutex);
+    m_core->writeFailures = std::max(count, 0);
+    m_core->writeErrno = errnoValue;
 }
 
 void EmulatedMouse::failFeatureReads(int count, int errnoValue) {
-    std::lock_guard lock(core_->mutex);
-    core_->readFailures = std::max(count, 0);
-    core_->readErrno = errnoValue;
+    std::lock_guard lock(m_core->mutex);
+    m_core->readFailures = std::max(count, 0);
+    m_core->readErrno = errnoValue;
 }
 
 void EmulatedMouse::failInputRead(EmulatedProduct product, int errnoValue) {
-    std::lock_guard lock(core_->mutex);
-    const std::size_t node = core_->inputNode[Core::index(product)];
-    for (auto& w : core_->queues)
-        if (auto q = w.lock(); q && q->node == node && core_->alive(node, q->generation)) {
+    std::lock_guard lock(m_core->mutex);
+    const std::size_t node = m_core->inputNode[Core::index(product)];
+    for (auto& w : m_core->queues)
+        if (auto q = w.lock(); q && q->node == node && m_core->alive(node, q->generation)) {
             q->failNext = true;
             q->failErrno = errnoValue;
         }
-    core_->inputArrived.notify_all();
+    m_core->inputArrived.notify_all();
 }
 
 void EmulatedMouse::setPermissionDenied(bool denied) {
-    std::lock_guard lock(core_->mutex);
-    core_->permissionDenied = denied;
+    std::lock_guard lock(m_core->mutex);
+    m_core->permissionDenied = denied;
 }
 
 std::string EmulatedMouse::inputPath(EmulatedProduct product) const {
-    std::lock_guard lock(core_->mutex);
-    return core_->nodes[core_->inputNode[Core::index(product)]].path;
+    std::lock_guard lock(m_core->mutex);
+    return m_core->nodes[m_core->inputNode[Core::index(product)]].path;
 }
 
 std::string EmulatedMouse::featurePath(EmulatedProduct product) const {
-    std::lock_guard lock(core_->mutex);
-    return core_->nodes[core_->featureNode[Core::index(product)]].path;
+    std::lock_guard lock(m_core->mutex);
+    return m_core->nodes[m_core->featureNode[Core::index(product)]].path;
 }
 
 } // namespace gm::hid

@@ -176,7 +176,7 @@ public:
     struct Core; // shared with the backends and the open handles
 
 private:
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<Core> m_core;
 };
 
 // The settings a freshly reset mouse holds.

@@ -32,17 +32,17 @@ template <typename T> using UdevPtr = std::unique_ptr<T, UdevDeleter>;
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
     ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
+    int get() const { return m_fd; }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 std::vector<std::uint8_t> DescriptorFromNode(const char* devnode) {
@@ -91,78 +91,78 @@ std::optional<HidrawNode> DescribeNode(udev_device* device) {
 
 class HidrawDevice final : public HidDevice {
 public:
-    HidrawDevice(int fd, int wakeFd) : fd_(fd), wake_(wakeFd) {}
+    HidrawDevice(int fd, int wakeFd) : m_fd(fd), m_wake(wakeFd) {}
 
     bool setFeature(const FeatureReport& report) override {
         FeatureReport copy = report; // the ioctl takes a writable buffer
-        const bool ok = ::ioctl(fd_.get(), HIDIOCSFEATURE(kFeatureReportSize), copy.data()) >= 0;
+        const bool ok = ::ioctl(m_fd.get(), HIDIOCSFEATURE(kFeatureReportSize), copy.data()) >= 0;
         return record(ok, ok ? 0 : errno, "write");
     }
 
     bool getFeature(FeatureReport& report) override {
-        const bool ok = ::ioctl(fd_.get(), HIDIOCGFEATURE(kFeatureReportSize), report.data()) >= 0;
+        const bool ok = ::ioctl(m_fd.get(), HIDIOCGFEATURE(kFeatureReportSize), report.data()) >= 0;
         return record(ok, ok ? 0 : errno, "read");
     }
 
     ReadResult readInput(std::vector<std::uint8_t>& report) override {
         HidError error;
         const ReadResult result =
-            ReadInputReport(fd_.get(), wake_.get(), report, kMaxInputReport, &error);
-        std::lock_guard lock(mutex_);
-        lastError_ = std::move(error);
+            ReadInputReport(m_fd.get(), m_wake.get(), report, kMaxInputReport, &error);
+        std::lock_guard lock(m_mutex);
+        m_lastError = std::move(error);
         return result;
     }
 
-    void wake() override { SignalWake(wake_.get()); }
+    void wake() override { SignalWake(m_wake.get()); }
 
     HidError lastError() const override {
-        std::lock_guard lock(mutex_);
-        return lastError_;
+        std::lock_guard lock(m_mutex);
+        return m_lastError;
     }
 
 private:
     bool record(bool succeeded, int errnoValue, const char* operation) {
         HidError error;
         if (!succeeded)
-            error = DeviceCallError(fd_.get(), errnoValue, operation);
-        std::lock_guard lock(mutex_);
-        lastError_ = std::move(error);
+            error = DeviceCallError(m_fd.get(), errnoValue, operation);
+        std::lock_guard lock(m_mutex);
+        m_lastError = std::move(error);
         return succeeded;
     }
 
-    FileDescriptor fd_;
-    FileDescriptor wake_;
+    FileDescriptor m_fd;
+    FileDescriptor m_wake;
     // A reader thread and a command thread may share one handle; each reads
     // its own reason right after its call, but the record is shared.
-    mutable std::mutex mutex_;
-    HidError lastError_;
+    mutable std::mutex m_mutex;
+    HidError m_lastError;
 };
 
 class HidrawBackend final : public HidBackend {
 public:
-    HidrawBackend() : udev_(udev_new()) {
-        if (!udev_)
+    HidrawBackend() : m_udev(udev_new()) {
+        if (!m_udev)
             return;
-        monitor_.reset(udev_monitor_new_from_netlink(udev_.get(), "udev"));
-        if (!monitor_)
+        m_monitor.reset(udev_monitor_new_from_netlink(m_udev.get(), "udev"));
+        if (!m_monitor)
             return;
-        if (udev_monitor_filter_add_match_subsystem_devtype(monitor_.get(), "hidraw", nullptr) <
+        if (udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), "hidraw", nullptr) <
                 0 ||
-            udev_monitor_enable_receiving(monitor_.get()) < 0) {
-            monitor_.reset();
+            udev_monitor_enable_receiving(m_monitor.get()) < 0) {
+            m_monitor.reset();
             return;
         }
         // takeChanges drains until empty: the socket must not block.
-        const int fd = udev_monitor_get_fd(monitor_.get());
+        const int fd = udev_monitor_get_fd(m_monitor.get());
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0)
             ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     }
 
     std::vector<HidInterfaceInfo> enumerate() override {
-        if (!udev_)
+        if (!m_udev)
             return {};
-        UdevPtr<udev_enumerate> scan(udev_enumerate_new(udev_.get()));
+        UdevPtr<udev_enumerate> scan(udev_enumerate_new(m_udev.get()));
         if (!scan || udev_enumerate_add_match_subsystem(scan.get(), "hidraw") < 0 ||
             udev_enumerate_scan_devices(scan.get()) < 0)
             return {};
@@ -170,7 +170,7 @@ public:
         udev_list_entry* entry = nullptr;
         udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(scan.get())) {
             UdevPtr<udev_device> device(
-                udev_device_new_from_syspath(udev_.get(), udev_list_entry_get_name(entry)));
+                udev_device_new_from_syspath(m_udev.get(), udev_list_entry_get_name(entry)));
             if (!device)
                 continue;
             if (auto node = DescribeNode(device.get()))
@@ -202,14 +202,14 @@ public:
     }
 
     int changeNotificationFd() const override {
-        return monitor_ ? udev_monitor_get_fd(monitor_.get()) : -1;
+        return m_monitor ? udev_monitor_get_fd(m_monitor.get()) : -1;
     }
 
     std::vector<HidChange> takeChanges() override {
         std::vector<HidChange> changes;
-        if (!monitor_)
+        if (!m_monitor)
             return changes;
-        while (UdevPtr<udev_device> device{udev_monitor_receive_device(monitor_.get())}) {
+        while (UdevPtr<udev_device> device{udev_monitor_receive_device(m_monitor.get())}) {
             const char* action = udev_device_get_action(device.get());
             const char* devnode = udev_device_get_devnode(device.get());
             if (!action || !devnode)
@@ -224,8 +224,8 @@ public:
     }
 
 private:
-    UdevPtr<udev> udev_;
-    UdevPtr<udev_monitor> monitor_;
+    UdevPtr<udev> m_udev;
+    UdevPtr<udev_monitor> m_monitor;
 };
 
 } // namespace

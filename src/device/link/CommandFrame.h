@@ -11,13 +11,13 @@ namespace gm::device {
 // window and is never reset by a connection or a factory reset.
 class SequenceNumber {
 public:
-    std::uint8_t peek() const { return next_; }
+    std::uint8_t peek() const { return m_next; }
     // The number for the report being built; the next one wraps 255 -> 0.
-    std::uint8_t take() { return next_++; }
-    void set(std::uint8_t next) { next_ = next; }
+    std::uint8_t take() { return m_next++; }
+    void set(std::uint8_t next) { m_next = next; }
 
 private:
-    std::uint8_t next_ = 1;
+    std::uint8_t m_next = 1;
 };
 
 // One host-to-mouse report: id, constant byte, command, sequence number,

@@ -26,9 +26,9 @@ std::string ReasonWithoutPlace(hid::HidError error) {
 } // namespace
 
 DeviceDiscovery::DeviceDiscovery(hid::HidBackend& backend, DeviceEventQueue& queue)
-    : backend_(backend) {
-    primary_.reader = std::make_unique<InputReader>(backend, Product::Primary, queue);
-    secondary_.reader = std::make_unique<InputReader>(backend, Product::Secondary, queue);
+    : m_backend(backend) {
+    m_primary.reader = std::make_unique<InputReader>(backend, Product::Primary, queue);
+    m_secondary.reader = std::make_unique<InputReader>(backend, Product::Secondary, queue);
 }
 
 DeviceDiscovery::~DeviceDiscovery() {
@@ -36,8 +36,8 @@ DeviceDiscovery::~DeviceDiscovery() {
 }
 
 void DeviceDiscovery::stopReaders() {
-    primary_.reader->stop();
-    secondary_.reader->stop();
+    m_primary.reader->stop();
+    m_secondary.reader->stop();
 }
 
 std::string DeviceDiscovery::probe(const hid::HidInterfaceInfo& info) {
@@ -63,7 +63,7 @@ std::string DeviceDiscovery::probe(const hid::HidInterfaceInfo& info) {
     // An interface that cannot be opened (held exclusively, just removed)
     // is skipped.
     hid::HidError error;
-    if (!backend_.open(info.path, &error)) {
+    if (!m_backend.open(info.path, &error)) {
         const std::string reason = ReasonWithoutPlace(error);
         noteOpenFailure(std::move(error));
         return name + ": cannot be opened: " + reason;
@@ -90,17 +90,17 @@ std::string DeviceDiscovery::probe(const hid::HidInterfaceInfo& info) {
 }
 
 void DeviceDiscovery::enumerateDevices() {
-    deviceConnected_ = false;
-    primary_.present = false;
-    secondary_.present = false;
-    permissionDenied_ = false;
-    lastOpenError_ = {};
-    lastProbe_.clear();
-    for (hid::HidInterfaceInfo& info : backend_.enumerate()) {
+    m_deviceConnected = false;
+    m_primary.present = false;
+    m_secondary.present = false;
+    m_permissionDenied = false;
+    m_lastOpenError = {};
+    m_lastProbe.clear();
+    for (hid::HidInterfaceInfo& info : m_backend.enumerate()) {
         std::string role = probe(info);
-        lastProbe_.push_back({std::move(info), std::move(role)});
+        m_lastProbe.push_back({std::move(info), std::move(role)});
     }
-    deviceConnected_ = primary_.present || secondary_.present;
+    m_deviceConnected = m_primary.present || m_secondary.present;
     connectOrRelease(Product::Primary);
     connectOrRelease(Product::Secondary);
 }
@@ -120,7 +120,7 @@ void DeviceDiscovery::connectOrRelease(Product product) {
 
 void DeviceDiscovery::openFeatureHandle(Product product) {
     ProductSlot& s = slot(product);
-    for (const hid::HidInterfaceInfo& info : backend_.enumerate()) {
+    for (const hid::HidInterfaceInfo& info : m_backend.enumerate()) {
         if (info.memberIndex != s.featureIndex) {
             continue;
         }
@@ -134,7 +134,7 @@ void DeviceDiscovery::openFeatureHandle(Product product) {
             return;
         }
         hid::HidError error;
-        s.featureHandle = backend_.open(info.path, &error);
+        s.featureHandle = m_backend.open(info.path, &error);
         if (!s.featureHandle) {
             noteOpenFailure(std::move(error));
         }
@@ -147,18 +147,18 @@ void DeviceDiscovery::noteOpenFailure(hid::HidError error) {
         error.kind = hid::HidErrorKind::Other; // a backend that gave no reason still failed
     }
     if (error.kind == hid::HidErrorKind::PermissionDenied) {
-        permissionDenied_ = true;
-    } else if (lastOpenError_.kind == hid::HidErrorKind::PermissionDenied) {
+        m_permissionDenied = true;
+    } else if (m_lastOpenError.kind == hid::HidErrorKind::PermissionDenied) {
         return;
     }
-    lastOpenError_ = std::move(error);
+    m_lastOpenError = std::move(error);
 }
 
 hid::HidDevice* DeviceDiscovery::selectCommandHandle() const {
-    if (primary_.featureHandle) {
-        return primary_.featureHandle.get();
+    if (m_primary.featureHandle) {
+        return m_primary.featureHandle.get();
     }
-    return secondary_.featureHandle.get();
+    return m_secondary.featureHandle.get();
 }
 
 std::string DescribeConnectionFailure(const DeviceDiscovery& discovery) {

@@ -30,7 +30,7 @@ public:
     // the readers and opens or closes the feature handles.
     void enumerateDevices();
 
-    bool deviceConnected() const { return deviceConnected_; }
+    bool deviceConnected() const { return m_deviceConnected; }
     bool present(Product product) const { return slot(product).present; }
     const std::string& featurePath(Product product) const { return slot(product).featurePath; }
     int featureIndex(Product product) const { return slot(product).featureIndex; }
@@ -48,13 +48,13 @@ public:
 
     // A node of the mouse was present but could not be opened for lack of
     // permission at the last enumeration (the udev rule is missing).
-    bool permissionDenied() const { return permissionDenied_; }
+    bool permissionDenied() const { return m_permissionDenied; }
     // Why the last open of a mouse interface failed since the last
     // enumeration began (kind None when every one opened). A permission
     // failure is kept over later failures of other kinds: it is the one the
     // user can fix.
-    const hid::HidError& lastOpenError() const { return lastOpenError_; }
-    const std::vector<ProbedInterface>& lastProbe() const { return lastProbe_; }
+    const hid::HidError& lastOpenError() const { return m_lastOpenError; }
+    const std::vector<ProbedInterface>& lastProbe() const { return m_lastProbe; }
 
     // Wakes and joins both readers; used at shutdown.
     void stopReaders();
@@ -69,22 +69,22 @@ private:
     };
 
     ProductSlot& slot(Product product) {
-        return product == Product::Primary ? primary_ : secondary_;
+        return product == Product::Primary ? m_primary : m_secondary;
     }
     const ProductSlot& slot(Product product) const {
-        return product == Product::Primary ? primary_ : secondary_;
+        return product == Product::Primary ? m_primary : m_secondary;
     }
     std::string probe(const hid::HidInterfaceInfo& info);
     void connectOrRelease(Product product);
     void noteOpenFailure(hid::HidError error);
 
-    hid::HidBackend& backend_;
-    bool deviceConnected_ = false;
-    bool permissionDenied_ = false;
-    hid::HidError lastOpenError_;
-    ProductSlot primary_;
-    ProductSlot secondary_;
-    std::vector<ProbedInterface> lastProbe_;
+    hid::HidBackend& m_backend;
+    bool m_deviceConnected = false;
+    bool m_permissionDenied = false;
+    hid::HidError m_lastOpenError;
+    ProductSlot m_primary;
+    ProductSlot m_secondary;
+    std::vector<ProbedInterface> m_lastProbe;
 };
 
 // The one line that says why the discovery has no usable mouse: "no mouse

@@ -3,16 +3,16 @@
 namespace gm::device {
 
 void DeviceEventQueue::setNotifier(std::function<void()> notifier) {
-    std::lock_guard lock(mutex_);
-    notifier_ = std::move(notifier);
+    std::lock_guard lock(m_mutex);
+    m_notifier = std::move(notifier);
 }
 
 void DeviceEventQueue::push(const DeviceEvent& event) {
     std::function<void()> notifier;
     {
-        std::lock_guard lock(mutex_);
-        events_.push_back(event);
-        notifier = notifier_;
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(event);
+        notifier = m_notifier;
     }
     if (notifier) {
         notifier();
@@ -20,9 +20,9 @@ void DeviceEventQueue::push(const DeviceEvent& event) {
 }
 
 std::vector<DeviceEvent> DeviceEventQueue::takeAll() {
-    std::lock_guard lock(mutex_);
-    std::vector<DeviceEvent> taken(events_.begin(), events_.end());
-    events_.clear();
+    std::lock_guard lock(m_mutex);
+    std::vector<DeviceEvent> taken(m_events.begin(), m_events.end());
+    m_events.clear();
     return taken;
 }
 

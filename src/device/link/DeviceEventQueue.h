@@ -22,9 +22,9 @@ public:
     std::vector<DeviceEvent> takeAll();
 
 private:
-    std::mutex mutex_;
-    std::deque<DeviceEvent> events_;
-    std::function<void()> notifier_;
+    std::mutex m_mutex;
+    std::deque<DeviceEvent> m_events;
+    std::function<void()> m_notifier;
 };
 
 } // namespace gm::device

@@ -14,16 +14,17 @@ constexpr std::size_t kUnassignedNameText = 34;
 
 DeviceLink::DeviceLink(hid::HidBackend& backend, SettingsStore& store, MacroLibraryTree& library,
                        DeviceLinkHost& host, Pacer& pacer)
-    : store_(store), library_(library), host_(host) {
-    queue_.setNotifier([this] { wake_.signal(); });
-    worker_ = std::make_unique<DeviceWorker>(backend, pacer, queue_, [this](DeviceResult&& result) {
-        {
-            std::lock_guard lock(resultsMutex_);
-            results_.push_back(std::move(result));
-        }
-        wake_.signal();
-    });
-    worker_->start();
+    : m_store(store), m_library(library), m_host(host) {
+    m_queue.setNotifier([this] { m_wake.signal(); });
+    m_worker =
+        std::make_unique<DeviceWorker>(backend, pacer, m_queue, [this](DeviceResult&& result) {
+            {
+                std::lock_guard lock(m_resultsMutex);
+                m_results.push_back(std::move(result));
+            }
+            m_wake.signal();
+        });
+    m_worker->start();
 }
 
 DeviceLink::~DeviceLink() {
@@ -31,17 +32,17 @@ DeviceLink::~DeviceLink() {
 }
 
 void DeviceLink::Shutdown() {
-    worker_->stop();
+    m_worker->stop();
 }
 
 void DeviceLink::post(DeviceRequest request) {
-    lastPosted_ = worker_->post(std::move(request));
+    m_lastPosted = m_worker->post(std::move(request));
 }
 
 // ---- Requests -------------------------------------------------------------------
 
 void DeviceLink::RegisterForDeviceEvents() {
-    statusQueryNeeded_ = true;
+    m_statusQueryNeeded = true;
 }
 
 void DeviceLink::EnumerateDevices() {
@@ -61,9 +62,9 @@ void DeviceLink::SendFactoryReset() {
 }
 
 void DeviceLink::assignMacroSlots() {
-    gm::device::AssignMacroSlots(profile(), library_, macroLibraryChanged_,
+    gm::device::AssignMacroSlots(profile(), m_library, m_macroLibraryChanged,
                                  TextTable[kUnassignedNameText]);
-    macroLibraryChanged_ = false;
+    m_macroLibraryChanged = false;
 }
 
 std::vector<MacroUpload> DeviceLink::macroUploads() {
@@ -79,38 +80,38 @@ std::vector<MacroUpload> DeviceLink::macroUploads() {
 }
 
 void DeviceLink::ApplySettings() {
-    if (!windowActive_) {
+    if (!m_windowActive) {
         return;
     }
     assignMacroSlots();
     PassSnapshot snapshot;
-    snapshot.images = BuildGroupImages(profile(), store_.DpiTable);
+    snapshot.images = BuildGroupImages(profile(), m_store.DpiTable);
     snapshot.macros = macroUploads();
-    snapshot.marks = marks_;
-    snapshot.quiet = quietNextApply_;
-    marks_ = {};
-    quietNextApply_ = false;
+    snapshot.marks = m_marks;
+    snapshot.quiet = m_quietNextApply;
+    m_marks = {};
+    m_quietNextApply = false;
     post(PassRequest{std::move(snapshot)});
 }
 
 void DeviceLink::SyncShadowsToProfile() {
     assignMacroSlots();
-    post(SyncShadowsRequest{BuildGroupImages(profile(), store_.DpiTable), macroUploads()});
+    post(SyncShadowsRequest{BuildGroupImages(profile(), m_store.DpiTable), macroUploads()});
 }
 
 void DeviceLink::InvalidateShadows() {
-    post(InvalidateShadowsRequest{BuildGroupImages(profile(), store_.DpiTable)});
+    post(InvalidateShadowsRequest{BuildGroupImages(profile(), m_store.DpiTable)});
 }
 
 // ---- Results --------------------------------------------------------------------
 
 std::vector<DeviceEvent> DeviceLink::ProcessNotifications() {
     // Cleared before taking, so a result that arrives meanwhile signals anew.
-    wake_.clear();
+    m_wake.clear();
     std::deque<DeviceResult> results;
     {
-        std::lock_guard lock(resultsMutex_);
-        results.swap(results_);
+        std::lock_guard lock(m_resultsMutex);
+        results.swap(m_results);
     }
     for (DeviceResult& result : results) {
         receive(std::move(result));
@@ -121,10 +122,10 @@ std::vector<DeviceEvent> DeviceLink::ProcessNotifications() {
 void DeviceLink::WaitUntilIdle() {
     post(BarrierRequest{});
     for (;;) {
-        const std::uint64_t target = lastPosted_;
-        worker_->waitForCompleted(target);
+        const std::uint64_t target = m_lastPosted;
+        m_worker->waitForCompleted(target);
         ProcessNotifications();
-        if (lastPosted_ == target) {
+        if (m_lastPosted == target) {
             return;
         }
     }
@@ -141,43 +142,43 @@ void DeviceLink::receive(DeviceResult&& result) {
             } else if constexpr (std::is_same_v<T, PassResult>) {
                 apply(r);
             } else if constexpr (std::is_same_v<T, ResetResult>) {
-                lastReset_ = std::move(r);
+                m_lastReset = std::move(r);
             }
         },
         result);
 }
 
 void DeviceLink::apply(EnumerationResult& result) {
-    connection_ = std::move(result.connection);
-    if (connection_.deviceConnected) {
-        host_.startStatusPollTimer();
+    m_connection = std::move(result.connection);
+    if (m_connection.deviceConnected) {
+        m_host.startStatusPollTimer();
     }
     // Whatever the mouse holds now, it gets the current profile again, quietly.
-    marks_ |= ChangeMarks{true, true, true, false};
-    quietNextApply_ = true;
-    host_.startApplyTimer();
+    m_marks |= ChangeMarks{true, true, true, false};
+    m_quietNextApply = true;
+    m_host.startApplyTimer();
 
     switch (result.cause) {
     case EnumerationCause::Requested:
         break;
     case EnumerationCause::ReaderEnded:
-        host_.setPollCounter(19);
+        m_host.setPollCounter(19);
         break;
     case EnumerationCause::Arrival:
-        host_.setPollCounter(19);
-        if (connection_.deviceConnected && statusQueryNeeded_) {
-            statusQueryNeeded_ = false;
+        m_host.setPollCounter(19);
+        if (m_connection.deviceConnected && m_statusQueryNeeded) {
+            m_statusQueryNeeded = false;
             post(StatusRequest{true});
         }
-        host_.refreshFromModel();
+        m_host.refreshFromModel();
         break;
     case EnumerationCause::Removal:
-        host_.setPollCounter(19);
-        if (!connection_.deviceConnected) {
-            statusQueryNeeded_ = true;
-            windowActive_ = false;
-            host_.hideWindow();
-            host_.closeDialogsAndQuit();
+        m_host.setPollCounter(19);
+        if (!m_connection.deviceConnected) {
+            m_statusQueryNeeded = true;
+            m_windowActive = false;
+            m_host.hideWindow();
+            m_host.closeDialogsAndQuit();
         }
         break;
     }
@@ -191,19 +192,19 @@ void DeviceLink::apply(StatusQueryResult& result) {
     if (const std::optional<StatusAnswer>& answer = result.reply.answer) {
         status.answered = true;
         if (answer->hasTag) {
-            presenceFlag_ = answer->presenceFlag;
-            if (!windowActive_ && presenceFlag_) {
-                shownByPresenceFlag_ = true;
-                windowActive_ = true;
-                host_.showWindowInFront();
-            } else if (windowActive_ && !presenceFlag_ && shownByPresenceFlag_) {
-                shownByPresenceFlag_ = false;
-                host_.minimiseWindow();
+            m_presenceFlag = answer->presenceFlag;
+            if (!m_windowActive && m_presenceFlag) {
+                m_shownByPresenceFlag = true;
+                m_windowActive = true;
+                m_host.showWindowInFront();
+            } else if (m_windowActive && !m_presenceFlag && m_shownByPresenceFlag) {
+                m_shownByPresenceFlag = false;
+                m_host.minimiseWindow();
             }
         }
-        rawSensorCode_ = answer->sensorCode;
+        m_rawSensorCode = answer->sensorCode;
         if (const std::optional<std::uint16_t> sensorId = SensorIdForCode(answer->sensorCode)) {
-            if (*sensorId != store_.SensorId) {
+            if (*sensorId != m_store.SensorId) {
                 runSensorChange(*sensorId, status);
             }
         } else {
@@ -211,49 +212,49 @@ void DeviceLink::apply(StatusQueryResult& result) {
             // the user's DPI levels: resetting them would gain nothing.
             status.sensorUnknown = true;
         }
-        batteryLevel_ = answer->batteryLevel;
-        chargeState_ = answer->chargeState;
+        m_batteryLevel = answer->batteryLevel;
+        m_chargeState = answer->chargeState;
     }
-    lastStatus_ = std::move(status);
+    m_lastStatus = std::move(status);
     if (result.afterArrival) {
-        host_.refreshFromModel();
+        m_host.refreshFromModel();
     }
 }
 
 // Runs on this thread because it changes the model and writes its files.
 void DeviceLink::runSensorChange(std::uint16_t sensorId, StatusResult& result) {
     std::string error;
-    if (!ChangeSensor(store_, sensorId, &error)) {
+    if (!ChangeSensor(m_store, sensorId, &error)) {
         result.sensorChangeError = error;
     }
-    sensorComplement_ = static_cast<std::uint16_t>(~sensorId);
+    m_sensorComplement = static_cast<std::uint16_t>(~sensorId);
     result.sensorChangeRun = true;
-    host_.sensorTableChanged();
+    m_host.sensorTableChanged();
 }
 
 void DeviceLink::apply(PassResult& result) {
-    marks_ |= result.refused;
+    m_marks |= result.refused;
     if (result.somethingSent && !result.quiet) {
-        host_.setPollCounter(0);
-        host_.showProgressNotice();
+        m_host.setPollCounter(0);
+        m_host.showProgressNotice();
     }
-    lastPass_ = std::move(result);
-    host_.restartDeferredSave();
-    host_.refreshFromModel();
+    m_lastPass = std::move(result);
+    m_host.restartDeferredSave();
+    m_host.refreshFromModel();
 }
 
 std::vector<DeviceEvent> DeviceLink::drainEvents() {
-    std::vector<DeviceEvent> events = queue_.takeAll();
+    std::vector<DeviceEvent> events = m_queue.takeAll();
     for (const DeviceEvent& event : events) {
-        deviceDpiLevel_ = event.dpiLevel;
+        m_deviceDpiLevel = event.dpiLevel;
         ProfileRecord& record = profile();
         record.CurrentDPILevel = static_cast<std::uint8_t>(event.dpiLevel & 0xFF);
         record.PollingRateValue = {event.rateCode, 0, 0};
         record.PollingRateName = RateNameOfCode(event.rateCode);
-        host_.refreshFromModel();
+        m_host.refreshFromModel();
         // The mouse already holds the change: nothing is sent back.
         SyncShadowsToProfile();
-        host_.showOnScreenDisplay();
+        m_host.showOnScreenDisplay();
     }
     return events;
 }

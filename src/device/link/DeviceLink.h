@@ -48,44 +48,46 @@ public:
     DeviceLink& operator=(const DeviceLink&) = delete;
 
     // ---- State of the window's side -------------------------------------------
-    bool windowActive() const { return windowActive_; }
-    void setWindowActive(bool active) { windowActive_ = active; }
-    bool presenceFlag() const { return presenceFlag_; }
+    bool windowActive() const { return m_windowActive; }
+    void setWindowActive(bool active) { m_windowActive = active; }
+    bool presenceFlag() const { return m_presenceFlag; }
     // The window starts as if the mouse had reported it when it need not wait.
-    void setPresenceFlag(bool present) { presenceFlag_ = present; }
-    bool shownByPresenceFlag() const { return shownByPresenceFlag_; }
+    void setPresenceFlag(bool present) { m_presenceFlag = present; }
+    bool shownByPresenceFlag() const { return m_shownByPresenceFlag; }
 
     // Groups that differ from what the mouse may hold; the next pass sends them.
-    const ChangeMarks& marks() const { return marks_; }
-    void mark(const ChangeMarks& groups) { marks_ |= groups; }
-    void clearMarks() { marks_ = {}; }
+    const ChangeMarks& marks() const { return m_marks; }
+    void mark(const ChangeMarks& groups) { m_marks |= groups; }
+    void clearMarks() { m_marks = {}; }
     // The next pass shows no progress notice.
-    void setQuietNextApply(bool quiet = true) { quietNextApply_ = quiet; }
-    bool quietNextApply() const { return quietNextApply_; }
+    void setQuietNextApply(bool quiet = true) { m_quietNextApply = quiet; }
+    bool quietNextApply() const { return m_quietNextApply; }
     // The library changed: the next pass refreshes the buttons' macro copies.
-    void markMacroLibraryChanged() { macroLibraryChanged_ = true; }
-    bool statusQueryNeeded() const { return statusQueryNeeded_; }
+    void markMacroLibraryChanged() { m_macroLibraryChanged = true; }
+    bool statusQueryNeeded() const { return m_statusQueryNeeded; }
 
-    std::uint8_t batteryLevel() const { return batteryLevel_; }
+    std::uint8_t batteryLevel() const { return m_batteryLevel; }
     // The battery display shows a level above 100 as 0.
     void clampBatteryLevel() {
-        if (batteryLevel_ > 100) {
-            batteryLevel_ = 0;
+        if (m_batteryLevel > 100) {
+            m_batteryLevel = 0;
         }
     }
-    ChargeState chargeState() const { return chargeState_; }
-    int rawSensorCode() const { return rawSensorCode_; } // -1 before the first answer
-    std::uint16_t sensorComplement() const { return sensorComplement_; }
-    int deviceDpiLevel() const { return deviceDpiLevel_; }
+    ChargeState chargeState() const { return m_chargeState; }
+    int rawSensorCode() const { return m_rawSensorCode; } // -1 before the first answer
+    std::uint16_t sensorComplement() const { return m_sensorComplement; }
+    int deviceDpiLevel() const { return m_deviceDpiLevel; }
 
     // As the last enumeration left it.
-    const ConnectionState& connection() const { return connection_; }
+    const ConnectionState& connection() const { return m_connection; }
     // Live, unlike connection(): a reader can end at any time.
-    bool readerRunning(Product product) const { return worker_->readerRunning(product); }
-    std::string readerInputPath(Product product) const { return worker_->readerInputPath(product); }
-    const StatusResult& lastStatus() const { return lastStatus_; }
-    const PassResult& lastPass() const { return lastPass_; }
-    const ResetResult& lastReset() const { return lastReset_; }
+    bool readerRunning(Product product) const { return m_worker->readerRunning(product); }
+    std::string readerInputPath(Product product) const {
+        return m_worker->readerInputPath(product);
+    }
+    const StatusResult& lastStatus() const { return m_lastStatus; }
+    const PassResult& lastPass() const { return m_lastPass; }
+    const ResetResult& lastReset() const { return m_lastReset; }
 
     // ---- Requests: each returns at once ----------------------------------------
     // Asks for a status query at the next connection.
@@ -106,7 +108,7 @@ public:
 
     // ---- Results ------------------------------------------------------------
     // Readable when results or events of the mouse wait.
-    int notificationFd() const { return wake_.fd(); }
+    int notificationFd() const { return m_wake.fd(); }
     // Applies every result and event that arrived; never blocks. Returns
     // the events of the mouse it applied.
     std::vector<DeviceEvent> ProcessNotifications();
@@ -133,36 +135,36 @@ private:
     void runSensorChange(std::uint16_t sensorId, StatusResult& result);
     void assignMacroSlots();
     std::vector<MacroUpload> macroUploads();
-    ProfileRecord& profile() { return store_.CurrentProfile(); }
+    ProfileRecord& profile() { return m_store.CurrentProfile(); }
 
-    SettingsStore& store_;
-    MacroLibraryTree& library_;
-    DeviceLinkHost& host_;
+    SettingsStore& m_store;
+    MacroLibraryTree& m_library;
+    DeviceLinkHost& m_host;
 
-    bool windowActive_ = false;
-    bool presenceFlag_ = false;
-    bool shownByPresenceFlag_ = false;
-    ChangeMarks marks_;
-    bool quietNextApply_ = false;
-    bool macroLibraryChanged_ = false;
-    bool statusQueryNeeded_ = true;
-    std::uint8_t batteryLevel_ = 10;
-    ChargeState chargeState_ = ChargeState::NotCharging;
-    int rawSensorCode_ = -1;
-    std::uint16_t sensorComplement_ = 0;
-    int deviceDpiLevel_ = 2;
-    ConnectionState connection_;
-    StatusResult lastStatus_;
-    PassResult lastPass_;
-    ResetResult lastReset_;
-    std::uint64_t lastPosted_ = 0;
+    bool m_windowActive = false;
+    bool m_presenceFlag = false;
+    bool m_shownByPresenceFlag = false;
+    ChangeMarks m_marks;
+    bool m_quietNextApply = false;
+    bool m_macroLibraryChanged = false;
+    bool m_statusQueryNeeded = true;
+    std::uint8_t m_batteryLevel = 10;
+    ChargeState m_chargeState = ChargeState::NotCharging;
+    int m_rawSensorCode = -1;
+    std::uint16_t m_sensorComplement = 0;
+    int m_deviceDpiLevel = 2;
+    ConnectionState m_connection;
+    StatusResult m_lastStatus;
+    PassResult m_lastPass;
+    ResetResult m_lastReset;
+    std::uint64_t m_lastPosted = 0;
 
-    WakeSignal wake_;
-    std::mutex resultsMutex_;
-    std::deque<DeviceResult> results_;
-    DeviceEventQueue queue_;
+    WakeSignal m_wake;
+    std::mutex m_resultsMutex;
+    std::deque<DeviceResult> m_results;
+    DeviceEventQueue m_queue;
     // Last: its thread uses the members above and is joined first.
-    std::unique_ptr<DeviceWorker> worker_;
+    std::unique_ptr<DeviceWorker> m_worker;
 };
 
 } // namespace gm::device

@@ -32,30 +32,30 @@ bool Gone(const hid::HidDevice& handle) {
 
 DeviceWorker::DeviceWorker(hid::HidBackend& backend, Pacer& pacer, DeviceEventQueue& events,
                            ResultSink sink)
-    : backend_(backend), pacer_(pacer), sink_(std::move(sink)), discovery_(backend, events) {}
+    : m_backend(backend), m_pacer(pacer), m_sink(std::move(sink)), m_discovery(backend, events) {}
 
 DeviceWorker::~DeviceWorker() {
     stop();
 }
 
 void DeviceWorker::start() {
-    std::lock_guard lock(mutex_);
-    if (thread_.joinable() || stopped_) {
+    std::lock_guard lock(m_mutex);
+    if (m_thread.joinable() || m_stopped) {
         return;
     }
-    thread_ = std::thread([this] { run(); });
+    m_thread = std::thread([this] { run(); });
 }
 
 std::uint64_t DeviceWorker::post(DeviceRequest request) {
     {
-        std::lock_guard lock(mutex_);
-        if (stopped_) {
-            return posted_;
+        std::lock_guard lock(m_mutex);
+        if (m_stopped) {
+            return m_posted;
         }
         if (auto* pass = std::get_if<PassRequest>(&request)) {
             // Newest first; a shadow change queued after the waiting pass
             // must keep seeing that pass before it, so no merging past it.
-            for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
+            for (auto it = m_queue.rbegin(); it != m_queue.rend(); ++it) {
                 if (std::holds_alternative<SyncShadowsRequest>(*it) ||
                     std::holds_alternative<InvalidateShadowsRequest>(*it)) {
                     break;
@@ -67,86 +67,86 @@ std::uint64_t DeviceWorker::post(DeviceRequest request) {
                     earlier->snapshot = std::move(pass->snapshot);
                     earlier->snapshot.marks = marks;
                     earlier->snapshot.quiet = quiet;
-                    return posted_;
+                    return m_posted;
                 }
             }
         }
-        queue_.push_back(std::move(request));
-        ++posted_;
+        m_queue.push_back(std::move(request));
+        ++m_posted;
     }
-    wake_.signal();
-    return posted_;
+    m_wake.signal();
+    return m_posted;
 }
 
 void DeviceWorker::waitForCompleted(std::uint64_t count) {
-    std::unique_lock lock(mutex_);
-    completedChanged_.wait(lock, [&] { return completed_ >= count || stopped_; });
+    std::unique_lock lock(m_mutex);
+    m_completedChanged.wait(lock, [&] { return m_completed >= count || m_stopped; });
 }
 
 void DeviceWorker::stop() {
     {
-        std::lock_guard lock(mutex_);
-        if (stopped_) {
+        std::lock_guard lock(m_mutex);
+        if (m_stopped) {
             return;
         }
-        stopped_ = true;
-        stopping_.store(true);
-        queue_.clear();
+        m_stopped = true;
+        m_stopping.store(true);
+        m_queue.clear();
     }
-    pacer_.interrupt();
-    wake_.signal();
-    if (thread_.joinable()) {
-        thread_.join();
+    m_pacer.interrupt();
+    m_wake.signal();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
-    discovery_.stopReaders();
+    m_discovery.stopReaders();
     {
-        std::lock_guard lock(mutex_);
-        completed_ = posted_;
+        std::lock_guard lock(m_mutex);
+        m_completed = m_posted;
     }
-    completedChanged_.notify_all();
+    m_completedChanged.notify_all();
 }
 
 void DeviceWorker::run() {
     // What changed before we listened is covered by the first enumeration.
-    backend_.takeChanges();
-    const int changeFd = backend_.changeNotificationFd();
+    m_backend.takeChanges();
+    const int changeFd = m_backend.changeNotificationFd();
     for (;;) {
         bool queued = false;
         {
-            std::lock_guard lock(mutex_);
-            if (stopping_.load()) {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping.load()) {
                 return;
             }
-            queued = !queue_.empty();
+            queued = !m_queue.empty();
         }
         // Arrivals and removals that happened before a request are handled
         // before it, so the request sees the mouse as it is now.
-        pollfd fds[2] = {{wake_.fd(), POLLIN, 0}, {changeFd, POLLIN, 0}};
+        pollfd fds[2] = {{m_wake.fd(), POLLIN, 0}, {changeFd, POLLIN, 0}};
         const nfds_t count = changeFd >= 0 ? 2 : 1;
         if (::poll(fds, count, queued ? 0 : -1) < 0 && errno != EINTR) {
             return;
         }
         if (fds[0].revents != 0) {
-            wake_.clear();
+            m_wake.clear();
         }
-        if (count == 2 && fds[1].revents != 0 && !stopping_.load()) {
+        if (count == 2 && fds[1].revents != 0 && !m_stopping.load()) {
             handleDeviceChanges();
         }
         std::optional<DeviceRequest> request;
         {
-            std::lock_guard lock(mutex_);
-            if (!queue_.empty()) {
-                request = std::move(queue_.front());
-                queue_.pop_front();
+            std::lock_guard lock(m_mutex);
+            if (!m_queue.empty()) {
+                request = std::move(m_queue.front());
+                m_queue.pop_front();
             }
         }
         if (request) {
             carryOut(*request);
             {
-                std::lock_guard lock(mutex_);
-                ++completed_;
+                std::lock_guard lock(m_mutex);
+                ++m_completed;
             }
-            completedChanged_.notify_all();
+            m_completedChanged.notify_all();
         }
     }
 }
@@ -156,35 +156,35 @@ void DeviceWorker::carryOut(DeviceRequest& request) {
         [this](auto& r) {
             using T = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<T, EnumerateRequest>) {
-                sink_(enumerate(EnumerationCause::Requested));
+                m_sink(enumerate(EnumerationCause::Requested));
             } else if constexpr (std::is_same_v<T, CheckReadersRequest>) {
                 for (Product product : {Product::Primary, Product::Secondary}) {
-                    if (discovery_.present(product) && !discovery_.readerRunning(product)) {
-                        sink_(enumerate(EnumerationCause::ReaderEnded));
+                    if (m_discovery.present(product) && !m_discovery.readerRunning(product)) {
+                        m_sink(enumerate(EnumerationCause::ReaderEnded));
                     }
                 }
             } else if constexpr (std::is_same_v<T, StatusRequest>) {
-                sink_(StatusQueryResult{queryStatus(), r.afterArrival});
+                m_sink(StatusQueryResult{queryStatus(), r.afterArrival});
             } else if constexpr (std::is_same_v<T, PassRequest>) {
-                sink_(runPass(r.snapshot));
+                m_sink(runPass(r.snapshot));
             } else if constexpr (std::is_same_v<T, SyncShadowsRequest>) {
-                shadows_ = r.images;
+                m_shadows = r.images;
                 for (const MacroUpload& macro : r.macros) {
-                    macroShadows_[macro.slot & 0x0F] = macro.image;
+                    m_macroShadows[macro.slot & 0x0F] = macro.image;
                     // The mouse's pacing counts macro buttons, sent or not.
                     pause(kSettingWait);
                 }
-                sink_(DoneResult{});
+                m_sink(DoneResult{});
             } else if constexpr (std::is_same_v<T, InvalidateShadowsRequest>) {
-                shadows_ = ImagesMatchingNothing(r.images);
-                for (MacroImage& image : macroShadows_) {
+                m_shadows = ImagesMatchingNothing(r.images);
+                for (MacroImage& image : m_macroShadows) {
                     image.fill(0xFF); // no image starts with FF: every macro differs
                 }
-                sink_(DoneResult{});
+                m_sink(DoneResult{});
             } else if constexpr (std::is_same_v<T, ResetRequest>) {
-                sink_(sendFactoryReset());
+                m_sink(sendFactoryReset());
             } else if constexpr (std::is_same_v<T, BarrierRequest>) {
-                sink_(DoneResult{});
+                m_sink(DoneResult{});
             }
         },
         request);
@@ -193,39 +193,41 @@ void DeviceWorker::carryOut(DeviceRequest& request) {
 // ---- Discovery ----------------------------------------------------------------
 
 void DeviceWorker::handleDeviceChanges() {
-    for (const hid::HidChange& change : backend_.takeChanges()) {
+    for (const hid::HidChange& change : m_backend.takeChanges()) {
         if (change.kind == hid::HidChangeKind::Arrival) {
             // Notifications come for every HID interface of the system; with
             // both products present nothing new can be ours.
-            if (!(discovery_.present(Product::Primary) && discovery_.present(Product::Secondary))) {
-                sink_(enumerate(EnumerationCause::Arrival));
+            if (!(m_discovery.present(Product::Primary) &&
+                  m_discovery.present(Product::Secondary))) {
+                m_sink(enumerate(EnumerationCause::Arrival));
             }
-        } else if (discovery_.present(Product::Primary) || discovery_.present(Product::Secondary)) {
-            sink_(enumerate(EnumerationCause::Removal));
+        } else if (m_discovery.present(Product::Primary) ||
+                   m_discovery.present(Product::Secondary)) {
+            m_sink(enumerate(EnumerationCause::Removal));
         }
     }
 }
 
 EnumerationResult DeviceWorker::enumerate(EnumerationCause cause) {
-    discovery_.enumerateDevices();
+    m_discovery.enumerateDevices();
     return {cause, connectionState()};
 }
 
 ConnectionState DeviceWorker::connectionState() const {
     ConnectionState state;
-    state.deviceConnected = discovery_.deviceConnected();
-    state.permissionDenied = discovery_.permissionDenied();
-    state.failure = DescribeConnectionFailure(discovery_);
-    state.probe = discovery_.lastProbe();
+    state.deviceConnected = m_discovery.deviceConnected();
+    state.permissionDenied = m_discovery.permissionDenied();
+    state.failure = DescribeConnectionFailure(m_discovery);
+    state.probe = m_discovery.lastProbe();
     for (Product product : {Product::Primary, Product::Secondary}) {
         ProductConnection& p = product == Product::Primary ? state.primary : state.secondary;
-        p.present = discovery_.present(product);
-        p.featurePath = discovery_.featurePath(product);
-        p.featureIndex = discovery_.featureIndex(product);
-        p.inputPath = discovery_.inputPath(product);
-        p.inputIndex = discovery_.inputIndex(product);
-        p.featureHandleOpen = discovery_.featureHandleOpen(product);
-        p.readerRunning = discovery_.readerRunning(product);
+        p.present = m_discovery.present(product);
+        p.featurePath = m_discovery.featurePath(product);
+        p.featureIndex = m_discovery.featureIndex(product);
+        p.inputPath = m_discovery.inputPath(product);
+        p.inputIndex = m_discovery.inputIndex(product);
+        p.featureHandleOpen = m_discovery.featureHandleOpen(product);
+        p.readerRunning = m_discovery.readerRunning(product);
     }
     return state;
 }
@@ -234,15 +236,15 @@ ConnectionState DeviceWorker::connectionState() const {
 
 StatusReply DeviceWorker::queryStatus() {
     StatusReply reply;
-    hid::HidDevice* handle = discovery_.selectCommandHandle();
+    hid::HidDevice* handle = m_discovery.selectCommandHandle();
     if (handle == nullptr) {
         reply.noMouse = true;
         return reply;
     }
     // An empty first answer (the mouse not ready yet) is asked for once more.
-    for (int attempt = 0; attempt < 2 && !stopping_.load(); ++attempt) {
+    for (int attempt = 0; attempt < 2 && !m_stopping.load(); ++attempt) {
         const hid::FeatureReport request =
-            BuildCommandFrame(command::kStatusRequest, sequenceNumber_.take(), 0x00, 0x00);
+            BuildCommandFrame(command::kStatusRequest, m_sequenceNumber.take(), 0x00, 0x00);
         if (!handle->setFeature(request)) {
             reply.failure = FailureOf(*handle, "status request");
             return reply;
@@ -265,15 +267,15 @@ StatusReply DeviceWorker::queryStatus() {
 
 ResetResult DeviceWorker::sendFactoryReset() {
     ResetResult result;
-    hid::HidDevice* handle = discovery_.selectCommandHandle();
+    hid::HidDevice* handle = m_discovery.selectCommandHandle();
     if (handle == nullptr) {
         result.noMouse = true;
         return result;
     }
     const std::array<std::uint8_t, 1> payload{0xFF};
     const hid::FeatureReport report =
-        BuildCommandFrame(command::kFactoryReset, sequenceNumber_.take(), 0x01, 0x01, payload);
-    result.delivered = !stopping_.load() && handle->setFeature(report);
+        BuildCommandFrame(command::kFactoryReset, m_sequenceNumber.take(), 0x01, 0x01, payload);
+    result.delivered = !m_stopping.load() && handle->setFeature(report);
     if (!result.delivered) {
         result.failure = FailureOf(*handle, "factory reset");
     }
@@ -286,7 +288,7 @@ bool DeviceWorker::send(hid::HidDevice& handle, const hid::FeatureReport& report
                         PassResult& result) {
     // Once the mouse is gone, or we are ending, the rest of the pass only
     // counts as refused: the groups stay marked for the next connection.
-    if (stopping_.load() || result.deviceGone) {
+    if (m_stopping.load() || result.deviceGone) {
         return false;
     }
     if (!handle.setFeature(report)) {
@@ -302,20 +304,20 @@ bool DeviceWorker::send(hid::HidDevice& handle, const hid::FeatureReport& report
 }
 
 void DeviceWorker::pause(std::chrono::milliseconds duration) {
-    pacer_.wait(duration);
+    m_pacer.wait(duration);
 }
 
 void DeviceWorker::pacePass(std::chrono::milliseconds duration, const PassResult& result) {
     // A gone mouse needs no pacing: the pass ends without its waits.
     if (!result.deviceGone) {
-        pacer_.wait(duration);
+        m_pacer.wait(duration);
     }
 }
 
 PassResult DeviceWorker::runPass(const PassSnapshot& snapshot) {
     PassResult result;
     result.quiet = snapshot.quiet;
-    hid::HidDevice* handle = discovery_.selectCommandHandle();
+    hid::HidDevice* handle = m_discovery.selectCommandHandle();
     if (handle == nullptr) {
         // Nothing was tried, so everything marked stays marked for the
         // connection that will come.
@@ -347,12 +349,12 @@ bool DeviceWorker::sendButtonCommands(hid::HidDevice& handle, const ButtonsImage
     bool allTaken = true;
     for (std::size_t d = 0; d < 5; ++d) {
         const auto begin = image.begin() + static_cast<std::ptrdiff_t>(3 * d);
-        const auto shadow = shadows_.buttons.begin() + static_cast<std::ptrdiff_t>(3 * d);
+        const auto shadow = m_shadows.buttons.begin() + static_cast<std::ptrdiff_t>(3 * d);
         if (!std::equal(begin, begin + 3, shadow)) {
             const std::array<std::uint8_t, 4> payload{static_cast<std::uint8_t>(d), begin[0],
                                                       begin[1], begin[2]};
             const hid::FeatureReport report =
-                SettingFrame(command::kButtonFunction, sequenceNumber_.take(), 0x04, payload);
+                SettingFrame(command::kButtonFunction, m_sequenceNumber.take(), 0x04, payload);
             if (send(handle, report, result)) {
                 std::copy(begin, begin + 3, shadow);
             } else {
@@ -376,41 +378,41 @@ bool DeviceWorker::sendSensorGroupCommands(hid::HidDevice& handle, const GroupIm
         return taken;
     };
 
-    if (images.dpiLevels != shadows_.dpiLevels &&
+    if (images.dpiLevels != m_shadows.dpiLevels &&
         sendPaced(
-            SettingFrame(command::kDpiLevels, sequenceNumber_.take(), 0x12, images.dpiLevels))) {
-        shadows_.dpiLevels = images.dpiLevels;
+            SettingFrame(command::kDpiLevels, m_sequenceNumber.take(), 0x12, images.dpiLevels))) {
+        m_shadows.dpiLevels = images.dpiLevels;
     }
-    if (images.dpiColours != shadows_.dpiColours &&
+    if (images.dpiColours != m_shadows.dpiColours &&
         sendPaced(
-            SettingFrame(command::kDpiColours, sequenceNumber_.take(), 0x18, images.dpiColours))) {
-        shadows_.dpiColours = images.dpiColours;
+            SettingFrame(command::kDpiColours, m_sequenceNumber.take(), 0x18, images.dpiColours))) {
+        m_shadows.dpiColours = images.dpiColours;
     }
-    if (images.reportRate != shadows_.reportRate &&
-        sendPaced(SettingFrame(command::kReportRate, sequenceNumber_.take(), 0x01,
+    if (images.reportRate != m_shadows.reportRate &&
+        sendPaced(SettingFrame(command::kReportRate, m_sequenceNumber.take(), 0x01,
                                std::array<std::uint8_t, 1>{images.reportRate}))) {
-        shadows_.reportRate = images.reportRate;
+        m_shadows.reportRate = images.reportRate;
     }
-    if (images.liftOff != shadows_.liftOff &&
-        sendPaced(SettingFrame(command::kLiftOff, sequenceNumber_.take(), 0x02,
+    if (images.liftOff != m_shadows.liftOff &&
+        sendPaced(SettingFrame(command::kLiftOff, m_sequenceNumber.take(), 0x02,
                                std::array<std::uint8_t, 2>{images.liftOff, 0x00}))) {
-        shadows_.liftOff = images.liftOff;
+        m_shadows.liftOff = images.liftOff;
     }
-    if (images.debounce != shadows_.debounce &&
-        sendPaced(SettingFrame(command::kDebounce, sequenceNumber_.take(), 0x01,
+    if (images.debounce != m_shadows.debounce &&
+        sendPaced(SettingFrame(command::kDebounce, m_sequenceNumber.take(), 0x01,
                                std::array<std::uint8_t, 1>{images.debounce}))) {
-        shadows_.debounce = images.debounce;
+        m_shadows.debounce = images.debounce;
     }
     const LightingImage& lighting = images.lighting;
     const std::size_t compared = std::min<std::size_t>(lighting[0] + 1u, lighting.size());
     if (!std::equal(lighting.begin(), lighting.begin() + static_cast<std::ptrdiff_t>(compared),
-                    shadows_.lighting.begin())) {
+                    m_shadows.lighting.begin())) {
         // The image's length byte lands in byte 6 of the frame.
         std::array<std::uint8_t, 24> payload{};
         std::copy(lighting.begin() + 1, lighting.end(), payload.begin());
         if (sendPaced(
-                SettingFrame(command::kLighting, sequenceNumber_.take(), lighting[0], payload))) {
-            shadows_.lighting = lighting;
+                SettingFrame(command::kLighting, m_sequenceNumber.take(), lighting[0], payload))) {
+            m_shadows.lighting = lighting;
         }
     }
     return allTaken;
@@ -418,30 +420,30 @@ bool DeviceWorker::sendSensorGroupCommands(hid::HidDevice& handle, const GroupIm
 
 bool DeviceWorker::sendPowerCommand(hid::HidDevice& handle, const PowerImage& power,
                                     PassResult& result) {
-    if (power == shadows_.power) {
+    if (power == m_shadows.power) {
         return true;
     }
     const bool taken = send(
-        handle, SettingFrame(command::kPowerSaving, sequenceNumber_.take(), 0x02, power), result);
+        handle, SettingFrame(command::kPowerSaving, m_sequenceNumber.take(), 0x02, power), result);
     pacePass(kSettingWait, result);
     if (taken) {
-        shadows_.power = power;
+        m_shadows.power = power;
     }
     return taken;
 }
 
 bool DeviceWorker::sendMotionWakeupCommand(hid::HidDevice& handle, std::uint8_t wakeup,
                                            PassResult& result) {
-    if (wakeup == shadows_.motionWakeup) {
+    if (wakeup == m_shadows.motionWakeup) {
         return true;
     }
     const bool taken = send(handle,
-                            SettingFrame(command::kMotionWakeup, sequenceNumber_.take(), 0x01,
+                            SettingFrame(command::kMotionWakeup, m_sequenceNumber.take(), 0x01,
                                          std::array<std::uint8_t, 1>{wakeup}),
                             result);
     pacePass(kSettingWait, result);
     if (taken) {
-        shadows_.motionWakeup = wakeup;
+        m_shadows.motionWakeup = wakeup;
     }
     return taken;
 }
@@ -449,7 +451,7 @@ bool DeviceWorker::sendMotionWakeupCommand(hid::HidDevice& handle, std::uint8_t 
 void DeviceWorker::uploadMacros(hid::HidDevice& handle, const std::vector<MacroUpload>& macros,
                                 PassResult& result) {
     for (const MacroUpload& macro : macros) {
-        MacroImage& shadow = macroShadows_[macro.slot & 0x0F];
+        MacroImage& shadow = m_macroShadows[macro.slot & 0x0F];
         if (macro.image != shadow) {
             // A packet the mouse refused leaves the shadow, so the macro goes
             // out again with the next pass.
@@ -457,7 +459,7 @@ void DeviceWorker::uploadMacros(hid::HidDevice& handle, const std::vector<MacroU
             bool delivered = true;
             for (int index = 0; index < count && delivered; ++index) {
                 delivered = send(
-                    handle, BuildMacroPacket(macro.image, index, count, sequenceNumber_.take()),
+                    handle, BuildMacroPacket(macro.image, index, count, m_sequenceNumber.take()),
                     result);
                 pacePass(kSettingWait, result);
             }

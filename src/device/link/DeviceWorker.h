@@ -89,8 +89,8 @@ public:
 
     // Safe from any thread: whether the product's reader runs now, and the
     // input path it holds (emptied when it ends).
-    bool readerRunning(Product product) const { return discovery_.readerRunning(product); }
-    std::string readerInputPath(Product product) const { return discovery_.inputPath(product); }
+    bool readerRunning(Product product) const { return m_discovery.readerRunning(product); }
+    std::string readerInputPath(Product product) const { return m_discovery.inputPath(product); }
 
 private:
     void run();
@@ -114,25 +114,25 @@ private:
     void uploadMacros(hid::HidDevice& handle, const std::vector<MacroUpload>& macros,
                       PassResult& result);
 
-    hid::HidBackend& backend_;
-    Pacer& pacer_;
-    ResultSink sink_;
-    DeviceDiscovery discovery_;
+    hid::HidBackend& m_backend;
+    Pacer& m_pacer;
+    ResultSink m_sink;
+    DeviceDiscovery m_discovery;
 
     // Device thread only.
-    GroupImages shadows_{};
-    std::array<MacroImage, kMacroSlotCount> macroShadows_{};
-    SequenceNumber sequenceNumber_;
+    GroupImages m_shadows{};
+    std::array<MacroImage, kMacroSlotCount> m_macroShadows{};
+    SequenceNumber m_sequenceNumber;
 
-    WakeSignal wake_;
-    std::mutex mutex_;
-    std::condition_variable completedChanged_;
-    std::deque<DeviceRequest> queue_;
-    std::uint64_t posted_ = 0;
-    std::uint64_t completed_ = 0;
-    std::atomic<bool> stopping_{false};
-    bool stopped_ = false;
-    std::thread thread_;
+    WakeSignal m_wake;
+    std::mutex m_mutex;
+    std::condition_variable m_completedChanged;
+    std::deque<DeviceRequest> m_queue;
+    std::uint64_t m_posted = 0;
+    std::uint64_t m_completed = 0;
+    std::atomic<bool> m_stopping{false};
+    bool m_stopped = false;
+    std::thread m_thread;
 };
 
 } // namespace gm::device

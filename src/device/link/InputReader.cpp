@@ -5,54 +5,54 @@
 namespace gm::device {
 
 InputReader::InputReader(hid::HidBackend& backend, Product product, DeviceEventQueue& queue)
-    : backend_(backend), product_(product), queue_(queue) {}
+    : m_backend(backend), m_product(product), m_queue(queue) {}
 
 InputReader::~InputReader() {
     stop();
 }
 
 void InputReader::recordInterface(int memberIndex, const std::string& path) {
-    std::lock_guard lock(mutex_);
-    if (inputPath_.empty()) {
-        inputIndex_ = memberIndex;
-        inputPath_ = path;
+    std::lock_guard lock(m_mutex);
+    if (m_inputPath.empty()) {
+        m_inputIndex = memberIndex;
+        m_inputPath = path;
     }
 }
 
 std::string InputReader::inputPath() const {
-    std::lock_guard lock(mutex_);
-    return inputPath_;
+    std::lock_guard lock(m_mutex);
+    return m_inputPath;
 }
 
 int InputReader::inputIndex() const {
-    std::lock_guard lock(mutex_);
-    return inputIndex_;
+    std::lock_guard lock(m_mutex);
+    return m_inputIndex;
 }
 
 void InputReader::start() {
-    if (running_.load()) {
+    if (m_running.load()) {
         return;
     }
-    if (thread_.joinable()) {
-        thread_.join(); // a reader that ended by itself
+    if (m_thread.joinable()) {
+        m_thread.join(); // a reader that ended by itself
     }
     int index = 0;
     {
-        std::lock_guard lock(mutex_);
-        device_.reset();
-        stopRequested_ = false;
-        index = inputIndex_;
+        std::lock_guard lock(m_mutex);
+        m_device.reset();
+        m_stopRequested = false;
+        index = m_inputIndex;
     }
     // The interface now at the recorded index must still be this product's.
     std::unique_ptr<hid::HidDevice> device;
     std::uint16_t inputLength = 0;
-    for (const hid::HidInterfaceInfo& info : backend_.enumerate()) {
+    for (const hid::HidInterfaceInfo& info : m_backend.enumerate()) {
         if (info.memberIndex != index) {
             continue;
         }
-        if (info.vendorId == kMouseVendorId && info.productId == ProductIdOf(product_) &&
+        if (info.vendorId == kMouseVendorId && info.productId == ProductIdOf(m_product) &&
             !info.permissionDenied) {
-            device = backend_.open(info.path);
+            device = m_backend.open(info.path);
             inputLength = info.inputReportByteLength;
         }
         break;
@@ -62,24 +62,24 @@ void InputReader::start() {
         return;
     }
     {
-        std::lock_guard lock(mutex_);
-        device_ = std::move(device);
+        std::lock_guard lock(m_mutex);
+        m_device = std::move(device);
     }
-    running_.store(true);
-    thread_ = std::thread([this, inputLength] { run(inputLength); });
+    m_running.store(true);
+    m_thread = std::thread([this, inputLength] { run(inputLength); });
 }
 
 void InputReader::run(std::uint16_t inputReportLength) {
     hid::HidDevice* device = nullptr;
     {
-        std::lock_guard lock(mutex_);
-        device = device_.get();
+        std::lock_guard lock(m_mutex);
+        device = m_device.get();
     }
     std::vector<std::uint8_t> report;
     for (;;) {
         {
-            std::lock_guard lock(mutex_);
-            if (stopRequested_) {
+            std::lock_guard lock(m_mutex);
+            if (m_stopRequested) {
                 break;
             }
         }
@@ -91,32 +91,32 @@ void InputReader::run(std::uint16_t inputReportLength) {
         }
         if (result == hid::ReadResult::Report) {
             if (auto event = DecodeInputReport(report)) {
-                queue_.push(*event);
+                m_queue.push(*event);
             }
         }
     }
     finish();
-    running_.store(false);
+    m_running.store(false);
 }
 
 void InputReader::finish() {
-    std::lock_guard lock(mutex_);
-    inputPath_.clear();
+    std::lock_guard lock(m_mutex);
+    m_inputPath.clear();
 }
 
 void InputReader::stop() {
     {
-        std::lock_guard lock(mutex_);
-        stopRequested_ = true;
-        if (device_) {
-            device_->wake();
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = true;
+        if (m_device) {
+            m_device->wake();
         }
     }
-    if (thread_.joinable()) {
-        thread_.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
-    std::lock_guard lock(mutex_);
-    device_.reset();
+    std::lock_guard lock(m_mutex);
+    m_device.reset();
 }
 
 } // namespace gm::device

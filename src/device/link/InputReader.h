@@ -34,25 +34,25 @@ public:
     // reader at once (its path is emptied so the next enumeration records
     // the interface anew).
     void start();
-    bool running() const { return running_.load(); }
+    bool running() const { return m_running.load(); }
     void stop();
 
 private:
     void run(std::uint16_t inputReportLength);
     void finish();
 
-    hid::HidBackend& backend_;
-    const Product product_;
-    DeviceEventQueue& queue_;
+    hid::HidBackend& m_backend;
+    const Product m_product;
+    DeviceEventQueue& m_queue;
 
-    mutable std::mutex mutex_;
-    std::string inputPath_;
-    int inputIndex_ = 0;
-    std::unique_ptr<hid::HidDevice> device_;
-    bool stopRequested_ = false;
+    mutable std::mutex m_mutex;
+    std::string m_inputPath;
+    int m_inputIndex = 0;
+    std::unique_ptr<hid::HidDevice> m_device;
+    bool m_stopRequested = false;
 
-    std::atomic<bool> running_{false};
-    std::thread thread_;
+    std::atomic<bool> m_running{false};
+    std::thread m_thread;
 };
 
 } // namespace gm::device

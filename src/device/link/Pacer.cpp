@@ -3,40 +3,40 @@
 namespace gm::device {
 
 void SleepingPacer::wait(std::chrono::milliseconds duration) {
-    std::unique_lock lock(mutex_);
-    woken_.wait_for(lock, duration, [this] { return interrupted_; });
+    std::unique_lock lock(m_mutex);
+    m_woken.wait_for(lock, duration, [this] { return m_interrupted; });
 }
 
 void SleepingPacer::interrupt() {
     {
-        std::lock_guard lock(mutex_);
-        interrupted_ = true;
+        std::lock_guard lock(m_mutex);
+        m_interrupted = true;
     }
-    woken_.notify_all();
+    m_woken.notify_all();
 }
 
 void RecordingPacer::wait(std::chrono::milliseconds duration) {
-    std::lock_guard lock(mutex_);
-    waits_.push_back(duration);
+    std::lock_guard lock(m_mutex);
+    m_waits.push_back(duration);
 }
 
 std::vector<std::chrono::milliseconds> RecordingPacer::waits() const {
-    std::lock_guard lock(mutex_);
-    return waits_;
+    std::lock_guard lock(m_mutex);
+    return m_waits;
 }
 
 std::chrono::milliseconds RecordingPacer::total() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     std::chrono::milliseconds sum{0};
-    for (auto wait : waits_) {
+    for (auto wait : m_waits) {
         sum += wait;
     }
     return sum;
 }
 
 void RecordingPacer::clear() {
-    std::lock_guard lock(mutex_);
-    waits_.clear();
+    std::lock_guard lock(m_mutex);
+    m_waits.clear();
 }
 
 } // namespace gm::device

@@ -25,9 +25,9 @@ public:
     void interrupt() override;
 
 private:
-    std::mutex mutex_;
-    std::condition_variable woken_;
-    bool interrupted_ = false;
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    bool m_interrupted = false;
 };
 
 // Sleeps nothing and keeps every wait asked for. Read it only while the
@@ -41,8 +41,8 @@ public:
     void clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::chrono::milliseconds> waits_;
+    mutable std::mutex m_mutex;
+    std::vector<std::chrono::milliseconds> m_waits;
 };
 
 } // namespace gm::device

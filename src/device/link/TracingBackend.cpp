@@ -10,70 +10,70 @@ namespace {
 // with another.
 class SharedSink {
 public:
-    explicit SharedSink(TraceSink sink) : sink_(std::move(sink)) {}
+    explicit SharedSink(TraceSink sink) : m_sink(std::move(sink)) {}
     void write(char marker, const std::uint8_t* bytes, std::size_t count) {
         const std::string line = FormatTraceLine(marker, bytes, count);
-        std::lock_guard lock(mutex_);
-        sink_(line);
+        std::lock_guard lock(m_mutex);
+        m_sink(line);
     }
 
 private:
-    std::mutex mutex_;
-    TraceSink sink_;
+    std::mutex m_mutex;
+    TraceSink m_sink;
 };
 
 class TracingDevice final : public hid::HidDevice {
 public:
     TracingDevice(std::unique_ptr<hid::HidDevice> inner, std::shared_ptr<SharedSink> sink)
-        : inner_(std::move(inner)), sink_(std::move(sink)) {}
+        : m_inner(std::move(inner)), m_sink(std::move(sink)) {}
 
     bool setFeature(const hid::FeatureReport& report) override {
-        sink_->write('>', report.data(), report.size());
-        return inner_->setFeature(report);
+        m_sink->write('>', report.data(), report.size());
+        return m_inner->setFeature(report);
     }
     bool getFeature(hid::FeatureReport& report) override {
-        const bool ok = inner_->getFeature(report);
+        const bool ok = m_inner->getFeature(report);
         if (ok) {
-            sink_->write('<', report.data(), report.size());
+            m_sink->write('<', report.data(), report.size());
         }
         return ok;
     }
     hid::ReadResult readInput(std::vector<std::uint8_t>& report) override {
-        const hid::ReadResult result = inner_->readInput(report);
+        const hid::ReadResult result = m_inner->readInput(report);
         if (result == hid::ReadResult::Report) {
-            sink_->write('i', report.data(), report.size());
+            m_sink->write('i', report.data(), report.size());
         }
         return result;
     }
-    void wake() override { inner_->wake(); }
-    hid::HidError lastError() const override { return inner_->lastError(); }
+    void wake() override { m_inner->wake(); }
+    hid::HidError lastError() const override { return m_inner->lastError(); }
 
 private:
-    std::unique_ptr<hid::HidDevice> inner_;
-    std::shared_ptr<SharedSink> sink_;
+    std::unique_ptr<hid::HidDevice> m_inner;
+    std::shared_ptr<SharedSink> m_sink;
 };
 
 class TracingBackend final : public hid::HidBackend {
 public:
     TracingBackend(std::unique_ptr<hid::HidBackend> inner, TraceSink sink)
-        : inner_(std::move(inner)), sink_(std::make_shared<SharedSink>(std::move(sink))) {}
+        : m_inner(std::move(inner)), m_sink(std::make_shared<SharedSink>(std::move(sink))) {}
 
-    std::vector<hid::HidInterfaceInfo> enumerate() override { return inner_->enumerate(); }
+    std::vector<hid::HidInterfaceInfo> enumerate() override { return m_inner->enumerate(); }
     using hid::HidBackend::open;
 
     std::unique_ptr<hid::HidDevice> open(const std::string& path, hid::HidError* error) override {
-        auto device = inner_->open(path, error);
+        auto device = m_inner->open(path, error);
         if (!device) {
             return nullptr;
         }
-        return std::make_unique<TracingDevice>(std::move(device), sink_);
+        return std::make_unique<TracingDevice>(std::move(device), m_sink);
     }
-    int changeNotificationFd() const override { return inner_->changeNotificationFd(); }
-    std::vector<hid::HidChange> takeChanges() override { return inner_->takeChanges(); }
+    int changeNotificationFd() const override { return m_inner->changeNotificationFd(); }
+    std::vector<hid::HidChange> takeChanges() override { return m_inner->takeChanges(); }
 
 private:
-    std::unique_ptr<hid::HidBackend> inner_;
-    std::shared_ptr<SharedSink> sink_;
+    std::unique_ptr<hid::HidBackend> m_inner;
+    std::shared_ptr<SharedSink> m_sink;
 };
 
 } // namespace

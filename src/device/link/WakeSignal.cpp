@@ -10,26 +10,26 @@
 
 namespace gm::device {
 
-WakeSignal::WakeSignal() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+WakeSignal::WakeSignal() : m_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 WakeSignal::~WakeSignal() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (m_fd >= 0) {
+        ::close(m_fd);
     }
 }
 
 void WakeSignal::signal() {
-    hid::SignalWake(fd_);
+    hid::SignalWake(m_fd);
 }
 
 void WakeSignal::clear() {
     std::uint64_t count = 0;
-    while (::read(fd_, &count, sizeof count) < 0 && errno == EINTR) {
+    while (::read(m_fd, &count, sizeof count) < 0 && errno == EINTR) {
     }
 }
 
 bool WakeSignal::waitFor(int timeoutMs) const {
-    pollfd entry{fd_, POLLIN, 0};
+    pollfd entry{m_fd, POLLIN, 0};
     for (;;) {
         const int ready = ::poll(&entry, 1, timeoutMs);
         if (ready >= 0) {

@@ -12,7 +12,7 @@ public:
     WakeSignal(const WakeSignal&) = delete;
     WakeSignal& operator=(const WakeSignal&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return m_fd; }
     void signal();
     // Consumes every signal given so far.
     void clear();
@@ -21,7 +21,7 @@ public:
     bool waitFor(int timeoutMs) const;
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 } // namespace gm::device

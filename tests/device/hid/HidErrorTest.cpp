@@ -63,38 +63,38 @@ TEST(HidError, DescriptionsNameTheReasonAndWhereItHappened) {
 class HidrawReasons : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("gm-hidraw-reasons-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("gm-hidraw-reasons-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::string file(const std::string& name, const std::string& content, mode_t mode) const {
-        const auto path = (folder_ / name).string();
+        const auto path = (m_folder / name).string();
         std::ofstream(path, std::ios::binary) << content;
         ::chmod(path.c_str(), mode);
         return path;
     }
 
-    std::filesystem::path folder_;
-    std::unique_ptr<HidBackend> backend_ = MakeHidrawBackend();
+    std::filesystem::path m_folder;
+    std::unique_ptr<HidBackend> m_backend = MakeHidrawBackend();
 };
 
 TEST_F(HidrawReasons, AFailedOpenSaysWhy) {
-    const std::string missing = (folder_ / "hidraw99").string();
+    const std::string missing = (m_folder / "hidraw99").string();
     HidError error;
-    EXPECT_EQ(backend_->open(missing, &error), nullptr);
+    EXPECT_EQ(m_backend->open(missing, &error), nullptr);
     EXPECT_EQ(error.kind, HidErrorKind::Gone);
     EXPECT_EQ(error.systemError, ENOENT);
     EXPECT_EQ(error.operation, "open " + missing);
 
-    EXPECT_EQ(backend_->open(folder_.string(), &error), nullptr);
+    EXPECT_EQ(m_backend->open(m_folder.string(), &error), nullptr);
     EXPECT_EQ(error.kind, HidErrorKind::Other);
     EXPECT_EQ(error.systemError, EISDIR);
 
     // The reason is cleared by an open that succeeds.
-    EXPECT_NE(backend_->open(file("node", "", 0600), &error), nullptr);
+    EXPECT_NE(m_backend->open(file("node", "", 0600), &error), nullptr);
     EXPECT_FALSE(error);
 }
 
@@ -103,7 +103,7 @@ TEST_F(HidrawReasons, AnOpenWithoutPermissionIsPermissionDenied) {
         GTEST_SKIP() << "root opens a file of any mode";
     const std::string closed = file("closed", "", 0000);
     HidError error;
-    EXPECT_EQ(backend_->open(closed, &error), nullptr);
+    EXPECT_EQ(m_backend->open(closed, &error), nullptr);
     EXPECT_EQ(error.kind, HidErrorKind::PermissionDenied);
     EXPECT_EQ(error.systemError, EACCES);
     EXPECT_EQ(DescribeHidError(error), "permission denied while opening " + closed);
@@ -112,7 +112,7 @@ TEST_F(HidrawReasons, AnOpenWithoutPermissionIsPermissionDenied) {
 TEST_F(HidrawReasons, EachCallKeepsItsOwnReason) {
     // A file is no hidraw node: the feature ioctls fail, reads see its bytes
     // and then its end, which is what a removed node looks like.
-    auto device = backend_->open(file("node", "\x05\x06", 0600));
+    auto device = m_backend->open(file("node", "\x05\x06", 0600));
     ASSERT_TRUE(device);
     EXPECT_FALSE(device->lastError());
 

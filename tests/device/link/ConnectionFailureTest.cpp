@@ -18,25 +18,25 @@ using hid::HidErrorKind;
 // a chosen errno, as a node held by another program or lost mid-enumeration.
 class FailingOpens final : public hid::HidBackend {
 public:
-    explicit FailingOpens(std::unique_ptr<hid::HidBackend> inner) : inner_(std::move(inner)) {}
+    explicit FailingOpens(std::unique_ptr<hid::HidBackend> inner) : m_inner(std::move(inner)) {}
 
     std::map<std::string, int> failures;
 
     using hid::HidBackend::open;
-    std::vector<hid::HidInterfaceInfo> enumerate() override { return inner_->enumerate(); }
+    std::vector<hid::HidInterfaceInfo> enumerate() override { return m_inner->enumerate(); }
     std::unique_ptr<hid::HidDevice> open(const std::string& path, hid::HidError* error) override {
         if (const auto it = failures.find(path); it != failures.end()) {
             if (error)
                 *error = {hid::HidErrorKindOfErrno(it->second), it->second, "open " + path};
             return nullptr;
         }
-        return inner_->open(path, error);
+        return m_inner->open(path, error);
     }
-    int changeNotificationFd() const override { return inner_->changeNotificationFd(); }
-    std::vector<hid::HidChange> takeChanges() override { return inner_->takeChanges(); }
+    int changeNotificationFd() const override { return m_inner->changeNotificationFd(); }
+    std::vector<hid::HidChange> takeChanges() override { return m_inner->takeChanges(); }
 
 private:
-    std::unique_ptr<hid::HidBackend> inner_;
+    std::unique_ptr<hid::HidBackend> m_inner;
 };
 
 class ConnectionFailureTest : public ::testing::Test {

@@ -13,43 +13,43 @@ using std::chrono::milliseconds;
 class GatedPacer final : public Pacer {
 public:
     void wait(milliseconds duration) override {
-        std::unique_lock lock(mutex_);
-        waits_.push_back(duration);
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return open_ || interrupted_; });
+        std::unique_lock lock(m_mutex);
+        m_waits.push_back(duration);
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_open || m_interrupted; });
     }
     void interrupt() override {
-        std::lock_guard lock(mutex_);
-        interrupted_ = true;
-        changed_.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_interrupted = true;
+        m_changed.notify_all();
     }
     void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
     }
     void close() {
-        std::lock_guard lock(mutex_);
-        open_ = false;
+        std::lock_guard lock(m_mutex);
+        m_open = false;
     }
     // Blocks until the device thread entered its `count`-th wait (with a
     // guard against a test that would otherwise hang).
     bool waitUntilEntered(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10),
-                                 [&] { return waits_.size() >= count; });
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return m_waits.size() >= count; });
     }
     std::size_t waitCount() {
-        std::lock_guard lock(mutex_);
-        return waits_.size();
+        std::lock_guard lock(m_mutex);
+        return m_waits.size();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<milliseconds> waits_;
-    bool open_ = true;
-    bool interrupted_ = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<milliseconds> m_waits;
+    bool m_open = true;
+    bool m_interrupted = false;
 };
 
 class DeviceThreadTest : public LinkTest {

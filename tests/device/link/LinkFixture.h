@@ -57,13 +57,13 @@ class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("gm-link-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                   std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "config");
-        store.UserDataFolder = folder_;
-        ResetAppConfigToDefaults(store.AppConfig, folder_);
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("gm-link-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                    std::to_string(::getpid()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder / "config");
+        store.UserDataFolder = m_folder;
+        ResetAppConfigToDefaults(store.AppConfig, m_folder);
         for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
             ResetProfileToDefaults(store.Profiles[i], static_cast<int>(i), 0x3395);
         }
@@ -75,7 +75,7 @@ protected:
         link.reset();
         backend.reset();
         mouse.reset();
-        std::filesystem::remove_all(folder_);
+        std::filesystem::remove_all(m_folder);
     }
 
     // Plugs the mouse, enumerates and marks the window active; the pacer and
@@ -149,7 +149,7 @@ protected:
         return all;
     }
 
-    std::filesystem::path folder_;
+    std::filesystem::path m_folder;
     SettingsStore store;
     MacroLibraryTree library;
     RecordingHost host;

@@ -1,0 +1,181 @@
+#include "SingleInstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gm {
+
+namespace {
+
+// A second copy that cannot get through in this time gives up: the first copy
+// is starting or hanging, and the second one must not hang with it.
+constexpr int kSendTimeoutMs = 1000;
+// A peer that has not sent the whole message by then is dropped.
+constexpr int kPeerTimeoutMs = 2000;
+
+// A folder we may keep the lock and the socket in: a real folder (not a link),
+// owned by us, that nobody else may enter.
+bool IsPrivateFolder(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return false;
+    }
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// Only a process of our own user may hand over. The socket's permissions
+// already say so; the peer's credentials make sure of it.
+bool PeerIsOurUser(const QLocalSocket& peer) {
+#ifdef SO_PEERCRED
+    struct ucred credentials {};
+    socklen_t size = sizeof credentials;
+    const auto fd = static_cast<int>(peer.socketDescriptor());
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+        return false;
+    }
+    return credentials.uid == ::geteuid();
+#else
+    return peer.socketDescriptor() >= 0;
+#endif
+}
+
+} // namespace
+
+QString InstanceFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && IsPrivateFolder(runtime)) {
+        return runtime;
+    }
+    // Without a runtime folder, one of our own under the temporary folder. A
+    // name someone else took first (or a link planted there) is refused
+    // rather than used.
+    const QString own =
+        QDir::tempPath() + QStringLiteral("/gaming-mouse-") + QString::number(::geteuid());
+    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST) {
+        return {};
+    }
+    return IsPrivateFolder(own) ? own : QString();
+}
+
+QString InstanceBaseName() {
+    return QStringLiteral("gaming-mouse-") + QString::number(::geteuid());
+}
+
+SingleInstance::SingleInstance() : SingleInstance(InstanceFolder(), InstanceBaseName()) {}
+
+SingleInstance::SingleInstance(QString folder, QString baseName)
+    : m_folder(std::move(folder)), m_baseName(std::move(baseName)) {}
+
+SingleInstance::~SingleInstance() {
+    // The server goes first: a copy started now must not find the lock free
+    // while the old socket still answers.
+    m_server.reset();
+    m_lock.reset();
+}
+
+QString SingleInstance::LockPath() const {
+    return m_folder + QLatin1Char('/') + m_baseName + QStringLiteral(".lock");
+}
+
+QString SingleInstance::ServerPath() const {
+    return m_folder + QLatin1Char('/') + m_baseName + QStringLiteral(".socket");
+}
+
+bool SingleInstance::IsListening() const {
+    return m_server && m_server->isListening();
+}
+
+void SingleInstance::SetHandOverHandler(std::function<void()> handler) {
+    m_handOver = std::move(handler);
+}
+
+InstanceRole SingleInstance::Start(HandOver handOver) {
+    if (m_folder.isEmpty()) {
+        return InstanceRole::Unguarded;
+    }
+    auto lock = std::make_unique<QLockFile>(LockPath());
+    // A lock is stale only when its process is gone, never by age: the first
+    // copy may run for weeks.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        Listen();
+        return InstanceRole::First;
+    }
+    if (lock->error() != QLockFile::LockFailedError) {
+        return InstanceRole::Unguarded;
+    }
+    if (handOver == HandOver::Send) {
+        QLocalSocket socket;
+        socket.connectToServer(ServerPath());
+        if (socket.waitForConnected(kSendTimeoutMs)) {
+            socket.write(kHandOverMessage);
+            socket.waitForBytesWritten(kSendTimeoutMs);
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState) {
+                socket.waitForDisconnected(kSendTimeoutMs);
+            }
+        }
+    }
+    return InstanceRole::Second;
+}
+
+void SingleInstance::Listen() {
+    // We hold the lock, so a socket file still there belongs to a copy that
+    // did not end cleanly; nobody listens on it.
+    QLocalServer::removeServer(ServerPath());
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(ServerPath())) {
+        // Still the only copy; later copies just cannot bring this one forward.
+        m_server.reset();
+        return;
+    }
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(),
+                     [this] { Accept(); });
+}
+
+void SingleInstance::Accept() {
+    while (QLocalSocket* peer = m_server->nextPendingConnection()) {
+        QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        if (!PeerIsOurUser(*peer)) {
+            peer->abort();
+            continue;
+        }
+        QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] { Read(peer); });
+        QTimer::singleShot(kPeerTimeoutMs, peer, [peer] { peer->abort(); });
+        // Bytes that came with the connection raise no further readyRead.
+        if (peer->bytesAvailable() > 0) {
+            Read(peer);
+        }
+    }
+}
+
+void SingleInstance::Read(QLocalSocket* peer) {
+    // The message so far is kept on the socket itself. One byte more than the
+    // message is asked for, so a longer text fails the comparison at once.
+    QByteArray received = peer->property("received").toByteArray();
+    const qint64 wanted = kHandOverMessage.size() - received.size() + 1;
+    received += peer->read(wanted);
+    if (!kHandOverMessage.startsWith(received)) {
+        peer->abort();
+        return;
+    }
+    if (received.size() < kHandOverMessage.size()) {
+        peer->setProperty("received", received);
+        return;
+    }
+    peer->abort();
+    if (m_handOver) {
+        m_handOver();
+    }
+}
+
+} // namespace gm

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace gm {
+
+// The one message a second copy sends to the first: "show yourself". It is
+// fixed and short, so the first copy can drop anything else unread.
+inline const QByteArray kHandOverMessage = QByteArrayLiteral("gaming-mouse/1 show\n");
+
+enum class InstanceRole {
+    First,     // holds the lock and listens for hand-overs
+    Second,    // another copy runs: the caller ends without showing anything
+    Unguarded, // no lock could be made (no safe folder, a file system error): run anyway
+};
+
+// The folder that holds this user's lock and socket: $XDG_RUNTIME_DIR when it
+// is set and is a folder of this user's, else a folder of our own under the
+// temporary folder that only this user may enter. Empty when neither can be had.
+QString InstanceFolder();
+
+// "gaming-mouse-<uid>": one lock and one server per user, even where several
+// users share a fallback folder.
+QString InstanceBaseName();
+
+// Makes sure one copy runs per user. The first copy keeps the lock file and a
+// local server only its user can reach; a later copy finds the lock held,
+// hands over to the first copy and is told to end. A lock whose process is
+// gone and a socket nobody listens on, both left by a copy that crashed, are
+// cleared by the next start.
+class SingleInstance {
+public:
+    SingleInstance(); // InstanceFolder() and InstanceBaseName()
+    SingleInstance(QString folder, QString baseName);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    enum class HandOver {
+        Send, // a second copy asks the first to show itself
+        Skip, // a second copy just ends (started by the system, not by the user)
+    };
+
+    // Takes the lock, or reaches the copy that holds it. A second copy that
+    // cannot reach the first (it is still starting) ends all the same.
+    InstanceRole Start(HandOver handOver = HandOver::Send);
+
+    // Called on the user-interface thread each time a second copy hands over.
+    void SetHandOverHandler(std::function<void()> handler);
+
+    bool IsListening() const;
+    QString LockPath() const;
+    QString ServerPath() const;
+
+private:
+    void Listen();
+    void Accept();
+    void Read(QLocalSocket* peer);
+
+    QString m_folder;
+    QString m_baseName;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+    std::function<void()> m_handOver;
+};
+
+} // namespace gm

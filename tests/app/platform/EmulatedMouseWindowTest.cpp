@@ -1,0 +1,117 @@
+#include "app/platform/EmulatedMouseWindow.h"
+
+#include "device/hid/EmulatedMouse.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace gm {
+namespace {
+
+class EmulatedMouseWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    }
+
+    template <class W> W& Find(const char* name) {
+        W* widget = m_window.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return *widget;
+    }
+    void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+
+    int InputReports() const {
+        const auto log = m_mouse.reportLog();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [](const auto& r) {
+            return r.kind == hid::EmulatedReport::Kind::InputReport;
+        }));
+    }
+
+    hid::EmulatedMouse m_mouse;
+    CEmulatedMouseWindow m_window{m_mouse};
+};
+
+TEST_F(EmulatedMouseWindowTest, IsPlainlyLabelled) {
+    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Emulated mouse"));
+    EXPECT_TRUE(Find<QLabel>("heading").text().contains(QStringLiteral("Emulated mouse")));
+    EXPECT_TRUE(m_window.windowFlags().testFlag(Qt::Tool));
+}
+
+TEST_F(EmulatedMouseWindowTest, ButtonsPressTheMousesOwnButtons) {
+    const int levelBefore = m_mouse.state().currentLevel();
+    Click(Find<QPushButton>("dpiButton"));
+    EXPECT_EQ(m_mouse.state().currentLevel(), levelBefore + 1);
+    EXPECT_EQ(InputReports(), 1);
+    EXPECT_TRUE(Find<QLabel>("holds").text().contains(
+        QStringLiteral("DPI level %1 of 8").arg(levelBefore + 2)));
+
+    ASSERT_EQ(m_mouse.state().reportInterval, 1);
+    Click(Find<QPushButton>("reportRateButton"));
+    EXPECT_EQ(m_mouse.state().reportInterval, 8);
+    EXPECT_EQ(InputReports(), 2);
+    EXPECT_TRUE(Find<QLabel>("holds").text().contains(QStringLiteral("every 8 ms")));
+}
+
+TEST_F(EmulatedMouseWindowTest, UnplugsAndPlugsEachProduct) {
+    auto& primary = Find<QCheckBox>("primaryPlugged");
+    auto& secondary = Find<QCheckBox>("secondaryPlugged");
+    EXPECT_TRUE(primary.isChecked());
+    EXPECT_FALSE(secondary.isChecked());
+
+    Click(primary);
+    EXPECT_FALSE(m_mouse.isPlugged(hid::EmulatedProduct::Primary));
+    Click(secondary);
+    EXPECT_TRUE(m_mouse.isPlugged(hid::EmulatedProduct::Secondary));
+    Click(primary);
+    EXPECT_TRUE(m_mouse.isPlugged(hid::EmulatedProduct::Primary));
+
+    // A change made elsewhere shows after Refresh, and is not sent back.
+    m_mouse.unplug(hid::EmulatedProduct::Secondary);
+    m_window.Refresh();
+    EXPECT_FALSE(secondary.isChecked());
+    EXPECT_FALSE(m_mouse.isPlugged(hid::EmulatedProduct::Secondary));
+}
+
+TEST_F(EmulatedMouseWindowTest, StatusControlsSetWhatTheMouseReports) {
+    EXPECT_EQ(Find<QSpinBox>("batteryLevel").value(), 80);
+    EXPECT_TRUE(Find<QCheckBox>("presenceFlag").isChecked());
+
+    Find<QSpinBox>("batteryLevel").setValue(37);
+    EXPECT_EQ(m_mouse.state().batteryLevel, 37);
+    Find<QComboBox>("chargeState").setCurrentIndex(1);
+    EXPECT_EQ(m_mouse.state().chargeState, 1);
+    EXPECT_EQ(m_mouse.state().batteryLevel, 37);
+    Find<QComboBox>("chargeState").setCurrentIndex(2);
+    EXPECT_EQ(m_mouse.state().chargeState, 2);
+    Click(Find<QCheckBox>("presenceFlag"));
+    EXPECT_FALSE(m_mouse.state().presenceFlag);
+    Click(Find<QCheckBox>("presenceFlag"));
+    EXPECT_TRUE(m_mouse.state().presenceFlag);
+}
+
+TEST(EmulatedMouseWindowStartTest, ShowsTheStateTheMouseStartedWith) {
+    hid::EmulatedMouseOptions options;
+    options.primaryPresent = false;
+    options.secondaryPresent = true;
+    options.batteryLevel = 12;
+    options.chargeState = 1;
+    options.presenceFlag = false;
+    hid::EmulatedMouse mouse(options);
+    CEmulatedMouseWindow window(mouse);
+    EXPECT_FALSE(window.findChild<QCheckBox*>(QStringLiteral("primaryPlugged"))->isChecked());
+    EXPECT_TRUE(window.findChild<QCheckBox*>(QStringLiteral("secondaryPlugged"))->isChecked());
+    EXPECT_EQ(window.findChild<QSpinBox*>(QStringLiteral("batteryLevel"))->value(), 12);
+    EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("chargeState"))->currentIndex(), 1);
+    EXPECT_FALSE(window.findChild<QCheckBox*>(QStringLiteral("presenceFlag"))->isChecked());
+}
+
+} // namespace
+} // namespace gm
