@@ -31,12 +31,12 @@ namespace gm {
 namespace {
 
 constexpr int kTextAttention = 150;
+constexpr int kTextSending = 146;
 
 bool IsProfileTab(std::uint32_t id) {
     return id >= mainid::FirstProfileTab &&
            id < mainid::FirstProfileTab + static_cast<std::uint32_t>(mainid::ProfileTabCount);
 }
-constexpr int kTextSending = 146;
 
 std::u16string Utf16(const std::string& utf8) {
     return QString::fromStdString(utf8).toStdU16String();
@@ -223,6 +223,10 @@ void CVexloDlg::ExitProgram() {
         osd->close();
     }
     hide();
+    // While a failure can still be shown.
+    if (m_deferredSavePending) {
+        SaveNow();
+    }
     FinishRun();
     if (m_onExit) {
         m_onExit();
@@ -286,6 +290,8 @@ std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
         return 0;
     case kMsgSensorChanged:
         if (const std::string& error = m_link->lastStatus().sensorChangeError; !error.empty()) {
+            // Written again by the next save, like any other failed write.
+            m_deferredSavePending = true;
             SaveFailed(error);
         }
         return 0;

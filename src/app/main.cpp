@@ -82,9 +82,9 @@ int main(int argc, char* argv[]) {
     // One copy per user. A second one started by the user brings the first
     // to the front; one started for the mouse has nothing to add.
     SingleInstance instance;
-    if (instance.Start(options.autostart ? SingleInstance::HandOver::Skip
-                                         : SingleInstance::HandOver::Send) ==
-        InstanceRole::Second) {
+    if (instance.Start(options.autostart
+                           ? SingleInstance::HandOver::Skip
+                           : SingleInstance::HandOver::Send) == InstanceRole::Second) {
         return 0;
     }
 
@@ -118,8 +118,7 @@ int main(int argc, char* argv[]) {
         emulated->show();
     }
     // However the program is told to end, what is pending is saved first.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
-        window.ExitProgram();
-    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
+                     [&window] { window.ExitProgram(); });
     return QApplication::exec();
 }

@@ -1,9 +1,12 @@
 #include "MainWindowFixture.h"
 #include "pages/NoticeDialogs.h"
+#include "pages/ProfilePopups.h"
 #include "settings/ProfileFile.h"
+#include "settings/ProfileList.h"
 #include "skin/ButtonControls.h"
 #include "skin/ComboPopups.h"
 #include "skin/OpenDialogRegistry.h"
+#include "skin/SliderControls.h"
 #include "skin/StaticControls.h"
 
 #include <algorithm>
@@ -124,6 +127,44 @@ TEST_F(MainWindowTest, FactoryResetSendsTheCommandAndResetsTheCurrentProfile) {
     window->Link().ApplySettings();
     Settle();
     EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(MainWindowTest, ProfilePopupsRunTheirOperationAfterTheyHaveClosed) {
+    TextTable[152] = u"The current profile cannot be deleted.";
+    Start();
+    const auto rightClick = [this](std::uint32_t id) {
+        const QPoint centre = window->FindControl(id)->GetBounds().ToQRect().center();
+        Move(window.get(), centre);
+        RightRelease(window.get(), centre);
+    };
+    PopupResult remove{u"", {3, 0, 0}, 1};
+
+    rightClick(2050);
+    ASSERT_NE(dynamic_cast<CProfileRKeyPopup*>(window->Popup(8)), nullptr);
+    window->SendMessage(profilemsg::MenuChoice, 2050, reinterpret_cast<std::intptr_t>(&remove));
+    EXPECT_EQ(window->Popup(8), nullptr);
+    EXPECT_EQ(VisibleProfiles(window->Store()), (std::vector<int>{0, 1, 2})) << "not yet";
+    ASSERT_TRUE(window->IsTimerActive(CVexloDlg::kTimerProfileOperation));
+    window->OnTimer(CVexloDlg::kTimerProfileOperation);
+    EXPECT_EQ(VisibleProfiles(window->Store()), (std::vector<int>{0, 2}));
+    EXPECT_FALSE(window->FindControl(2050)->IsShown());
+
+    // The current profile stays, and the notice says why.
+    rightClick(2049);
+    window->SendMessage(profilemsg::MenuChoice, 2049, reinterpret_cast<std::intptr_t>(&remove));
+    window->OnTimer(CVexloDlg::kTimerProfileOperation);
+    EXPECT_EQ(VisibleProfiles(window->Store()), (std::vector<int>{0, 2}));
+    ASSERT_EQ(prompts.of("notice").size(), 1u);
+    EXPECT_EQ(prompts.of("notice")[0].text, u"The current profile cannot be deleted.");
+
+    // The list's second row is now profile 2: choosing it switches at once.
+    Click(3502);
+    ASSERT_NE(dynamic_cast<CComboProfilePopup*>(window->Popup(7)), nullptr);
+    window->SendMessage(profilemsg::ListChoice, profilemsg::kListLeftChoice,
+                        kProfileListFirstCode + 1);
+    EXPECT_EQ(window->Popup(7), nullptr);
+    EXPECT_EQ(GetCurrentProfile(window->Store().AppConfig), 2);
+    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
 }
 
 // ---- Showing the window ---------------------------------------------------------------
@@ -351,6 +392,30 @@ TEST_F(MainWindowTest, WhileChargingTheBatteryAnimatesAndItsTextHides) {
     EXPECT_EQ(battery->Mode(), CBattery::Discharging);
     EXPECT_TRUE(text->IsVisible());
     EXPECT_EQ(text->Caption(), u"70%");
+}
+
+TEST_F(MainWindowTest, AnotherSensorChangesTheDpiBarsAndTheLiftOffSection) {
+    Start({.sensorCode = 18}); // a sensor without the lift-off choice
+    EXPECT_EQ(window->Store().SensorId, 0x3212);
+    EXPECT_FALSE(window->FindControl(3011)->IsShown());
+    auto* bar = dynamic_cast<CVerticalSliderControl*>(window->FindControl(3300));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->StepCount(), static_cast<int>(window->Store().DpiTable.DpiStepCount));
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // The change is written at once; a file that cannot be is told.
+    const auto config = folder / "config" / "config.ini";
+    std::filesystem::remove(config);
+    std::filesystem::create_directory(config);
+    mouse->setSensorCode(149);
+    window->Link().QueryStatus();
+    Settle();
+    EXPECT_EQ(window->Store().SensorId, 0x3395);
+    EXPECT_TRUE(window->FindControl(3011)->IsShown());
+    EXPECT_EQ(bar->StepCount(), static_cast<int>(window->Store().DpiTable.DpiStepCount));
+    ASSERT_EQ(prompts.of("notice").size(), 1u);
+    EXPECT_TRUE(Contains(prompts.of("notice")[0].text, config.u16string()));
+    EXPECT_TRUE(window->DeferredSavePending());
 }
 
 // ---- Saving ---------------------------------------------------------------------------
