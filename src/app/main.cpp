@@ -13,10 +13,14 @@
 #include "device/link/TracingBackend.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -58,6 +62,37 @@ public:
 private:
     const CTrayIcon& m_tray;
 };
+
+// The session's end and a stopped service come as signals; the window then
+// ends as if told to, so a pending save is not lost. The handler only wakes
+// the event loop.
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> EndOnTerminationSignals(CVexloDlg& window) {
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return nullptr;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+    auto notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&window] {
+        char byte = 0;
+        while (::read(g_signalPipe[0], &byte, 1) > 0) {
+        }
+        window.ExitProgram();
+    });
+    return notifier;
+}
 
 } // namespace
 
@@ -120,5 +155,6 @@ int main(int argc, char* argv[]) {
     // However the program is told to end, what is pending is saved first.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
                      [&window] { window.ExitProgram(); });
+    const std::unique_ptr<QSocketNotifier> endSignals = EndOnTerminationSignals(window);
     return QApplication::exec();
 }
