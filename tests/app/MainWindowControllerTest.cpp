@@ -296,11 +296,20 @@ TEST_F(MainWindowTest, TheOnScreenDisplayFollowsTheMouseAndClosesAfterTheLastCha
     mouse->pressDpiButton();
     ASSERT_TRUE(ProcessUntil([this] { return window->Osd().Window() != nullptr; }));
     const COSDDialog* display = window->Osd().Window();
-    EXPECT_EQ(display->OsdLine1().substr(0, 4), u"DPI-");
+    EXPECT_EQ(Profile(0).CurrentDPILevel, mouse->state().currentLevel());
+    const std::u16string firstLevel = display->OsdLine1();
+    EXPECT_EQ(firstLevel.substr(0, 4), u"DPI-");
     EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerOsdCountdown));
     window->OnTimer(CVexloDlg::kTimerOsdCountdown);
     window->OnTimer(CVexloDlg::kTimerOsdCountdown);
     ASSERT_EQ(window->Osd().Countdown(), 3);
+
+    // A second press a moment later updates the same display.
+    mouse->pressDpiButton();
+    ASSERT_TRUE(ProcessUntil([this] { return window->Osd().Countdown() == 5; }));
+    EXPECT_EQ(window->Osd().Window(), display) << "one display, updated";
+    EXPECT_EQ(Profile(0).CurrentDPILevel, mouse->state().currentLevel());
+    EXPECT_NE(display->OsdLine1(), firstLevel);
 
     // Levels 2, 3 and 5 enabled; the mouse reports the second of them at 500 Hz.
     ProfileRecord& profile = Profile(0);
@@ -311,15 +320,17 @@ TEST_F(MainWindowTest, TheOnScreenDisplayFollowsTheMouseAndClosesAfterTheLastCha
     report[1] = device::kInputEventDpiAndRate;
     report[3] = 2; // 2 ms: 500 Hz
     report[4] = 2; // the second enabled level
+    window->OnTimer(CVexloDlg::kTimerOsdCountdown);
     mouse->sendInputReport(EmulatedProduct::Primary, report);
     ASSERT_TRUE(ProcessUntil([this] { return window->Osd().Countdown() == 5; }));
-    EXPECT_EQ(window->Osd().Window(), display) << "one display, updated";
+    EXPECT_EQ(window->Osd().Window(), display);
     EXPECT_EQ(display->OsdLine1(), u"DPI-3");
     EXPECT_EQ(display->OsdLine2(),
               QString::number(StepIndexToDpi(window->Store().DpiTable, 10)).toStdU16String());
     EXPECT_EQ(display->OsdLine3(), u"500Hz");
 
-    // Five ticks of 300 ms count down; the sixth closes it.
+    // Five ticks of 300 ms count down; the sixth, 1.8 s after the last
+    // change, closes it.
     for (int tick = 0; tick < 5; ++tick) {
         window->OnTimer(CVexloDlg::kTimerOsdCountdown);
         ASSERT_NE(window->Osd().Window(), nullptr) << tick;
