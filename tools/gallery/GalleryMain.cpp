@@ -4,6 +4,8 @@
 
 #include "GallerySheet.h"
 #include "MainWindowPreview.h"
+#include "pages/ColorPaletteDialog.h"
+#include "pages/DpiValueDialog.h"
 #include "pages/NoticeDialogs.h"
 #include "settings/Language.h"
 #include "skin/ComboPopups.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,6 +60,7 @@ void FillSampleTexts() {
         {208, u"Wheel"},
         {209, u"Pause"},
         {210, u"Key"},
+        {273, u"DPI Value"},
     };
     for (const auto& [index, text] : texts) {
         TextTable.at(static_cast<std::size_t>(index)) = text;
@@ -138,6 +142,31 @@ int main(int argc, char** argv) {
             progress.AnimationStep();
         }
         Save(progress.RenderToImage(), out + "/progress" + suffix, failures);
+    }
+    {
+        // Opened on a level of 1250 DPI with sensor 0x3395.
+        SensorDpiTable sensor;
+        SelectSensorDpiTable(sensor, 0x3395);
+        CDPIValueSettingDlg dpi(sensor, 24, &sheet);
+        dpi.ShowModeless();
+        // Grabbed, not rendered, so the edit box is in the picture.
+        Save(dpi.grab().toImage(), out + "/dpi_value" + suffix, failures);
+    }
+    {
+        ProfileRecord profile;
+        CColorPaletteDlg palette(PaletteTarget::DpiLevel(profile, 0), &sheet);
+        palette.ShowModeless();
+        // A swatch picked, the pointer resting on OK.
+        const QPointF swatch(geometry::Scaled(400, scale), geometry::Scaled(120, scale));
+        QMouseEvent press(QEvent::MouseButtonPress, swatch, palette.mapToGlobal(swatch),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&palette, &press);
+        if (palette.PickedColour() == 0) {
+            failures << QStringLiteral("palette pick");
+        }
+        CControlBase* ok = palette.FindControl(dlgid::Confirm);
+        palette.HandleMouseMove(0, ok->GetBounds().ToQRect().center());
+        Save(palette.RenderToImage(), out + "/palette" + suffix, failures);
     }
     {
         COSDDialog osd;
