@@ -127,6 +127,11 @@ struct FunctionPopupEvent {
     const MacroKey* macro = nullptr;
 };
 
+// The owner outlives it. In the owner's message handler:
+//   FunctionPopupEvent e = m_functionPopups.OnMessage(message, first, second);
+//   if (e.kind == Kind::Chosen) store e.name and e.code for e.selectorId;
+//   if (e.kind == Kind::Run...) run that dialog for e.selectorId;
+//   if (e.kind == Kind::NotMine) route the message elsewhere.
 class CFunctionPopups {
 public:
     explicit CFunctionPopups(CDlgBase& owner, FunctionPopupSlots slots = {},
