@@ -4,6 +4,7 @@
 
 #include "GallerySheet.h"
 #include "MainWindowPreview.h"
+#include "assign/ui/FunctionPopups.h"
 #include "pages/ColorPaletteDialog.h"
 #include "pages/DpiValueDialog.h"
 #include "pages/NoticeDialogs.h"
@@ -189,6 +190,17 @@ int main(int argc, char** argv) {
 
     // Last: it loads the shipped English texts over the samples above.
     RenderMainWindowLayouts(out, suffix, failures);
+
+    // The function list's sub-lists, in the shipped texts the main window left.
+    const std::pair<FunctionSubList, const char*> subLists[] = {
+        {FunctionSubList::Dpi, "dpi"},         {FunctionSubList::Multimedia, "multimedia"},
+        {FunctionSubList::Office, "office"},   {FunctionSubList::WindowsManage, "windows"},
+        {FunctionSubList::DpiLock, "dpilock"},
+    };
+    for (const auto& [list, name] : subLists) {
+        RenderPopup(NewFunctionSubPopup(list, rows), sheet, 1, 22,
+                    out + "/popup_sub_" + QLatin1String(name) + suffix, failures);
+    }
 
     failures << sheet.MissingImages();
     for (const QString& f : failures) {
