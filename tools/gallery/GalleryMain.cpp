@@ -4,6 +4,9 @@
 
 #include "GallerySheet.h"
 #include "MainWindowPreview.h"
+#include "assign/ui/FunctionPopups.h"
+#include "pages/ColorPaletteDialog.h"
+#include "pages/DpiValueDialog.h"
 #include "pages/NoticeDialogs.h"
 #include "settings/Language.h"
 #include "skin/ComboPopups.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,6 +61,7 @@ void FillSampleTexts() {
         {208, u"Wheel"},
         {209, u"Pause"},
         {210, u"Key"},
+        {273, u"DPI Value"},
     };
     for (const auto& [index, text] : texts) {
         TextTable.at(static_cast<std::size_t>(index)) = text;
@@ -140,6 +145,31 @@ int main(int argc, char** argv) {
         Save(progress.RenderToImage(), out + "/progress" + suffix, failures);
     }
     {
+        // Opened on a level of 1250 DPI with sensor 0x3395.
+        SensorDpiTable sensor;
+        SelectSensorDpiTable(sensor, 0x3395);
+        CDPIValueSettingDlg dpi(sensor, 24, &sheet);
+        dpi.ShowModeless();
+        // Grabbed, not rendered, so the edit box is in the picture.
+        Save(dpi.grab().toImage(), out + "/dpi_value" + suffix, failures);
+    }
+    {
+        ProfileRecord profile;
+        CColorPaletteDlg palette(PaletteTarget::DpiLevel(profile, 0), &sheet);
+        palette.ShowModeless();
+        // A swatch picked, the pointer resting on OK.
+        const QPointF swatch(geometry::Scaled(400, scale), geometry::Scaled(120, scale));
+        QMouseEvent press(QEvent::MouseButtonPress, swatch, palette.mapToGlobal(swatch),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&palette, &press);
+        if (palette.PickedColour() == 0) {
+            failures << QStringLiteral("palette pick");
+        }
+        CControlBase* ok = palette.FindControl(dlgid::Confirm);
+        palette.HandleMouseMove(0, ok->GetBounds().ToQRect().center());
+        Save(palette.RenderToImage(), out + "/palette" + suffix, failures);
+    }
+    {
         COSDDialog osd;
         osd.PlaceOnScreen();
         osd.SetOsdTexts(u"DPI", u"1600", u"Level3");
@@ -160,6 +190,17 @@ int main(int argc, char** argv) {
 
     // Last: it loads the shipped English texts over the samples above.
     RenderMainWindowLayouts(out, suffix, failures);
+
+    // The function list's sub-lists, in the shipped texts the main window left.
+    const std::pair<FunctionSubList, const char*> subLists[] = {
+        {FunctionSubList::Dpi, "dpi"},         {FunctionSubList::Multimedia, "multimedia"},
+        {FunctionSubList::Office, "office"},   {FunctionSubList::WindowsManage, "windows"},
+        {FunctionSubList::DpiLock, "dpilock"},
+    };
+    for (const auto& [list, name] : subLists) {
+        RenderPopup(NewFunctionSubPopup(list, rows), sheet, 1, 22,
+                    out + "/popup_sub_" + QLatin1String(name) + suffix, failures);
+    }
 
     failures << sheet.MissingImages();
     for (const QString& f : failures) {
