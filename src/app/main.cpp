@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -147,10 +148,14 @@ int main(int argc, char* argv[]) {
     // After the window: the menu speaks the language it loaded.
     tray.Add();
 
+    // The tool window of the emulated mouse comes once the event loop runs,
+    // so that it does not hold up the main window.
     std::unique_ptr<CEmulatedMouseWindow> emulated;
     if (access.mouse) {
-        emulated = std::make_unique<CEmulatedMouseWindow>(*access.mouse);
-        emulated->show();
+        QTimer::singleShot(0, &window, [&emulated, &access] {
+            emulated = std::make_unique<CEmulatedMouseWindow>(*access.mouse);
+            emulated->show();
+        });
     }
     // However the program is told to end, what is pending is saved first.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
