@@ -73,8 +73,8 @@ public:
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        folder = std::filesystem::path(dir_.path().toStdString()) / "data";
+        ASSERT_TRUE(m_dir.isValid());
+        folder = std::filesystem::path(m_dir.path().toStdString()) / "data";
         const std::pair<int, const char16_t*> texts[] = {
             {20, u"Left click"},       {146, u"Sending the settings to the mouse..."},
             {150, u"Attention"},       {151, u"At least one button must keep the left click."},
@@ -191,7 +191,7 @@ protected:
         return folder / "config" / ("default" + std::to_string(index) + ".psf");
     }
 
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
     std::filesystem::path folder;
     SkinStateGuard skinState;
     RecordingPrompts prompts;
