@@ -163,7 +163,7 @@ TEST(SkinImageFolder, PicturesOfOneControlShareASizeAndDiffer) {
         QString base = spec.name;
         if (powerValue.match(base).hasMatch()) {
             base = QStringLiteral("power_manage");
-        } else if (base.startsWith(QStringLiteral("m_battery")) && spec.size == QSize(30, 61)) {
+        } else if (base.startsWith(QStringLiteral("battery_")) && spec.size == QSize(30, 61)) {
             base = QStringLiteral("battery");
         } else if (base.startsWith(QStringLiteral("mouse/dpi_bar_"))) {
             base = QStringLiteral("dpi_bar");

@@ -215,7 +215,7 @@ void RenderMainWindowLayouts(const QString& out, const QString& suffix, QStringL
     };
     for (const auto& [name, open] : states) {
         window.OpenSections(open);
-        Save(window.RenderToImage(), out + "/m_main" + name + suffix, failures);
+        Save(window.RenderToImage(), out + "/main_" + name + suffix, failures);
     }
 }
 

@@ -33,7 +33,7 @@ private:
 
 // Renders the layout with every section closed, with each section open and
 // with the DPI and lighting sections open together, as
-// OUT/m_main<state>_x<scale>.png. Failures are appended to `failures`.
+// OUT/main_<state>_x<scale>.png. Failures are appended to `failures`.
 void RenderMainWindowLayouts(const QString& out, const QString& suffix, QStringList& failures);
 
 } // namespace gm
