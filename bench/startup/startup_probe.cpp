@@ -108,11 +108,11 @@ class StartupProbePlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "startup_probe.json")
 public:
-    QObject* create(const QString& key, const QString& specification) override {
+    QObject* create(const QString& key, const QString& variant) override {
         if (key.compare(QStringLiteral("gmstartupprobe"), Qt::CaseInsensitive) != 0) {
             return nullptr;
         }
-        return new Probe(specification == QStringLiteral("memory"));
+        return new Probe(variant == QStringLiteral("memory"));
     }
 };
 
