@@ -67,8 +67,9 @@ constexpr BodyOffset kLightingBody[] = {
     {DirectionDown, 81, 159, 29, 18},
 };
 
-// The pointer section is the last of the column and its panel only 110
-// high, so the scroll and double-click rows lie on the frame below it.
+// The pointer section is the last of the column. Its panel reaches down to
+// the double-click row (the first design gave it 110, which left the scroll
+// and double-click rows on the bare frame); no header lies below it.
 constexpr BodyOffset kPointerBody[] = {
     {PointerSpeedLabel, 20, 32, 200, 18},   {MouseSettings, 20, 55, 215, 45},
     {PointerSpeedTrack, 20, 61, 185, 3},    {PointerSpeedSlider, 20, 56, 185, 13},

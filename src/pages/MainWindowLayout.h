@@ -37,7 +37,7 @@ inline constexpr std::array<MainWindowSection, 6> kMainWindowSections{{
     {mainid::ReportRateHeader, 5, 180},
     {mainid::LiftOffHeader, 6, 85},
     {mainid::DebounceHeader, 7, 85},
-    {mainid::PointerHeader, 4, 110},
+    {mainid::PointerHeader, 4, 255},
 }};
 
 // The section a header opens, or none for any other id.

@@ -578,8 +578,8 @@ TEST_P(MainWindowBackground, PanelsCoverTheLeftColumnAndOpenSections) {
     const Case cases[] = {
         {0, 40, 66, red},    {0, 262, 234, red},  {0, 40, 315, red},    {0, 40, 427, red},
         {0, 40, 692, red},   {0, 40, 300, blue},  {0, 849, 65, blue},   {D, 849, 65, red},
-        {D, 849, 257, red},  {D, 849, 258, blue}, {P, 849, 215, red},   {P, 849, 321, red},
-        {P, 849, 322, blue}, // the pointer panel is 110 high
+        {D, 849, 257, red},  {D, 849, 258, blue}, {P, 849, 215, red},   {P, 849, 466, red},
+        {P, 849, 467, blue}, // the pointer panel reaches the double-click row
         {S, 849, 155, red},  {S, 1107, 236, red}, {S, 1108, 236, blue}, {S, 849, 237, blue},
     };
     for (const Case& c : cases) {
