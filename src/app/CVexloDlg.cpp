@@ -301,6 +301,9 @@ std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
             SaveFailed(error);
         }
         return 0;
+    case kMsgMacroChosen:
+        StoreChosenMacro(static_cast<std::uint32_t>(first));
+        return 0;
     case kMsgShortcutChosen:
     case kMsgShortcutChosenAlt:
         if (second != 0) {

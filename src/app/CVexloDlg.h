@@ -2,6 +2,7 @@
 
 #include "app/WindowPrompts.h"
 #include "device/link/DeviceLink.h"
+#include "macro/MacroItemLocation.h"
 #include "settings/UserData.h"
 #include "skin/DlgBase.h"
 #include "skin/OSDDialog.h"
@@ -24,6 +25,7 @@ class CAttentionDlg;
 class CFunctionPopups;
 class CWindowPlatform;
 struct ChosenFunction;
+struct MacroKey;
 struct PopupResult;
 struct ProfilePopupAction;
 
@@ -72,6 +74,9 @@ public:
     // call only.
     static constexpr std::uint32_t kMsgShortcutChosen = 1036;
     static constexpr std::uint32_t kMsgShortcutChosenAlt = 1063;
+    // The macro selection dialog's choice: first the selector; the macro is
+    // the one at the selection the dialog left.
+    static constexpr std::uint32_t kMsgMacroChosen = 1066;
     // The lighting mode list: a choice (first the combo id, second the
     // address of a PopupResult), and the list losing the activation.
     static constexpr std::uint32_t kMsgLightingChosen = 1145;
@@ -198,7 +203,10 @@ private:
     void RunShortcutDialog(std::uint32_t selectorId);
     void RunFireKeyDialog(std::uint32_t selectorId);
     void RunMacroSelection(std::uint32_t selectorId);
-    void StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen);
+    // The macro at the selection the dialog left, for the button's selector.
+    void StoreChosenMacro(std::uint32_t selectorId);
+    void StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen,
+                             const MacroKey* macro = nullptr);
 
     // The page rules; false when the message is no page control's.
     bool OnPageMessage(std::uint32_t id, std::intptr_t first, std::intptr_t event);
@@ -295,7 +303,8 @@ private:
     bool m_profileListWasOpen = false;
 
     std::unique_ptr<CFunctionPopups> m_functionPopups;
-    std::uint32_t m_pendingMacroSelector = 0;
+    // Where the macro selection dialog leaves its choice.
+    MacroSelection m_macroSelection;
     // Slots whose double click has been answered; the release that ends it
     // is not a click of its own.
     std::bitset<8> m_colourSlotDoubleClicked;

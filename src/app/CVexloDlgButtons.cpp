@@ -6,8 +6,10 @@
 #include "assign/ui/FireKeyDlg.h"
 #include "assign/ui/FunctionPopups.h"
 #include "assign/ui/ShortcutDlg.h"
+#include "macro/ui/MacroSelectDlg.h"
 #include "pages/MainWindowIds.h"
 #include "settings/AssignButtonFunction.h"
+#include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/ComboPopups.h"
 
@@ -72,13 +74,30 @@ void CVexloDlg::RunFireKeyDialog(std::uint32_t selectorId) {
 }
 
 void CVexloDlg::RunMacroSelection(std::uint32_t selectorId) {
-    // The macro windows complete this choice.
-    m_pendingMacroSelector = selectorId;
+    // The dialog answers with the chosen-macro message before it ends.
+    gm::RunMacroSelection(
+        this, Library(), m_macroSelection, static_cast<std::intptr_t>(selectorId),
+        [this](QWidget* parent, const std::u16string& title, const std::u16string& text) {
+            m_prompts->Notice(parent, title, text);
+        },
+        [this](CDlgBase& dialog) { return m_prompts->RunDialog(dialog); });
 }
 
-void CVexloDlg::StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen) {
-    const LeftButtonRuleOutcome outcome =
-        gm::StoreButtonFunction(Store(), static_cast<int>(comboId), chosen.name, chosen.code);
+void CVexloDlg::StoreChosenMacro(std::uint32_t selectorId) {
+    const MacroItem* item = Library().ItemAt(m_macroSelection);
+    if (item == nullptr || !item->holdsMacro()) {
+        return;
+    }
+    // The slot and loop bytes follow when the settings are sent.
+    StoreButtonFunction(
+        selectorId, ChosenFunction{TextTable[kTextMacroPrefix] + item->name, kMacroAssignedCode},
+        item->macro.get());
+}
+
+void CVexloDlg::StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen,
+                                    const MacroKey* macro) {
+    const LeftButtonRuleOutcome outcome = gm::StoreButtonFunction(
+        Store(), static_cast<int>(comboId), chosen.name, chosen.code, macro);
     switch (outcome) {
     case LeftButtonRuleOutcome::NotStored:
         if (auto* combo = Control<CComboButton>(comboId)) {

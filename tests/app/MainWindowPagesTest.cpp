@@ -5,12 +5,16 @@
 #include "assign/ui/FireKeyDlg.h"
 #include "assign/ui/FunctionPopups.h"
 #include "assign/ui/ShortcutDlg.h"
+#include "macro/MacroEvents.h"
+#include "macro/ui/MacroSelectDlg.h"
 #include "pages/ColorPaletteDialog.h"
 #include "pages/DpiValueDialog.h"
 #include "pages/MainWindowIds.h"
 #include "settings/ProfileFile.h"
 #include "settings/SensorDpiTable.h"
 #include "skin/ComboPopups.h"
+#include "skin/ListControls.h"
+#include "skin/SkinGeometry.h"
 #include "skin/SliderControls.h"
 #include "skin/StaticControls.h"
 
@@ -555,6 +559,73 @@ TEST_F(MainWindowPagesTest, TheShortcutAndFireKeyDialogsCompleteTheirEntries) {
     prompts.answer = {};
     QCoreApplication::processEvents();
     EXPECT_EQ(Profile(0).Buttons[3].KeyValue, (ThreeBytes{0x30, 50, 0}));
+}
+
+TEST_F(MainWindowPagesTest, AChosenMacroIsAssignedAndTheNextPassPutsItIntoTheMouse) {
+    TextTable[190] = u"Macro-";
+    TextTable[234] = u"Choose a macro.";
+    Start();
+    MacroLibraryTree& library = window->Library();
+    MacroSelection where;
+    ASSERT_EQ(library.CreateFolderItem(u"Games", where), CreateItemResult::Created);
+    where = MacroSelection::none();
+    ASSERT_EQ(library.CreateMacroItem(u"Reload", where), CreateItemResult::Created);
+    MacroKey& macro = *library.MacroAt(where);
+    for (const MacroAction& action :
+         {MakeKeyAction(0x52, false), MakePauseAction(30), MakeKeyAction(0x52, true)}) {
+        macro.InsertAction(macro.actionCount, action);
+    }
+    macro.commandActionCount = 2;
+    mouse->clearReportLog();
+
+    const std::uint32_t selector = mainid::FirstButtonCombo + 4;
+    Click(selector);
+    window->SendMessage(functionmsg::MacroHandOver, selector, 0);
+    int okOnFolder = 0;
+    prompts.answer = [&okOnFolder](CDlgBase& dialog) {
+        auto& select = dynamic_cast<CMacroSelectDlg&>(dialog);
+        const SkinRect list = select.FindControl(selectid::TreeList)->GetBounds();
+        const auto row = [&list](int n) {
+            return QPoint(list.left + geometry::Scaled(120, UiScale),
+                          list.top + geometry::Scaled(20 * n + 10, UiScale));
+        };
+        // The folder first: refused, the dialog stays.
+        Move(&select, row(0));
+        Press(&select, row(0));
+        Release(&select, row(0));
+        select.Confirm();
+        okOnFolder = select.isVisible() ? 1 : 0;
+        Move(&select, row(1));
+        Press(&select, row(1));
+        Release(&select, row(1));
+        select.Confirm();
+        return DialogResult(dialog);
+    };
+    QCoreApplication::processEvents(); // the posted run message
+    EXPECT_EQ(okOnFolder, 1);
+    ASSERT_EQ(prompts.of("notice").size(), 1u);
+    EXPECT_EQ(prompts.of("notice")[0].text, u"Choose a macro.");
+
+    const ProfileRecord& profile = Profile(0);
+    EXPECT_EQ(profile.Buttons[4].KeyName, u"Macro-Reload");
+    EXPECT_EQ(ControlOf<CComboButton>(selector).ValueText(), u"Macro-Reload");
+    EXPECT_EQ(profile.Buttons[4].ButtonMacro.actionCount, 3u);
+    EXPECT_EQ(profile.Buttons[4].MacroKeyIndex, macro.macroKeyIndex);
+
+    RunApplyTimer();
+    // The button points at the slot the macro was uploaded into.
+    const ThreeBytes code = profile.Buttons[4].KeyValue;
+    ASSERT_EQ(code[0], 0x90);
+    const int slot = code[1] & 0x0F;
+    const hid::EmulatedMouseState state = mouse->state();
+    const std::array<std::uint8_t, 3> sent{code[0], code[1], code[2]};
+    EXPECT_NE(std::find(state.buttons.begin(), state.buttons.end(), sent), state.buttons.end());
+    std::vector<std::uint8_t> events;
+    for (const MacroEvent& event : BuildMacroEvents(macro)) {
+        events.insert(events.end(), event.begin(), event.end());
+    }
+    EXPECT_TRUE(state.macroSlots.at(static_cast<std::size_t>(slot)).complete);
+    EXPECT_EQ(state.macroSlots.at(static_cast<std::size_t>(slot)).eventBytes, events);
 }
 
 } // namespace
