@@ -12,7 +12,7 @@ constexpr int kFirstEntryText = 245;
 } // namespace
 
 CMacroListPopup::CMacroListPopup(Selected selected, PopupRowImages images)
-    : CComboPopupBase(kKind, 22, 140, std::move(images)), m_selected(selected) {}
+    : CComboPopupBase(kKind, 22, 160, std::move(images)), m_selected(selected) {}
 
 std::vector<int> CMacroListPopup::CodesFor(Selected selected) {
     switch (selected) {
