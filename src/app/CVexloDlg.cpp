@@ -4,6 +4,8 @@
 #include "app/MainWindowControls.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowPlatform.h"
+#include "assign/ui/AssignDlgFrame.h"
+#include "assign/ui/FunctionPopups.h"
 #include "base/NumberText.h"
 #include "device/link/InputEvent.h"
 #include "pages/MainWindowIds.h"
@@ -243,6 +245,10 @@ void CVexloDlg::FinishRun() {
           kTimerProfileOperation, kTimerDeferredSave, kTimerConnectionNotice, kTimerStatusPoll}) {
         KillTimer(id);
     }
+    for (int slot = 0; slot < mainid::ColourSlotCount; ++slot) {
+        KillTimer(kFirstColourSlotTimer + slot);
+    }
+    m_functionPopups.reset();
     if (m_deferredSavePending) {
         SaveNow();
     }
@@ -295,12 +301,13 @@ std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
             SaveFailed(error);
         }
         return 0;
-    case kMsgFunctionChosen:
     case kMsgShortcutChosen:
     case kMsgShortcutChosenAlt:
         if (second != 0) {
-            StoreButtonFunction(static_cast<std::uint32_t>(first),
-                                *reinterpret_cast<const PopupResult*>(second));
+            const auto& chosen = *reinterpret_cast<const PopupResult*>(second);
+            StoreButtonFunction(
+                static_cast<std::uint32_t>(first),
+                ChosenFunction{chosen.label, {chosen.value[0], chosen.value[1], chosen.value[2]}});
         }
         return 0;
     default:
@@ -308,6 +315,9 @@ std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
     }
     if (IsProfileMessage(message)) {
         OnProfileMessage(message, first, second);
+        return 0;
+    }
+    if (OnFunctionPopupMessage(message, first, second) || OnPageMessage(message, first, second)) {
         return 0;
     }
     if (second == ev::Click) {
@@ -365,9 +375,6 @@ void CVexloDlg::OnControlClick(std::uint32_t id) {
     } else if (ProfileButtonOperation(id)) {
         OnProfileButton(id);
     }
-    // The macro manager (2062), the function menus of the button combos
-    // (2013..2017) and the DPI, lighting, report-rate, lift-off, debounce,
-    // pointer and power controls answer with their own pages.
 }
 
 void CVexloDlg::SwitchSection(std::uint32_t headerId) {
@@ -387,31 +394,6 @@ void CVexloDlg::SwitchToProfile(int profile) {
     RefreshFromModel();
     m_link->mark({.buttons = true, .sensorGroup = true});
     SetTimer(kTimerApply, kApplyDelayMs);
-}
-
-void CVexloDlg::StoreButtonFunction(std::uint32_t comboId, const PopupResult& chosen) {
-    const FunctionCode code{chosen.value[0], chosen.value[1], chosen.value[2]};
-    const LeftButtonRuleOutcome outcome =
-        gm::StoreButtonFunction(Store(), static_cast<int>(comboId), chosen.label, code);
-    switch (outcome) {
-    case LeftButtonRuleOutcome::NotStored:
-        if (auto* combo = Control<CComboButton>(comboId)) {
-            combo->SetValueText(chosen.label);
-            RepaintRect(combo->GetBounds());
-        }
-        return;
-    case LeftButtonRuleOutcome::SendProfile:
-        RefreshButtons();
-        m_link->mark({.buttons = true});
-        SetTimer(kTimerApply, kApplyDelayMs);
-        return;
-    case LeftButtonRuleOutcome::RevertedToLeftClick:
-        // The button has its left click back; the notice follows once the
-        // menu that chose the function has gone.
-        RefreshButtons();
-        SetTimer(kTimerLeftButtonNotice, kLeftButtonNoticeDelayMs);
-        return;
-    }
 }
 
 void CVexloDlg::FactoryReset() {
@@ -520,7 +502,9 @@ void CVexloDlg::OnTimer(int id) {
         return;
     }
     default:
-        // Timers 1..8 belong to the lighting section's colour slots.
+        if (id >= kFirstColourSlotTimer && id < kFirstColourSlotTimer + mainid::ColourSlotCount) {
+            ToggleColourSlot(id - kFirstColourSlotTimer);
+        }
         return;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +21,9 @@ class QSocketNotifier;
 namespace gm {
 
 class CAttentionDlg;
+class CFunctionPopups;
 class CWindowPlatform;
+struct ChosenFunction;
 struct PopupResult;
 struct ProfilePopupAction;
 
@@ -40,6 +43,8 @@ public:
     static constexpr int kTimerDeferredSave = 70;
     static constexpr int kTimerConnectionNotice = 80;
     static constexpr int kTimerStatusPoll = 110;
+    // Timers 1..8 decide a click on lighting colour slots 0..7.
+    static constexpr int kFirstColourSlotTimer = 1;
 
     static constexpr int kLeftButtonNoticeDelayMs = 100;
     static constexpr int kApplyDelayMs = 20;
@@ -48,6 +53,9 @@ public:
     static constexpr int kDeferredSaveMs = 10000;
     static constexpr int kConnectionNoticeMs = 2000;
     static constexpr int kStatusPollTickMs = 1000;
+    // A click on a colour slot waits this long for the double click that
+    // would open the palette instead.
+    static constexpr int kColourSlotClickMs = 150;
     // The status is read on the tick after the counter reaches this.
     static constexpr int kStatusPollTicks = 20;
 
@@ -59,11 +67,15 @@ public:
     static constexpr std::intptr_t kTrayIconId = 128;
     static constexpr std::intptr_t kTrayDoubleClick = 0x0203;
     static constexpr std::uint32_t kMsgDeviceEvent = 1067; // first 1: show the display
-    // A function chosen for a button combo: first the combo id, second the
-    // address of a PopupResult (name and code), read during the call only.
-    static constexpr std::uint32_t kMsgFunctionChosen = 1027;
+    // A shortcut or fire key chosen for a button combo: first the combo id,
+    // second the address of a PopupResult (name and code), read during the
+    // call only.
     static constexpr std::uint32_t kMsgShortcutChosen = 1036;
     static constexpr std::uint32_t kMsgShortcutChosenAlt = 1063;
+    // The lighting mode list: a choice (first the combo id, second the
+    // address of a PopupResult), and the list losing the activation.
+    static constexpr std::uint32_t kMsgLightingChosen = 1145;
+    static constexpr std::uint32_t kMsgLightingDeactivated = 1146;
 
     // The hidden key sequence, typed twice in a row, shows the support line.
     static constexpr std::array<int, 5> kSupportSequence{Qt::Key_D, Qt::Key_E, Qt::Key_B, Qt::Key_U,
@@ -167,6 +179,7 @@ private:
     // The popup slots of the profile list and of one profile's menu.
     static constexpr int kProfileListSlot = 7;
     static constexpr int kProfileMenuSlot = 8;
+    static constexpr int kLightingPopupSlot = 9;
 
     static bool StartReportNeedsNotice(const StartupReport& report);
 
@@ -177,7 +190,35 @@ private:
     void OnControlClick(std::uint32_t id);
     void SwitchSection(std::uint32_t headerId);
     void SwitchToProfile(int profile);
-    void StoreButtonFunction(std::uint32_t comboId, const PopupResult& chosen);
+
+    // The button assignment: the function list and the dialogs it hands over to.
+    CFunctionPopups& FunctionPopups();
+    // False when the message is not one of the function lists'.
+    bool OnFunctionPopupMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second);
+    void RunShortcutDialog(std::uint32_t selectorId);
+    void RunFireKeyDialog(std::uint32_t selectorId);
+    void RunMacroSelection(std::uint32_t selectorId);
+    void StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen);
+
+    // The page rules; false when the message is no page control's.
+    bool OnPageMessage(std::uint32_t id, std::intptr_t first, std::intptr_t event);
+    void MarkAndApplySoon(device::ChangeMarks marks);
+    void OnDpiControl(std::uint32_t id, std::intptr_t first, int event);
+    void OnLightingPopupMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second);
+    void OnLightingControl(std::uint32_t id, std::intptr_t first, int event);
+    void OnColourSlot(int slot, int event);
+    // Timer i + 1 has decided that slot i was clicked once.
+    void ToggleColourSlot(int slot);
+    void OnPerformanceControl(std::uint32_t id, std::intptr_t first, int event);
+    void OnPointerControl(std::uint32_t id, std::intptr_t first, int event);
+    void OnPowerControl(std::uint32_t id, int event);
+    // Why the checked colour slots of a mode may not lose one: the text of
+    // the notice that says so.
+    struct UncheckRefusal {
+        int text;
+    };
+    static std::optional<UncheckRefusal> ColourUncheckRefusal(const LightingBlock& lighting,
+                                                              int mode);
     void FactoryReset();
     void FilterKey(int key);
 
@@ -252,6 +293,12 @@ private:
     std::optional<ProfileOperation> m_pendingProfileOperation;
     int m_pendingProfileSlot = 0;
     bool m_profileListWasOpen = false;
+
+    std::unique_ptr<CFunctionPopups> m_functionPopups;
+    std::uint32_t m_pendingMacroSelector = 0;
+    // Slots whose double click has been answered; the release that ends it
+    // is not a click of its own.
+    std::bitset<8> m_colourSlotDoubleClicked;
 
     COsdPresenter m_osd;
     std::vector<std::unique_ptr<CAttentionDlg>> m_notices;

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "assign/ButtonFunctions.h"
 #include "pages/NoticeDialogs.h"
 #include "pages/ProfilePopups.h"
 #include "settings/ProfileFile.h"
@@ -65,8 +66,8 @@ TEST_F(MainWindowTest, TheLastLeftClickComesBackWithItsNoticeAndNothingIsSent) {
     }
 
     PopupResult right{u"Right click", {0x10, 0x02, 0x00}, 3};
-    window->SendMessage(CVexloDlg::kMsgFunctionChosen, 2013,
-                        reinterpret_cast<std::intptr_t>(&right));
+    Click(2013); // the function list opens under the selector
+    window->SendMessage(kMessageFunctionChosen, 2013, reinterpret_cast<std::intptr_t>(&right));
 
     EXPECT_EQ(profile.Buttons[0].KeyValue, (ThreeBytes{0x10, 0x01, 0x00}));
     auto* combo = dynamic_cast<CComboButton*>(window->FindControl(2013));
@@ -88,8 +89,8 @@ TEST_F(MainWindowTest, TheLastLeftClickComesBackWithItsNoticeAndNothingIsSent) {
     // Another button may change: it is sent by the apply timer.
     PopupResult middle{u"Middle click", {0x10, 0x04, 0x00}, 3};
     ASSERT_NE(profile.Buttons[1].KeyValue, (ThreeBytes{0x10, 0x04, 0x00}));
-    window->SendMessage(CVexloDlg::kMsgFunctionChosen, 2014,
-                        reinterpret_cast<std::intptr_t>(&middle));
+    Click(2014);
+    window->SendMessage(kMessageFunctionChosen, 2014, reinterpret_cast<std::intptr_t>(&middle));
     EXPECT_EQ(combo->ValueText(), u"Left click");
     EXPECT_EQ(dynamic_cast<CComboButton*>(window->FindControl(2014))->ValueText(), u"Middle click");
     EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));

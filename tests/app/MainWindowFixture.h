@@ -9,14 +9,17 @@
 #include "device/link/Pacer.h"
 #include "settings/AppConfigFile.h"
 #include "settings/Language.h"
+#include "skin/ButtonControls.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +45,16 @@ public:
     void Progress(QWidget*, const std::u16string& text) override {
         shown.push_back({"progress", {}, text});
     }
+    // The dialog is shown without a loop of its own; `answer` acts as the
+    // user and returns how it ended. Without one, the user cancels.
+    int RunDialog(CDlgBase& dialog) override {
+        shown.push_back({"dialog", {}, {}});
+        if (!answer) {
+            return kResultCancel;
+        }
+        dialog.ShowModeless();
+        return answer(dialog);
+    }
 
     std::vector<Shown> of(const std::string& kind) const {
         std::vector<Shown> found;
@@ -55,6 +68,7 @@ public:
 
     std::vector<Shown> shown;
     bool confirmReset = true;
+    std::function<int(CDlgBase&)> answer;
 };
 
 class FakePlatform final : public CWindowPlatform {
@@ -149,6 +163,33 @@ protected:
         Move(window.get(), centre);
         Press(window.get(), centre);
         Release(window.get(), centre);
+    }
+
+    void ClickAt(QPoint point) {
+        Move(window.get(), point);
+        Press(window.get(), point);
+        Release(window.get(), point);
+    }
+
+    // Opens a section of the right column unless it is open already.
+    void OpenSection(std::uint32_t header) {
+        auto* check = dynamic_cast<CCheckButton*>(window->FindControl(header));
+        ASSERT_NE(check, nullptr) << header;
+        if (!check->IsChecked()) {
+            Click(header);
+        }
+        ASSERT_TRUE(check->IsChecked()) << header;
+    }
+
+    // The last setting report of a command the mouse took, if any.
+    std::optional<hid::FeatureReport> LastReport(std::uint8_t command) const {
+        std::optional<hid::FeatureReport> found;
+        for (const hid::FeatureReport& report : mouse->featureReportsReceived()) {
+            if (report[2] == command) {
+                found = report;
+            }
+        }
+        return found;
     }
 
     void Key(int key) {

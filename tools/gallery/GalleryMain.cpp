@@ -5,6 +5,9 @@
 #include "GallerySheet.h"
 #include "MainWindowPreview.h"
 #include "assign/ui/FunctionPopups.h"
+#include "macro/MacroLibraryTree.h"
+#include "macro/ui/ActionEditors.h"
+#include "macro/ui/MacroSelectDlg.h"
 #include "pages/ColorPaletteDialog.h"
 #include "pages/DpiValueDialog.h"
 #include "pages/NoticeDialogs.h"
@@ -75,6 +78,75 @@ bool Save(const QImage& image, const QString& path, QStringList& failures) {
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+void Click(CDlgBase& dlg, QPoint p) {
+    dlg.HandleMouseMove(0, p);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(dlg.mapToGlobal(p)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dlg, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(dlg.mapToGlobal(p)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dlg, &release);
+}
+
+// The five editors of the macro manager and the macro selection, in the
+// shipped texts.
+void RenderMacroDialogs(CDlgBase& owner, const QString& out, const QString& suffix,
+                        QStringList& failures) {
+    const double s = UiScale;
+    MacroAction pause{3, 0, 0x01, 0xF4};
+    CActionTimeModifyDlg pauseDlg(pause, {}, &owner);
+    pauseDlg.ShowModeless();
+    Save(pauseDlg.grab().toImage(), out + "/macro_pause" + suffix, failures);
+
+    MacroAction key{0x41, 0x80, 0, 0};
+    CActionKeyModifyDlg keyDlg(key, &owner);
+    keyDlg.ShowModeless();
+    keyDlg.HandleMouseMove(0,
+                           keyDlg.FindControl(editorid::Confirm)->GetBounds().ToQRect().center());
+    Save(keyDlg.RenderToImage(), out + "/macro_key" + suffix, failures);
+    keyDlg.done(QDialog::Rejected);
+
+    MacroAction move{0xE6, 0, 0, 0xF6};
+    CActionXYModifyDlg moveDlg(move, 7, {}, &owner);
+    moveDlg.ShowModeless();
+    Save(moveDlg.grab().toImage(), out + "/macro_move" + suffix, failures);
+
+    CMacroKeyOrFolderNameDlg nameDlg(1, &owner);
+    nameDlg.ShowModeless();
+    Save(nameDlg.grab().toImage(), out + "/macro_name" + suffix, failures);
+
+    CMacroKeyRenameDlg renameDlg(u"Reload and jump", &owner);
+    renameDlg.ShowModeless();
+    Save(renameDlg.grab().toImage(), out + "/macro_rename" + suffix, failures);
+
+    MacroLibraryTree library;
+    MacroSelection selection;
+    const auto addMacro = [&library](const char16_t* name, const MacroItemLocation& at) {
+        auto macro = std::make_unique<MacroKey>();
+        macro->name = name;
+        macro->macroKeyIndex = library.NextMacroKeyIndex++;
+        library.PlaceMacroItem(name, at, std::move(macro));
+    };
+    library.PlaceFolderItem(u"Shooter", MacroItemLocation::at(0), 0);
+    addMacro(u"Burst fire", MacroItemLocation::at(0, 0));
+    library.PlaceFolderItem(u"Builds", MacroItemLocation::at(0, 1), 0);
+    addMacro(u"Reload and jump", MacroItemLocation::at(0, 2));
+    library.PlaceFolderItem(u"Office", MacroItemLocation::at(1), 0);
+    addMacro(u"Signature", MacroItemLocation::at(2));
+    CMacroSelectDlg select(library, selection, 0, {}, &owner);
+    select.ShowModeless();
+    // The first folder opened by its picture, a macro inside it selected.
+    const QRect list = select.FindControl(selectid::TreeList)->GetBounds().ToQRect();
+    Click(select,
+          QPoint(list.left() + geometry::Scaled(8, s), list.top() + geometry::Scaled(10, s)));
+    Click(select,
+          QPoint(list.left() + geometry::Scaled(100, s), list.top() + geometry::Scaled(70, s)));
+    if (selection != MacroItemLocation::at(0, 2)) {
+        failures << QStringLiteral("macro selection pick");
+    }
+    Save(select.RenderToImage(), out + "/macro_select" + suffix, failures);
 }
 
 template <class Popup>
@@ -190,6 +262,7 @@ int main(int argc, char** argv) {
 
     // Last: it loads the shipped English texts over the samples above.
     RenderMainWindowLayouts(out, suffix, failures);
+    RenderMacroDialogs(sheet, out, suffix, failures);
 
     // The function list's sub-lists, in the shipped texts the main window left.
     const std::pair<FunctionSubList, const char*> subLists[] = {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "skin/DlgBase.h"
-
 #include <functional>
 #include <string>
 
@@ -9,13 +7,15 @@ class QWidget;
 
 namespace gm {
 
-// Shows a modal notice (title, text) over `parent`; the main window passes its
-// own notice dialog, tests record the calls.
+class CDlgBase;
+
+// Shows a modal notice (title, text) over `parent`; the owner passes its own
+// notice dialog, tests record the calls.
 using ShowMacroNotice =
     std::function<void(QWidget* parent, const std::u16string& title, const std::u16string& text)>;
 
-// Runs a dialog to its end and answers kResultOk or kResultCancel. Empty means
-// the dialog's own modal loop; tests answer through it so nothing blocks.
+// Runs a dialog to its end and answers kResultOk or kResultCancel; an empty
+// one means a modal run. Tests answer through it instead of blocking.
 using RunMacroDialog = std::function<int(CDlgBase&)>;
 
 } // namespace gm

@@ -98,20 +98,7 @@ CMacroManagerDlg::~CMacroManagerDlg() {
 
 bool CMacroManagerDlg::OnInitDialog() {
     // Every folder starts closed and nothing is selected.
-    for (int i = 0; i < kMacroLevelSlots; ++i) {
-        const MacroItem* top = m_library.ItemAt(MacroItemLocation::at(i));
-        if (top == nullptr || !top->used()) {
-            break;
-        }
-        m_library.SetFolderOpen(MacroItemLocation::at(i), false);
-        for (int j = 0; top->holdsFolder() && j < kMacroLevelSlots; ++j) {
-            const MacroItem* child = m_library.ItemAt(MacroItemLocation::at(i, j));
-            if (child == nullptr || !child->used()) {
-                break;
-            }
-            m_library.SetFolderOpen(MacroItemLocation::at(i, j), false);
-        }
-    }
+    CloseEveryFolder(m_library);
     m_selection = MacroSelection::none();
     CDlgBase::OnInitDialog();
     RegisterAsOpenDialog();
@@ -197,7 +184,6 @@ void CMacroManagerDlg::InitUI(const SkinRect&) {
 
     auto tree = std::make_unique<CEditShowList>(this, Design(25, 54, 168, 323), true, true, false);
     tree->LoadImages();
-    tree->SetLibrary(&m_library);
     m_tree = AddControl(1, std::move(tree));
 
     auto actions =
@@ -213,6 +199,7 @@ void CMacroManagerDlg::InitUI(const SkinRect&) {
                                                       Design(334, 53, 352, 324), true, true, false);
     actionScroll->LoadImages();
     m_actionScroll = AddControl(1, std::move(actionScroll));
+    m_treeView.Bind(m_tree, m_treeScroll);
 
     CreateLoopCountEdit();
 }
@@ -279,9 +266,10 @@ void CMacroManagerDlg::Refresh() {
 
 void CMacroManagerDlg::UpdateScrollBars() {
     if (m_tree != nullptr && m_treeScroll != nullptr) {
+        // Deleting or closing folders can leave the list scrolled past its end.
         const int rows = m_library.VisibleRowCount();
         m_tree->SetFirstRow(Clamp(m_tree->FirstRow(), 0, std::max(0, rows - m_tree->RowCount())));
-        m_treeScroll->SetScrollInfo(m_tree->FirstRow(), m_tree->RowCount(), rows);
+        m_treeView.UpdateScrollBar();
     }
     if (m_actions != nullptr && m_actionScroll != nullptr) {
         const int rows = m_actions->EntryCount();
@@ -334,20 +322,6 @@ void CMacroManagerDlg::ShowLoopCountEdit(bool inView) {
     }
 }
 
-void CMacroManagerDlg::SelectRowOf(const MacroSelection& location) {
-    if (m_tree == nullptr) {
-        return;
-    }
-    m_tree->SetSelectedRow(m_library.LocationToRow(location));
-    UpdateScrollBars();
-    m_tree->MakeSelectionVisible();
-}
-
-void CMacroManagerDlg::SyncSelectionFromTree() {
-    const int row = m_tree->SelectedRow();
-    m_selection = row >= 0 ? m_library.RowToLocation(row) : MacroSelection::none();
-}
-
 void CMacroManagerDlg::ScrollActionsToEnd() {
     const int rows = m_actions->EntryCount();
     if (rows > m_actions->RowCount()) {
@@ -356,79 +330,51 @@ void CMacroManagerDlg::ScrollActionsToEnd() {
     UpdateScrollBars();
 }
 
-void CMacroManagerDlg::OnTreeEvent(std::intptr_t event) {
-    switch (event) {
-    case ev::Press:
-    case ev::Click:
-        SyncSelectionFromTree();
-        m_tree->MakeSelectionVisible();
+void CMacroManagerDlg::OnTreeEvent(std::intptr_t event, std::intptr_t first) {
+    // A double click opened or closed a folder in the list; the rows below moved.
+    m_treeView.OnListEvent(static_cast<int>(event));
+    UpdateScrollBars();
+    if (event == ev::RightClick) {
         Refresh();
         RepaintAll();
-        break;
-    case ev::DoubleClick:
-        // The list opened or closed the folder; the rows below it moved.
-        SyncSelectionFromTree();
-        UpdateScrollBars();
-        m_tree->MakeSelectionVisible();
-        UpdateScrollBars();
-        RepaintAll();
-        break;
-    default:
-        break;
+        const auto* at = reinterpret_cast<const QPoint*>(first);
+        OpenTreeMenu(at != nullptr ? *at : m_tree->GetBounds().ToQRect().center());
+        return;
     }
+    Refresh();
+    RepaintAll();
 }
 
-void CMacroManagerDlg::OnScrollEvent(std::uint32_t id, std::intptr_t first, std::intptr_t event) {
-    CVScrollBar* bar = id == macroid::TreeScroll ? m_treeScroll : m_actionScroll;
-    CRowListBase* list = id == macroid::TreeScroll ? static_cast<CRowListBase*>(m_tree)
-                                                   : static_cast<CRowListBase*>(m_actions);
-    const int top = std::max(0, bar->ScrollRange() - bar->ScrollPage());
-    int pos = bar->ScrollPos();
+void CMacroManagerDlg::OnActionScrollEvent(std::intptr_t first, std::intptr_t event) {
+    int pos = m_actionScroll->ScrollPos();
     if (event == ev::Press) {
-        switch (first) {
-        case CVScrollBar::UpArrow:
-            pos = std::max(0, pos - 1);
-            break;
-        case CVScrollBar::DownArrow:
-            pos = std::min(top, pos + 1);
-            break;
-        case CVScrollBar::PageUp:
-            pos = std::max(0, pos - bar->ScrollPage() + 1);
-            break;
-        case CVScrollBar::PageDown:
-            pos = std::min(top, pos + bar->ScrollPage() - 1);
-            break;
-        default:
-            return; // the thumb: the drag reports its positions
-        }
+        pos = ScrollPositionAfter(static_cast<int>(first), pos, m_actionScroll->ScrollPage(),
+                                  m_actionScroll->ScrollRange());
     } else if (event == ev::Changing) {
         pos = static_cast<int>(first);
     } else {
-        RepaintRect(bar->GetBounds());
+        RepaintRect(m_actionScroll->GetBounds());
         return;
     }
-    list->SetFirstRow(pos);
-    bar->SetScrollInfo(pos, bar->ScrollPage(), bar->ScrollRange());
-    RepaintRect(list->GetBounds());
-    RepaintRect(bar->GetBounds());
+    m_actions->SetFirstRow(pos);
+    m_actionScroll->SetScrollInfo(pos, m_actionScroll->ScrollPage(), m_actionScroll->ScrollRange());
+    RepaintRect(m_actions->GetBounds());
+    RepaintRect(m_actionScroll->GetBounds());
 }
 
-bool CMacroManagerDlg::WheelList(std::uint32_t listId, int rows) {
-    CRowListBase* list = listId == macroid::TreeList ? static_cast<CRowListBase*>(m_tree)
-                                                     : static_cast<CRowListBase*>(m_actions);
-    CVScrollBar* bar = listId == macroid::TreeList ? m_treeScroll : m_actionScroll;
-    const int entries = list->EntryCount();
-    if (entries <= list->RowCount()) {
+bool CMacroManagerDlg::WheelActions(int rows) {
+    const int entries = m_actions->EntryCount();
+    if (entries <= m_actions->RowCount()) {
         return false;
     }
-    const int pos = Clamp(list->FirstRow() + rows, 0, entries - list->RowCount());
-    if (pos == list->FirstRow()) {
+    const int pos = Clamp(m_actions->FirstRow() + rows, 0, entries - m_actions->RowCount());
+    if (pos == m_actions->FirstRow()) {
         return false;
     }
-    list->SetFirstRow(pos);
-    bar->SetScrollInfo(pos, list->RowCount(), entries);
-    RepaintRect(list->GetBounds());
-    RepaintRect(bar->GetBounds());
+    m_actions->SetFirstRow(pos);
+    m_actionScroll->SetScrollInfo(pos, m_actions->RowCount(), entries);
+    RepaintRect(m_actions->GetBounds());
+    RepaintRect(m_actionScroll->GetBounds());
     return true;
 }
 
@@ -438,12 +384,14 @@ void CMacroManagerDlg::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
-    const int rows = delta > 0 ? -1 : 1;
     const QPoint p = event->position().toPoint();
     if (m_tree->GetBounds().Contains(p)) {
-        WheelList(macroid::TreeList, rows);
+        if (m_treeView.OnWheel(p, delta)) {
+            RepaintRect(m_tree->GetBounds());
+            RepaintRect(m_treeScroll->GetBounds());
+        }
     } else if (m_actions->GetBounds().Contains(p)) {
-        WheelList(macroid::ActionList, rows);
+        WheelActions(delta > 0 ? -1 : 1);
     }
     event->accept();
 }
@@ -461,16 +409,7 @@ std::intptr_t CMacroManagerDlg::OnMessage(std::uint32_t message, std::intptr_t f
         RunPendingChoices();
         return 0;
     case macroid::TreeList:
-        if (second == ev::RightClick) {
-            SyncSelectionFromTree();
-            m_tree->MakeSelectionVisible();
-            Refresh();
-            RepaintAll();
-            const auto* at = reinterpret_cast<const QPoint*>(first);
-            OpenTreeMenu(at != nullptr ? *at : m_tree->GetBounds().ToQRect().center());
-        } else {
-            OnTreeEvent(second);
-        }
+        OnTreeEvent(second, first);
         return 0;
     case macroid::ActionList:
         if (second == ev::DoubleClick) {
@@ -478,8 +417,13 @@ std::intptr_t CMacroManagerDlg::OnMessage(std::uint32_t message, std::intptr_t f
         }
         return 0;
     case macroid::TreeScroll:
+        if (m_treeView.OnScrollBarEvent(static_cast<int>(second), first)) {
+            RepaintRect(m_tree->GetBounds());
+            RepaintRect(m_treeScroll->GetBounds());
+        }
+        return 0;
     case macroid::ActionScroll:
-        OnScrollEvent(message, first, second);
+        OnActionScrollEvent(first, second);
         return 0;
     case macromsg::InsertOpen:
         if (second == ev::Click) {
@@ -648,6 +592,7 @@ void CMacroManagerDlg::DeleteItem() {
     m_library.DeleteItem(m_selection);
     m_selection = MacroSelection::none();
     m_tree->SetSelectedRow(-1);
+    UpdateScrollBars();
     MarkEdited();
     Refresh();
     RepaintAll();
@@ -861,7 +806,7 @@ void CMacroManagerDlg::RunTreeMenu(int code) {
     }
     if (changed) {
         MarkEdited();
-        SelectRowOf(m_selection);
+        m_treeView.Reveal();
     }
     Refresh();
     RepaintAll();

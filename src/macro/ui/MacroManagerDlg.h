@@ -4,6 +4,8 @@
 #include "macro/hook/KeyboardHook.h"
 #include "macro/ui/MacroDialogSeams.h"
 #include "macro/ui/MacroFileDialogs.h"
+#include "macro/ui/MacroTreeView.h"
+#include "skin/DlgBase.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -149,13 +151,11 @@ private:
     void Refresh();
     void ShowLoopOptions();
     void ShowLoopCountEdit(bool inView);
-    void SelectRowOf(const MacroSelection& location);
-    void SyncSelectionFromTree();
     void UpdateScrollBars();
     void ScrollActionsToEnd();
-    void OnTreeEvent(std::intptr_t event);
-    void OnScrollEvent(std::uint32_t id, std::intptr_t first, std::intptr_t event);
-    bool WheelList(std::uint32_t listId, int rows);
+    void OnTreeEvent(std::intptr_t event, std::intptr_t first);
+    void OnActionScrollEvent(std::intptr_t first, std::intptr_t event);
+    bool WheelActions(int rows);
 
     // Edits.
     void SetLoopType(std::uint8_t type);
@@ -198,6 +198,7 @@ private:
     const SettingsStore& m_store;
     MacroManagerSeams m_seams;
     MacroSelection m_selection;
+    CMacroTreeView m_treeView{m_library, m_selection};
     MacroKey* m_current = nullptr;
 
     CEditShowList* m_tree = nullptr;

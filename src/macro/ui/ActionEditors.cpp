@@ -1,0 +1,338 @@
+#include "macro/ui/ActionEditors.h"
+
+#include "assign/KeyTables.h"
+#include "base/NumberText.h"
+#include "settings/Language.h"
+#include "skin/ButtonControls.h"
+#include "skin/SkinFont.h"
+#include "skin/SkinGeometry.h"
+#include "skin/StaticControls.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QValidator>
+#include <algorithm>
+
+namespace gm {
+
+namespace {
+
+constexpr int kDesignWidth = 319;
+constexpr int kDesignHeight = 102;
+const QString kFrameName = QStringLiteral("Frame_warning.bmp");
+
+SkinRect Design(int l, int t, int r, int b) {
+    return geometry::ScaledRect({l, t, r, b}, UiScale);
+}
+
+const std::u16string& Text(int index) {
+    return TextTable.at(static_cast<std::size_t>(index));
+}
+
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The box does not scroll sideways, so a character that would not fit is
+// refused; a text that already overflows (a long name handed in) may still
+// shrink.
+class FitsInBoxValidator : public QValidator {
+public:
+    // The box holds the new text already while it is checked, so the length
+    // to compare with is kept from the last change.
+    explicit FitsInBoxValidator(QLineEdit* edit)
+        : QValidator(edit), m_edit(edit), m_acceptedLength(edit->text().size()) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_acceptedLength = text.size(); });
+    }
+
+    State validate(QString& input, int&) const override {
+        if (input.size() <= m_acceptedLength) {
+            return Acceptable;
+        }
+        const QFontMetrics metrics(m_edit->font());
+        return metrics.horizontalAdvance(input) <= Room() ? Acceptable : Invalid;
+    }
+
+private:
+    // The line edit keeps a small margin inside its frame on either side,
+    // and the caret needs a pixel after the last character.
+    int Room() const {
+        const QMargins margins = m_edit->textMargins();
+        return m_edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2 - 1;
+    }
+
+    QLineEdit* m_edit;
+    qsizetype m_acceptedLength;
+};
+
+} // namespace
+
+// --- common frame ------------------------------------------------------------
+
+CMacroEditorFrame::CMacroEditorFrame(int titleText, bool wideTitle, QWidget* parent)
+    : CDlgBase(parent), m_titleText(titleText), m_wideTitle(wideTitle) {
+    SetWindowSize(geometry::Scaled(kDesignWidth, UiScale),
+                  geometry::Scaled(kDesignHeight, UiScale));
+    LoadFrameFromFile(kFrameName);
+    m_frame = LoadSkinImage(kFrameName);
+}
+
+bool CMacroEditorFrame::OnInitDialog() {
+    CDlgBase::OnInitDialog();
+    RegisterAsOpenDialog();
+    return true;
+}
+
+void CMacroEditorFrame::DrawWindow(QPainter& p, const SkinRect& client) {
+    DrawFrameBackground(p, client);
+    if (m_frame) {
+        DrawImageStretched(p, m_frame, QRect(0, 0, kDesignWidth, kDesignHeight),
+                           QRect(0, 0, geometry::Scaled(kDesignWidth, UiScale),
+                                 geometry::Scaled(kDesignHeight, UiScale)));
+    }
+    DrawControls(p, client);
+}
+
+void CMacroEditorFrame::InitUI(const SkinRect&) {
+    if (UiCreated()) {
+        return;
+    }
+    SetUiCreated(true);
+    auto title = std::make_unique<CStaticText>(
+        this, TitleId(), m_wideTitle ? Design(10, 3, 300, 21) : Design(10, 3, 220, 21), kTextWhite,
+        0, true, true);
+    title->SetCaption(Text(m_titleText));
+    title->SetFont(geometry::Scaled(14, UiScale), ApplicationFont.UiFontName);
+    AddControl(1, std::move(title));
+
+    auto close = std::make_unique<CImageButton>(this, editorid::Close, Design(300, 4, 315, 19), u"",
+                                                true, true, false);
+    close->LoadImages(QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"));
+    AddControl(1, std::move(close));
+
+    const std::pair<std::uint32_t, SkinRect> buttons[] = {
+        {editorid::Confirm, Design(170, 70, 235, 93)},
+        {editorid::Cancel, Design(240, 70, 305, 93)},
+    };
+    for (const auto& [id, rect] : buttons) {
+        auto button = std::make_unique<CImageButton>(
+            this, id, rect, Text(id == editorid::Confirm ? 4 : 5), true, true, false);
+        button->LoadImages(QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"));
+        button->SetTextAlign(1);
+        AddControl(1, std::move(button));
+    }
+
+    if (HasEdit()) {
+        AddEditBox();
+    }
+    AddContent();
+}
+
+void CMacroEditorFrame::AddEditBox() {
+    // The skin has no text field of its own; a real one takes the typing,
+    // the input method and the clipboard.
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("EditorEdit"));
+    m_edit->setProperty("controlId", editorid::Edit);
+    m_edit->setGeometry(Design(11, 40, 306, 62).ToQRect());
+    m_edit->setFont(MakeSkinFont(u"Tahoma", geometry::Scaled(14, UiScale)));
+    m_edit->setAlignment(Qt::AlignCenter);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: #ffffff; color: #000000; "
+                                         "border: 1px solid #7a7a7a; }"));
+    m_edit->setText(InitialText());
+    m_edit->setValidator(new FitsInBoxValidator(m_edit));
+    m_edit->installEventFilter(this);
+    m_edit->show();
+    m_edit->selectAll();
+    m_edit->setFocus();
+}
+
+std::u16string CMacroEditorFrame::EditText() const {
+    return m_edit != nullptr ? m_edit->text().toStdU16String() : std::u16string();
+}
+
+std::intptr_t CMacroEditorFrame::OnMessage(std::uint32_t message, std::intptr_t first,
+                                           std::intptr_t second) {
+    if (second == ev::Click) {
+        switch (message) {
+        case editorid::Confirm:
+            Confirm();
+            return 0;
+        case editorid::Cancel:
+        case editorid::Close:
+            Dismiss();
+            return 0;
+        default:
+            break;
+        }
+    }
+    return CDlgBase::OnMessage(message, first, second);
+}
+
+void CMacroEditorFrame::Dismiss() {
+    End(false);
+}
+
+void CMacroEditorFrame::End(bool confirmed) {
+    ReleaseControlImages();
+    if (confirmed) {
+        OnOK();
+    } else {
+        OnCancel();
+    }
+}
+
+void CMacroEditorFrame::OnKeyEscape() {
+    // Only Cancel and the close button leave without a change.
+}
+
+void CMacroEditorFrame::OnKeyEnter() {
+    Confirm();
+}
+
+bool CMacroEditorFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && m_edit != nullptr && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            OnKeyEnter();
+            return true;
+        case Qt::Key_Escape:
+            OnKeyEscape();
+            return true;
+        default:
+            break;
+        }
+        // Typed characters only: Backspace, the arrows and shortcuts such as
+        // Ctrl+V carry no printable text.
+        const QString text = key->text();
+        if (DigitsOnly() && !text.isEmpty() && text.front().isPrint() &&
+            !std::all_of(text.begin(), text.end(), IsDigit) && m_notice) {
+            m_notice(this, Text(kTextMacroNoticeTitle), Text(kTextDigitsOnly));
+        }
+        return false; // the character still reaches the box
+    }
+    return CDlgBase::eventFilter(watched, event);
+}
+
+// --- key editor --------------------------------------------------------------
+
+CActionKeyModifyDlg::CActionKeyModifyDlg(MacroAction& action, QWidget* parent)
+    : CMacroEditorFrame(kTextKeyEditorTitle, false, parent), m_action(action),
+      m_pendingKey(action[0]) {}
+
+bool CActionKeyModifyDlg::OnInitDialog() {
+    CMacroEditorFrame::OnInitDialog();
+    m_hook.StartHook(this);
+    return true;
+}
+
+void CActionKeyModifyDlg::AddContent() {
+    auto name = std::make_unique<CStaticText>(this, editorid::KeyName, Design(11, 40, 306, 62),
+                                              kTextWhite, 1, true, true);
+    name->SetFont(geometry::Scaled(22, UiScale), u"Tahoma");
+    m_keyName = AddControl(1, std::move(name));
+    ShowKeyName();
+}
+
+void CActionKeyModifyDlg::ShowKeyName() {
+    if (m_keyName != nullptr) {
+        m_keyName->SetCaption(std::u16string(VkNameTable[m_pendingKey]));
+        RepaintRect(m_keyName->GetBounds());
+    }
+}
+
+std::intptr_t CActionKeyModifyDlg::OnMessage(std::uint32_t message, std::intptr_t first,
+                                             std::intptr_t second) {
+    if (message == kMessageKeyboardHook) {
+        // A press and a release count alike: only the key is taken.
+        m_pendingKey = static_cast<std::uint8_t>(first & 0xFF);
+        ShowKeyName();
+        return 0;
+    }
+    return CMacroEditorFrame::OnMessage(message, first, second);
+}
+
+void CActionKeyModifyDlg::Confirm() {
+    m_action[0] = m_pendingKey;
+    m_hook.StopHook();
+    End(true);
+}
+
+void CActionKeyModifyDlg::OnKeyEnter() {
+    // The hook takes every key while it runs; only the OK button confirms.
+}
+
+void CActionKeyModifyDlg::done(int result) {
+    m_hook.StopHook();
+    CMacroEditorFrame::done(result);
+}
+
+// --- pause editor ------------------------------------------------------------
+
+CActionTimeModifyDlg::CActionTimeModifyDlg(MacroAction& action, ShowMacroNotice notice,
+                                           QWidget* parent)
+    : CMacroEditorFrame(kTextPauseEditorTitle, false, parent), m_action(action) {
+    m_notice = std::move(notice);
+}
+
+QString CActionTimeModifyDlg::InitialText() const {
+    return QString::number(PauseLength(m_action));
+}
+
+void CActionTimeModifyDlg::Confirm() {
+    const int length = std::clamp(ParseDecimal(EditText()), 0, kLongestEditedPause);
+    m_action = MakePauseAction(static_cast<std::uint32_t>(length));
+    End(true);
+}
+
+// --- move editor -------------------------------------------------------------
+
+CActionXYModifyDlg::CActionXYModifyDlg(MacroAction& action, int kind, ShowMacroNotice notice,
+                                       QWidget* parent)
+    : CMacroEditorFrame(kTextMoveLeftTitle + std::clamp(kind, 5, 8) - 5, true, parent),
+      m_action(action), m_kind(std::clamp(kind, 5, 8)) {
+    m_notice = std::move(notice);
+}
+
+QString CActionXYModifyDlg::InitialText() const {
+    const std::uint8_t stored = m_action[3];
+    const auto shown = Negative() ? static_cast<std::uint8_t>(-stored) : stored;
+    return QString::number(shown);
+}
+
+void CActionXYModifyDlg::Confirm() {
+    const int amount = std::clamp(ParseDecimal(EditText()), 1, kLargestEditedMove);
+    m_action[0] = (m_kind == 5 || m_kind == 6) ? 0xE5 : 0xE6;
+    m_action[2] = 0;
+    m_action[3] = static_cast<std::uint8_t>(Negative() ? -amount : amount);
+    End(true);
+}
+
+// --- name dialogs ------------------------------------------------------------
+
+CMacroKeyOrFolderNameDlg::CMacroKeyOrFolderNameDlg(int mode, QWidget* parent)
+    : CMacroEditorFrame(mode == 1 ? kTextNewFolderTitle : kTextNewMacroTitle, true, parent) {}
+
+void CMacroKeyOrFolderNameDlg::Confirm() {
+    m_enteredName = EditText();
+    End(true);
+}
+
+CMacroKeyRenameDlg::CMacroKeyRenameDlg(std::u16string currentName, QWidget* parent)
+    : CMacroEditorFrame(kTextRenameTitle, true, parent), m_currentName(std::move(currentName)) {}
+
+QString CMacroKeyRenameDlg::InitialText() const {
+    return QString::fromStdU16String(m_currentName);
+}
+
+void CMacroKeyRenameDlg::Confirm() {
+    m_newName = EditText();
+    End(m_newName != m_currentName);
+}
+
+} // namespace gm

@@ -1,0 +1,561 @@
+// The page controls of the main window, driven by clicks on the real window:
+// what each one changes in the current profile and what the mouse receives.
+
+#include "MainWindowFixture.h"
+#include "assign/ui/FireKeyDlg.h"
+#include "assign/ui/FunctionPopups.h"
+#include "assign/ui/ShortcutDlg.h"
+#include "pages/ColorPaletteDialog.h"
+#include "pages/DpiValueDialog.h"
+#include "pages/MainWindowIds.h"
+#include "settings/ProfileFile.h"
+#include "settings/SensorDpiTable.h"
+#include "skin/ComboPopups.h"
+#include "skin/SliderControls.h"
+#include "skin/StaticControls.h"
+
+#include <QLineEdit>
+#include <functional>
+
+namespace gm::test {
+namespace {
+
+using namespace device::command;
+
+std::int32_t PairOf(const ProfileRecord& profile, ProfilePairPosition position) {
+    return GetProfilePairNumber(profile, position);
+}
+
+// The payload of a setting report starts at byte 7.
+std::vector<std::uint8_t> Payload(const hid::FeatureReport& report, std::size_t count) {
+    return {report.begin() + 7, report.begin() + 7 + static_cast<std::ptrdiff_t>(count)};
+}
+
+int DialogResult(CDlgBase& dialog) {
+    return dialog.result() == QDialog::Accepted ? kResultOk : kResultCancel;
+}
+
+class MainWindowPagesTest : public MainWindowTest {
+protected:
+    template <class T> T& ControlOf(std::uint32_t id) {
+        auto* control = dynamic_cast<T*>(window->FindControl(id));
+        EXPECT_NE(control, nullptr) << id;
+        return *control;
+    }
+
+    // A click on a slider where its stop lies.
+    void ClickStop(std::uint32_t slider, int stop) {
+        auto& control = ControlOf<CSliderControl>(slider);
+        ClickAt(QPoint(control.Stops().at(static_cast<std::size_t>(stop)),
+                       control.GetBounds().ToQRect().center().y()));
+    }
+
+    // Clicks the radio of a pair that is not selected now.
+    void ClickOtherRadio(std::uint32_t a, std::uint32_t b, bool aSelected) {
+        Click(aSelected ? b : a);
+    }
+
+    std::u16string Caption(std::uint32_t id) { return ControlOf<CStaticText>(id).Caption(); }
+
+    int ShownDpi(std::uint32_t level) {
+        return ControlOf<CDPIRadioButton>(mainid::FirstDpiButton + level).DpiValue() * 50;
+    }
+};
+
+// ---- Every control to its field and its report ---------------------------------------
+
+TEST_F(MainWindowPagesTest, EachControlReachesItsFieldAndItsReport) {
+    Start();
+    const ProfileRecord& p = Profile(0);
+    const QPoint fan = window->FindControl(mainid::PowerFan)->GetBounds().ToQRect().topLeft();
+
+    struct Case {
+        const char* what;
+        std::uint32_t section; // 0: the control is always shown
+        std::function<void()> act;
+        std::function<bool()> stored;
+        std::optional<std::uint8_t> command; // none: nothing may be sent
+        std::vector<std::uint8_t> payload;   // checked when not empty
+    };
+    const Case cases[] = {
+        {"500 Hz",
+         mainid::ReportRateHeader,
+         [&] { Click(mainid::Rate500); },
+         [&] {
+             return p.PollingRateValue == ThreeBytes{2, 0, 0} && p.PollingRateName == u"500HZ";
+         },
+         kReportRate,
+         {2}},
+        {"125 Hz",
+         mainid::ReportRateHeader,
+         [&] { Click(mainid::Rate125); },
+         [&] {
+             return p.PollingRateValue == ThreeBytes{0, 0, 0} && p.PollingRateName == u"125HZ";
+         },
+         kReportRate,
+         {8}},
+        {"lift-off low",
+         mainid::LiftOffHeader,
+         [&] { Click(mainid::LiftOffLow); },
+         [&] { return PairOf(p, kPairLiftDetectionHeight) == 1; },
+         kLiftOff,
+         {1, 0}},
+        {"lift-off high",
+         mainid::LiftOffHeader,
+         [&] { Click(mainid::LiftOffHigh); },
+         [&] { return PairOf(p, kPairLiftDetectionHeight) == 2; },
+         kLiftOff,
+         {2, 0}},
+        {"debounce stop 3",
+         mainid::DebounceHeader,
+         [&] { ClickStop(mainid::DebounceSlider, 3); },
+         [&] {
+             return PairOf(p, kPairKeyDebounce) == 6 && Caption(mainid::DebounceValue) == u"6ms";
+         },
+         kDebounce,
+         {6}},
+        {"debounce stop 6",
+         mainid::DebounceHeader,
+         [&] { ClickStop(mainid::DebounceSlider, 6); },
+         [&] {
+             return PairOf(p, kPairKeyDebounce) == 12 && Caption(mainid::DebounceValue) == u"12ms";
+         },
+         kDebounce,
+         {12}},
+        {"power 3 minutes",
+         0,
+         [&] { ClickAt(fan + QPoint(20, 65)); },
+         [&] {
+             return PairOf(p, kPairPowerDownTime) == 3 &&
+                    Caption(mainid::PowerTimeText) == u"Sleep after 3 minutes";
+         },
+         kPowerSaving,
+         {3, 1}},
+        {"lighting off on move",
+         0,
+         [&] { Click(mainid::MoveLightingCheck); },
+         [&] { return PairOf(p, kPairMoveLightingOnOffMode) == 0; },
+         kPowerSaving,
+         {3, 0}},
+        {"motion wake-up",
+         0,
+         [&] { Click(mainid::MotionWakeupCheck); },
+         [&] { return PairOf(p, kPairMotionWakeup) == 0; },
+         kMotionWakeup,
+         {0}},
+        {"lighting speed",
+         mainid::LightingHeader,
+         [&] { ClickStop(mainid::SpeedSlider, 0); },
+         [&] { return p.Lighting.Lighting1Speed[1] == 0 && Caption(mainid::SpeedValue) == u"1"; },
+         kLighting,
+         {}},
+        {"lighting direction",
+         mainid::LightingHeader,
+         [&] {
+             ClickOtherRadio(mainid::DirectionUp, mainid::DirectionDown,
+                             p.Lighting.Lighting1Direction[1] != 0);
+         },
+         [&, before = p.Lighting.Lighting1Direction[1]] {
+             return (p.Lighting.Lighting1Direction[1] != 0) != (before != 0);
+         },
+         kLighting,
+         {}},
+        {"pointer speed",
+         mainid::PointerHeader,
+         [&] { ClickStop(mainid::PointerSpeedSlider, 9); },
+         [&] {
+             return PairOf(p, kPairPointerSpeed) == 9 &&
+                    Caption(mainid::PointerSpeedValue) == u"10";
+         },
+         std::nullopt,
+         {}},
+        {"double-click speed",
+         mainid::PointerHeader,
+         [&] { ClickStop(mainid::DoubleClickSlider, 0); },
+         [&] { return PairOf(p, kPairDoubleClickSpeed) == 0; },
+         std::nullopt,
+         {}},
+        {"scroll speed",
+         mainid::PointerHeader,
+         [&] { ClickStop(mainid::ScrollSpeedSlider, 7); },
+         [&] { return PairOf(p, kPairScrollWheelSpeed) == 7 && PairOf(p, kPairTiltSpeed) == 7; },
+         std::nullopt,
+         {}},
+        {"precision",
+         mainid::PointerHeader,
+         [&] { Click(mainid::PrecisionCheck); },
+         [&] { return PairOf(p, kPairAccelerationEnable) == 0; },
+         std::nullopt,
+         {}},
+        {"page scrolling",
+         mainid::PointerHeader,
+         [&] { Click(mainid::ScrollByPage); },
+         [&] {
+             return PairOf(p, kPairScrollWheelPageEnable) == 1 &&
+                    window->FindControl(mainid::ScrollSpeedSlider)->IsLocked() &&
+                    PairOf(p, kPairScrollWheelSpeed) == 7;
+         },
+         std::nullopt,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.section != 0) {
+            OpenSection(c.section);
+        }
+        mouse->clearReportLog();
+        c.act();
+        EXPECT_TRUE(c.stored());
+        EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
+        RunApplyTimer();
+        if (!c.command) {
+            EXPECT_TRUE(Commands().empty());
+            continue;
+        }
+        EXPECT_EQ(Commands(), std::vector<std::uint8_t>{*c.command});
+        if (const auto report = LastReport(*c.command); report && !c.payload.empty()) {
+            EXPECT_EQ(Payload(*report, c.payload.size()), c.payload);
+        }
+    }
+
+    // The pointer settings are kept with the profile even though the mouse got none of them.
+    window->OnTimer(CVexloDlg::kTimerDeferredSave);
+    ProfileRecord saved;
+    ASSERT_TRUE(ReadProfileFile(saved, ProfilePath(0)));
+    EXPECT_EQ(PairOf(saved, kPairPointerSpeed), 9);
+    EXPECT_EQ(PairOf(saved, kPairScrollWheelPageEnable), 1);
+    EXPECT_EQ(PairOf(saved, kPairKeyDebounce), 12);
+}
+
+TEST_F(MainWindowPagesTest, ASliderDragShowsAtOnceAndSendsWhenItEnds) {
+    Start();
+    OpenSection(mainid::DebounceHeader);
+    auto& slider = ControlOf<CSliderControl>(mainid::DebounceSlider);
+    const int y = slider.GetBounds().ToQRect().center().y();
+    const QPoint thumb = slider.ThumbRect().ToQRect().center();
+    mouse->clearReportLog();
+
+    Move(window.get(), thumb);
+    Press(window.get(), thumb);
+    Move(window.get(), QPoint(slider.Stops().at(10), y), Qt::LeftButton);
+    EXPECT_EQ(Caption(mainid::DebounceValue), u"20ms");
+    EXPECT_EQ(PairOf(Profile(0), kPairKeyDebounce), 20);
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply)) << "nothing is sent while dragging";
+    EXPECT_TRUE(window->Link().marks().sensorGroup);
+
+    Release(window.get(), QPoint(slider.Stops().at(10), y));
+    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    RunApplyTimer();
+    ASSERT_EQ(Commands(), std::vector<std::uint8_t>{kDebounce});
+    EXPECT_EQ(Payload(*LastReport(kDebounce), 1), std::vector<std::uint8_t>{20});
+}
+
+// ---- DPI -------------------------------------------------------------------------------
+
+TEST_F(MainWindowPagesTest, SwitchingLevelsOffKeepsOrMovesTheActiveLevel) {
+    Start();
+    ProfileRecord& profile = Profile(0);
+    // Levels 1, 2 and 4 on, level 4 active.
+    profile.DPIOffOnFlag = 0b1011;
+    profile.CurrentDPILevel = 2;
+    window->RefreshFromModel();
+    OpenSection(mainid::DpiHeader);
+    mouse->clearReportLog();
+
+    Click(mainid::FirstDpiCheck + 1); // level 2 off
+    EXPECT_EQ(profile.DPIOffOnFlag, 0b1001);
+    EXPECT_EQ(profile.CurrentDPILevel, 1) << "still level 4";
+    EXPECT_EQ(ControlOf<CDPIRadioButton>(mainid::FirstDpiButton + 3).TextColour(), 0x0000FFu);
+    EXPECT_TRUE(ControlOf<CDPIRadioButton>(mainid::FirstDpiButton + 1).IsLocked());
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kDpiLevels});
+
+    Click(mainid::FirstDpiCheck + 3); // the active level 4 off: level 1 takes over
+    EXPECT_EQ(profile.DPIOffOnFlag, 0b0001);
+    EXPECT_EQ(profile.CurrentDPILevel, 0);
+    EXPECT_EQ(ControlOf<CDPIRadioButton>(mainid::FirstDpiButton).TextColour(), 0x0000FFu);
+
+    Click(mainid::FirstDpiCheck + 2); // level 3 on, above the active level 1
+    EXPECT_EQ(profile.DPIOffOnFlag, 0b0101);
+    EXPECT_EQ(profile.CurrentDPILevel, 0);
+    Click(mainid::FirstDpiCheck + 2);
+    RunApplyTimer();
+    mouse->clearReportLog();
+
+    // The last enabled level stays on, and nothing is sent.
+    Click(mainid::FirstDpiCheck);
+    EXPECT_TRUE(ControlOf<CCheckButton>(mainid::FirstDpiCheck).IsChecked());
+    EXPECT_EQ(profile.DPIOffOnFlag, 0b0001);
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    RunApplyTimer();
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(MainWindowPagesTest, TheLevelBarOpensTheDialogAndATypedValueSnapsToItsStep) {
+    Start(); // sensor 0x3395: steps of 50 DPI
+    ASSERT_EQ(window->Store().SensorId, 0x3395);
+    OpenSection(mainid::DpiHeader);
+    mouse->clearReportLog();
+
+    prompts.answer = [](CDlgBase& dialog) {
+        auto& dpi = dynamic_cast<CDPIValueSettingDlg&>(dialog);
+        dpi.ValueEdit()->setText(QStringLiteral("1234"));
+        dpi.Confirm();
+        return DialogResult(dialog);
+    };
+    Click(mainid::FirstDpiBar + 4);
+    ASSERT_EQ(prompts.of("dialog").size(), 1u);
+    EXPECT_EQ(Profile(0).XYSetting[4], 24);
+    EXPECT_EQ(ShownDpi(4), 1250);
+    EXPECT_EQ(ControlOf<CVerticalSliderControl>(mainid::FirstDpiBar + 4).LevelValue(), 24);
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kDpiLevels});
+
+    // Closed without OK: nothing changes.
+    prompts.answer = {};
+    Click(mainid::FirstDpiBar + 4);
+    EXPECT_EQ(Profile(0).XYSetting[4], 24);
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+}
+
+TEST_F(MainWindowPagesTest, ALevelSliderShowsTheDpiWhileDraggedAndSendsOnRelease) {
+    Start();
+    mouse->clearReportLog();
+    const std::uint32_t slider = mainid::FirstDpiSlider + 1;
+    const SensorDpiTable& table = window->Store().DpiTable;
+
+    window->SendMessage(slider, 40, ev::Changing);
+    EXPECT_EQ(Profile(0).XYSetting[1], 40);
+    EXPECT_EQ(ShownDpi(1), static_cast<int>(StepIndexToDpi(table, 40)));
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    Settle();
+    EXPECT_TRUE(Commands().empty());
+
+    ControlOf<CVerticalSliderControl>(slider).SetLevel(41);
+    window->SendMessage(slider, 0, ev::Click);
+    EXPECT_EQ(Profile(0).XYSetting[1], 41);
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kDpiLevels});
+}
+
+TEST_F(MainWindowPagesTest, ALevelColourComesFromThePalette) {
+    Start();
+    OpenSection(mainid::DpiHeader);
+    mouse->clearReportLog();
+    RgbColor picked = 0;
+    prompts.answer = [&picked](CDlgBase& dialog) {
+        auto& palette = dynamic_cast<CColorPaletteDlg&>(dialog);
+        Press(&palette, QPoint(120, 150));
+        Release(&palette, QPoint(120, 150));
+        picked = palette.PickedColour();
+        palette.Confirm();
+        return DialogResult(dialog);
+    };
+    Click(mainid::FirstDpiColour + 2);
+    EXPECT_NE(picked, kPaletteBackground);
+    EXPECT_EQ(Profile(0).DPILevelIndication[2], picked);
+    EXPECT_EQ(ControlOf<CColorSelectButton>(mainid::FirstDpiColour + 2).Colour(), picked);
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kDpiColours});
+}
+
+// ---- Lighting --------------------------------------------------------------------------
+
+TEST_F(MainWindowPagesTest, AColourSlotClickWaitsForADoubleClickThatOpensThePaletteInstead) {
+    Start();
+    ProfileRecord& profile = Profile(0);
+    profile.Lighting.Lighting1ModeValue = {6, 0, 0};
+    profile.Lighting.Lighting1ColorSelected[6].fill(1);
+    window->RefreshFromModel();
+    OpenSection(mainid::LightingHeader);
+    mouse->clearReportLog();
+    const std::uint32_t slot = mainid::FirstColourSlot + 3;
+
+    Click(slot);
+    EXPECT_TRUE(window->IsTimerActive(4));
+    EXPECT_EQ(profile.Lighting.Lighting1ColorSelected[6][3], 1) << "not before the timer";
+    window->OnTimer(4);
+    EXPECT_FALSE(window->IsTimerActive(4));
+    EXPECT_EQ(profile.Lighting.Lighting1ColorSelected[6][3], 0);
+    EXPECT_FALSE(ControlOf<CColorSelectCheckButton>(slot).IsChecked());
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kLighting});
+    mouse->clearReportLog();
+
+    // A double click on a checked slot: the palette, and the slot is not toggled.
+    const std::uint32_t other = mainid::FirstColourSlot + 2;
+    profile.Lighting.Lighting1FixedColor[6][2] = 0x000001; // no colour of the palette
+    window->RefreshFromModel();
+    prompts.answer = [](CDlgBase& dialog) {
+        auto& palette = dynamic_cast<CColorPaletteDlg&>(dialog);
+        Press(&palette, QPoint(120, 150));
+        Release(&palette, QPoint(120, 150));
+        palette.Confirm();
+        return DialogResult(dialog);
+    };
+    const QPoint centre = window->FindControl(other)->GetBounds().ToQRect().center();
+    Move(window.get(), centre);
+    Press(window.get(), centre);
+    Release(window.get(), centre);
+    DoubleClick(window.get(), centre);
+    Release(window.get(), centre);
+    EXPECT_EQ(prompts.of("dialog").size(), 1u);
+    EXPECT_FALSE(window->IsTimerActive(3));
+    EXPECT_EQ(profile.Lighting.Lighting1ColorSelected[6][2], 1);
+    EXPECT_NE(profile.Lighting.Lighting1FixedColor[6][2], 0x000001u);
+    EXPECT_EQ(ControlOf<CColorSelectCheckButton>(other).Colour(),
+              profile.Lighting.Lighting1FixedColor[6][2]);
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kLighting});
+
+    // The next single click counts again.
+    Click(other);
+    EXPECT_TRUE(window->IsTimerActive(3));
+}
+
+TEST_F(MainWindowPagesTest, UncheckingTheLastColoursIsRefusedWithTheModesNotice) {
+    TextTable[153] = u"Keep one colour.";
+    TextTable[154] = u"Keep two colours.";
+    struct Case {
+        int mode;
+        std::vector<int> checked; // the slots checked before
+        int slot;                 // the one clicked
+        const char16_t* notice;   // null: the slot is unchecked
+    };
+    const Case cases[] = {
+        {2, {4}, 4, u"Keep one colour."}, {2, {0, 4}, 4, nullptr},
+        {3, {0}, 0, u"Keep one colour."}, {6, {1, 7}, 7, u"Keep two colours."},
+        {6, {1, 6, 7}, 7, nullptr},       {7, {0, 1}, 0, u"Keep one colour."},
+    };
+    Start();
+    OpenSection(mainid::LightingHeader);
+    ProfileRecord& profile = Profile(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto& selected = profile.Lighting.Lighting1ColorSelected[static_cast<std::size_t>(c.mode)];
+        selected.fill(0);
+        for (int s : c.checked) {
+            selected[static_cast<std::size_t>(s)] = 1;
+        }
+        profile.Lighting.Lighting1ModeValue = {static_cast<std::uint8_t>(c.mode), 0, 0};
+        window->RefreshFromModel();
+        prompts.shown.clear();
+
+        Click(mainid::FirstColourSlot + static_cast<std::uint32_t>(c.slot));
+        window->OnTimer(CVexloDlg::kFirstColourSlotTimer + c.slot);
+        const bool stays = c.notice != nullptr;
+        EXPECT_EQ(selected[static_cast<std::size_t>(c.slot)], stays ? 1 : 0);
+        EXPECT_EQ(ControlOf<CColorSelectCheckButton>(mainid::FirstColourSlot +
+                                                     static_cast<std::uint32_t>(c.slot))
+                      .IsChecked(),
+                  stays);
+        if (stays) {
+            ASSERT_EQ(prompts.of("notice").size(), 1u);
+            EXPECT_EQ(prompts.of("notice")[0].title, u"Attention");
+            EXPECT_EQ(prompts.of("notice")[0].text, c.notice);
+        } else {
+            EXPECT_TRUE(prompts.of("notice").empty());
+        }
+        RunApplyTimer();
+    }
+}
+
+TEST_F(MainWindowPagesTest, AModeFromTheListShowsThatModesOwnSettings) {
+    Start();
+    ProfileRecord& profile = Profile(0);
+    profile.Lighting.Lighting1Speed[1] = 2;
+    profile.Lighting.Lighting1Brightness[3] = 1;
+    window->RefreshFromModel();
+    OpenSection(mainid::LightingHeader);
+    EXPECT_TRUE(window->FindControl(mainid::SpeedSlider)->IsDrawn());
+    EXPECT_FALSE(window->FindControl(mainid::BrightnessSlider)->IsDrawn());
+    mouse->clearReportLog();
+
+    Click(mainid::LightingCombo);
+    auto* list = dynamic_cast<CComboLightingPopup*>(window->Popup(9));
+    ASSERT_NE(list, nullptr);
+    // The row of mode 3.
+    const auto& items = list->Items();
+    const auto steady = std::find_if(items.begin(), items.end(),
+                                     [](const PopupItem& item) { return item.ItemCode == 3; });
+    ASSERT_NE(steady, items.end());
+    list->HandleMouseMove(steady->rect.ToQRect().center());
+    list->HandleLButtonDown(steady->rect.ToQRect().center());
+    list->HandleLButtonUp(steady->rect.ToQRect().center());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(profile.Lighting.Lighting1ModeValue, (ThreeBytes{3, 0, 0}));
+    EXPECT_EQ(profile.Lighting.Lighting1Name, steady->label);
+    EXPECT_EQ(ControlOf<CComboButton>(mainid::LightingCombo).ValueText(), steady->label);
+    EXPECT_EQ(window->Popup(9), nullptr);
+    EXPECT_FALSE(window->FindControl(mainid::SpeedSlider)->IsDrawn());
+    EXPECT_TRUE(window->FindControl(mainid::BrightnessSlider)->IsDrawn());
+    EXPECT_EQ(ControlOf<CSliderControl>(mainid::BrightnessSlider).StopIndex(), 1);
+    EXPECT_EQ(Caption(mainid::BrightnessValue), u"50%");
+    EXPECT_TRUE(window->FindControl(mainid::FirstColourSlot)->IsDrawn());
+    EXPECT_FALSE(window->FindControl(mainid::FirstColourSlot + 1)->IsDrawn());
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kLighting});
+}
+
+// ---- Button functions ------------------------------------------------------------------
+
+TEST_F(MainWindowPagesTest, AFunctionFromTheListIsStoredAndSent) {
+    Start();
+    mouse->clearReportLog();
+    Click(mainid::FirstButtonCombo + 2);
+    ASSERT_NE(window->Popup(1), nullptr) << "the function list opened under the selector";
+
+    PopupResult chosen{u"Forward", {0x10, 0x10, 0x00}, 3};
+    window->SendMessage(kMessageFunctionChosen, mainid::FirstButtonCombo + 2,
+                        reinterpret_cast<std::intptr_t>(&chosen));
+    EXPECT_EQ(Profile(0).Buttons[2].KeyValue, (ThreeBytes{0x10, 0x10, 0x00}));
+    EXPECT_EQ(Profile(0).Buttons[2].KeyName, u"Forward");
+    EXPECT_EQ(ControlOf<CComboButton>(mainid::FirstButtonCombo + 2).ValueText(), u"Forward");
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kButtonFunction});
+}
+
+TEST_F(MainWindowPagesTest, TheShortcutAndFireKeyDialogsCompleteTheirEntries) {
+    TextTable[26] = u"Fire";
+    Start();
+    mouse->clearReportLog();
+    const std::uint32_t selector = mainid::FirstButtonCombo + 3;
+
+    Click(selector);
+    window->SendMessage(functionmsg::ShortcutHandOver, selector, 0);
+    prompts.answer = [](CDlgBase& dialog) {
+        auto& shortcut = dynamic_cast<CShortcutDlg&>(dialog);
+        shortcut.SendMessage(kMessageKeyboardHook, 0x7C, 0); // F13
+        shortcut.Confirm();
+        return DialogResult(dialog);
+    };
+    QCoreApplication::processEvents(); // the posted run message
+    ASSERT_EQ(prompts.of("dialog").size(), 1u);
+    // F13 has a name but no usage the mouse could send.
+    EXPECT_EQ(Profile(0).Buttons[3].KeyValue, (ThreeBytes{0x70, 0x00, 0x00}));
+    EXPECT_EQ(Profile(0).Buttons[3].KeyName, u"F13");
+    EXPECT_EQ(ControlOf<CComboButton>(selector).ValueText(), u"F13");
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kButtonFunction});
+
+    Click(selector);
+    window->SendMessage(functionmsg::FireKeyHandOver, selector, 0);
+    prompts.answer = [](CDlgBase& dialog) {
+        dynamic_cast<CFireKeyDlg&>(dialog).Confirm();
+        return DialogResult(dialog);
+    };
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Profile(0).Buttons[3].KeyValue, (ThreeBytes{0x30, 50, 0}));
+    EXPECT_EQ(Profile(0).Buttons[3].KeyName, u"Fire");
+
+    // A cancelled dialog stores nothing.
+    Click(selector);
+    window->SendMessage(functionmsg::ShortcutHandOver, selector, 0);
+    prompts.answer = {};
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Profile(0).Buttons[3].KeyValue, (ThreeBytes{0x30, 50, 0}));
+}
+
+} // namespace
+} // namespace gm::test
