@@ -3,6 +3,7 @@
 // control class in each state to PNG files, on the offscreen platform.
 
 #include "GallerySheet.h"
+#include "MacroManagerPreview.h"
 #include "MainWindowPreview.h"
 #include "assign/ui/FunctionPopups.h"
 #include "macro/MacroLibraryTree.h"
@@ -274,6 +275,8 @@ int main(int argc, char** argv) {
         RenderPopup(NewFunctionSubPopup(list, rows), sheet, 1, 22,
                     out + "/popup_sub_" + QLatin1String(name) + suffix, failures);
     }
+
+    RenderMacroManager(sheet, out, suffix, failures);
 
     failures << sheet.MissingImages();
     for (const QString& f : failures) {
