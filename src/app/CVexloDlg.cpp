@@ -368,6 +368,9 @@ void CVexloDlg::OnControlClick(std::uint32_t id) {
     case mainid::ProfileListButton:
         OnProfileListButton();
         return;
+    case mainid::MacroManager:
+        RunMacroManager();
+        return;
     default:
         break;
     }

@@ -203,6 +203,9 @@ private:
     void RunShortcutDialog(std::uint32_t selectorId);
     void RunFireKeyDialog(std::uint32_t selectorId);
     void RunMacroSelection(std::uint32_t selectorId);
+    // The library's own window; afterwards the buttons that hold macros are
+    // sent again and their copies follow with the next pass.
+    void RunMacroManager();
     // The macro at the selection the dialog left, for the button's selector.
     void StoreChosenMacro(std::uint32_t selectorId);
     void StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen,

@@ -6,12 +6,16 @@
 #include "assign/ui/FireKeyDlg.h"
 #include "assign/ui/FunctionPopups.h"
 #include "assign/ui/ShortcutDlg.h"
+#include "macro/MacroLibraryFile.h"
+#include "macro/ui/MacroManagerDlg.h"
 #include "macro/ui/MacroSelectDlg.h"
 #include "pages/MainWindowIds.h"
 #include "settings/AssignButtonFunction.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/ComboPopups.h"
+
+#include <algorithm>
 
 namespace gm {
 
@@ -81,6 +85,45 @@ void CVexloDlg::RunMacroSelection(std::uint32_t selectorId) {
             m_prompts->Notice(parent, title, text);
         },
         [this](CDlgBase& dialog) { return m_prompts->RunDialog(dialog); });
+}
+
+void CVexloDlg::RunMacroManager() {
+    MacroManagerSeams seams;
+    seams.showNotice = [this](QWidget* parent, const std::u16string& title,
+                              const std::u16string& text) {
+        m_prompts->Notice(parent, title, text);
+    };
+    seams.askQuestion = [this](QWidget* parent, const std::u16string& title,
+                               const std::u16string& text) {
+        return m_prompts->Ask(parent, title, text);
+    };
+    seams.runDialog = [this](CDlgBase& dialog) { return m_prompts->RunDialog(dialog); };
+    seams.chooseFile = [this](QWidget* parent, const MacroFileRequest& request) {
+        return m_prompts->ChooseMacroFile(parent, request);
+    };
+    CMacroManagerDlg manager(Library(), Store(), std::move(seams), this);
+    m_prompts->RunDialog(manager);
+    if (m_finished) {
+        return;
+    }
+    const MacroManagerOutcome outcome = manager.Outcome();
+    if (outcome.libraryWritten && !outcome.libraryEdited) {
+        // What the manager wrote, as every later start will read it.
+        ReadMacroLibraryFile(manager.LibraryFilePath(), Library());
+    }
+    // Edits the file did not take stay in memory rather than being thrown
+    // away by reading it again.
+    const auto& buttons = Store().CurrentProfile().Buttons;
+    const bool macroButton = std::any_of(buttons.begin(), buttons.end(), [](const auto& button) {
+        return button.KeyValue[0] == kMacroAssignedCode[0];
+    });
+    if (macroButton) {
+        m_link->mark({.buttons = true});
+        m_link->ApplySettings();
+    }
+    RefreshFromModel();
+    // The buttons' copies of the macros are refreshed and sent by the next pass.
+    m_link->markMacroLibraryChanged();
 }
 
 void CVexloDlg::StoreChosenMacro(std::uint32_t selectorId) {

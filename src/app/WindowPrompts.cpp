@@ -9,6 +9,11 @@ void CWindowPrompts::Notice(QWidget* parent, const std::u16string& title,
     ShowNoticeModally(parent, title, text);
 }
 
+bool CWindowPrompts::Ask(QWidget* parent, const std::u16string& title, const std::u16string& text) {
+    CAttentionDlg question(title, text, parent);
+    return question.RunModal() == kResultOk;
+}
+
 bool CWindowPrompts::ConfirmFactoryReset(QWidget*) {
     // The question has no owner of its own: it is listed among the open
     // dialogs and closed with them.
@@ -28,6 +33,11 @@ int CWindowPrompts::RunDialog(CDlgBase& dialog) {
 std::filesystem::path CWindowPrompts::ChooseProfileFile(QWidget* parent,
                                                         const ProfileFileRequest& request) {
     return ChooseProfileFileWithDialog(parent, request);
+}
+
+std::filesystem::path CWindowPrompts::ChooseMacroFile(QWidget* parent,
+                                                      const MacroFileRequest& request) {
+    return ChooseMacroFileWithDialog(parent, request);
 }
 
 ProfileUiSeam CWindowPrompts::ProfileSeam() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "macro/ui/MacroFileDialogs.h"
 #include "pages/ProfileOperations.h"
 
 #include <filesystem>
@@ -20,6 +21,8 @@ public:
 
     // A notice with one confirm button.
     virtual void Notice(QWidget* parent, const std::u16string& title, const std::u16string& text);
+    // A notice that asks: true only when the user confirmed it.
+    virtual bool Ask(QWidget* parent, const std::u16string& title, const std::u16string& text);
     // The factory reset question; true when the user confirmed.
     virtual bool ConfirmFactoryReset(QWidget* parent);
     // The short progress bar that closes itself.
@@ -30,6 +33,8 @@ public:
     virtual std::filesystem::path ChooseProfileFile(QWidget* parent,
                                                     const ProfileFileRequest& request);
 
+    // The file a macro or bundle is exported to or imported from; empty when cancelled.
+    virtual std::filesystem::path ChooseMacroFile(QWidget* parent, const MacroFileRequest& request);
     // The same answers for the profile operations.
     ProfileUiSeam ProfileSeam();
 };

@@ -38,6 +38,10 @@ public:
     void Notice(QWidget*, const std::u16string& title, const std::u16string& text) override {
         shown.push_back({"notice", title, text});
     }
+    bool Ask(QWidget*, const std::u16string& title, const std::u16string& text) override {
+        shown.push_back({"question", title, text});
+        return confirmQuestion;
+    }
     bool ConfirmFactoryReset(QWidget*) override {
         shown.push_back({"reset", {}, {}});
         return confirmReset;
@@ -68,6 +72,7 @@ public:
 
     std::vector<Shown> shown;
     bool confirmReset = true;
+    bool confirmQuestion = true;
     std::function<int(CDlgBase&)> answer;
 };
 
