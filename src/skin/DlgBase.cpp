@@ -383,6 +383,16 @@ void CDlgBase::HandleMouseMove(unsigned flags, QPoint p) {
         return;
     }
     if (m_buttonHeld) {
+        // The control that took the press holds the mouse until the release,
+        // wherever the pointer goes, so a drag keeps following it past the
+        // control's edges; it stays hot for the release.
+        if (m_pressedControl != nullptr && m_pressedControl == m_hotControl) {
+            m_lastMousePoint = p;
+            CControlBase* pressed = m_pressedControl;
+            if (pressed->OnMouseMove(flags, p) && m_hotControl == pressed) {
+                RepaintRect(pressed->GetBounds());
+            }
+        }
         return;
     }
     m_lastMousePoint = p;

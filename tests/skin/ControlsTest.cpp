@@ -265,9 +265,11 @@ TEST_F(Controls, VerticalBarFollowsThePointerWhileDragging) {
     EXPECT_FALSE(bar.IsDragging());
     bar.OnMouseMove(0, {864, 206});
     EXPECT_EQ(bar.LevelValue(), 7); // no drag, no change
-    EXPECT_EQ(dlg.MessagesNumbered(3280),
-              (std::vector<SentMessage>{
-                  {3280, 0, ev::Press}, {3280, 0, ev::Changing}, {3280, 7, ev::Changing}}));
+    // The drag ended above the bar and still reports the release.
+    EXPECT_EQ(dlg.MessagesNumbered(3280), (std::vector<SentMessage>{{3280, 0, ev::Press},
+                                                                    {3280, 0, ev::Changing},
+                                                                    {3280, 7, ev::Changing},
+                                                                    {3280, 0, ev::Click}}));
 }
 
 TEST_F(Controls, PowerFanChoosesBySectorAndIgnoresTheGaps) {
