@@ -12,7 +12,8 @@ CSliderControl::CSliderControl(CDlgBase* parent, std::uint32_t id, const SkinRec
                                int stopCount, int leftMargin, int rightMargin, bool visible,
                                bool shown, bool locked)
     : CControlBase(parent, id, rect, {}, visible, shown, locked), m_stopCount(stopCount),
-      m_leftMargin(leftMargin), m_rightMargin(rightMargin) {
+      m_leftMargin(geometry::Scaled(leftMargin, UiScale)),
+      m_rightMargin(geometry::Scaled(rightMargin, UiScale)) {
     RebuildStops();
 }
 
@@ -116,8 +117,9 @@ CVerticalSliderControl::CVerticalSliderControl(CDlgBase* parent, std::uint32_t i
                                                const SkinRect& rect, int stopCount, int topMargin,
                                                int bottomMargin, bool visible, bool shown,
                                                bool locked)
-    : CControlBase(parent, id, rect, {}, visible, shown, locked), m_topMargin(topMargin),
-      m_bottomMargin(bottomMargin), m_stepCount(0) {
+    : CControlBase(parent, id, rect, {}, visible, shown, locked),
+      m_topMargin(geometry::Scaled(topMargin, UiScale)),
+      m_bottomMargin(geometry::Scaled(bottomMargin, UiScale)), m_stepCount(0) {
     SetStepCount(stopCount);
 }
 
