@@ -214,6 +214,27 @@ TEST_F(DlgRouting, AControlWithoutHitTestIsDrawnButNeverHot) {
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
 }
 
+// A paint of a damaged part draws only there and asks only the controls that
+// meet it to draw; the rest of the window's picture stays as it was.
+TEST_F(DlgRouting, APaintOfADamagedPartDrawsOnlyThatPart) {
+    ProbeControl* damaged = Add(100, {10, 10, 60, 40});
+    ProbeControl* elsewhere = Add(101, {100, 100, 150, 140});
+    QImage picture(dlg.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::green);
+    dlg.render(&picture, QPoint(5, 5), QRegion(5, 5, 60, 40));
+    EXPECT_EQ(damaged->draws, 1);
+    EXPECT_EQ(elsewhere->draws, 0);
+    EXPECT_EQ(picture.pixelColor(20, 20), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(7, 7), QColor(Qt::darkGray)); // the window behind it
+    EXPECT_EQ(picture.pixelColor(66, 20), QColor(Qt::green));  // outside the damage
+    EXPECT_EQ(picture.pixelColor(120, 120), QColor(Qt::green));
+
+    // The whole window still draws every control.
+    const QImage whole = dlg.RenderToImage();
+    EXPECT_EQ(elsewhere->draws, 1);
+    EXPECT_EQ(whole.pixelColor(120, 120), QColor(Qt::red));
+}
+
 TEST_F(DlgRouting, FindControlReturnsTheFirstInListOrder) {
     ProbeControl* second = Add(7, {0, 0, 5, 5}, 3);
     ProbeControl* first = Add(7, {0, 0, 5, 5}, 1);
