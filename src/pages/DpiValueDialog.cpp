@@ -74,10 +74,8 @@ void CDPIValueSettingDlg::InitUI(const SkinRect&) {
                                                 Design(20, 55, 409, 58), true, true);
     track->LoadImage(QStringLiteral("Slider_bar.png"));
     AddControl(1, std::move(track));
-    // The margins follow the scale, so the scaled thumb stays centred on its stop.
     auto slider = std::make_unique<CSliderControl>(this, dlgid::DpiSlider, Design(20, 50, 409, 63),
-                                                   StepCount(), geometry::Scaled(6, UiScale),
-                                                   geometry::Scaled(7, UiScale), true, true, false);
+                                                   StepCount(), 6, 7, true, true, false);
     slider->LoadThumb(QStringLiteral("Slider_Circle.png"));
     m_slider = AddControl(1, std::move(slider));
 

@@ -141,9 +141,19 @@ template <class F> void CDlgBase::ForEachControl(F&& f) const {
 }
 
 void CDlgBase::DrawControls(QPainter& p, const SkinRect& update) {
+    // Dialogs hand in their whole client area; a paint of a damaged part
+    // clips the painter, and what lies outside the clip is not drawn at all.
+    SkinRect area = update;
+    if (p.hasClipping()) {
+        const QRect clip = p.clipBoundingRect().toAlignedRect().intersected(update.ToQRect());
+        if (clip.isEmpty()) {
+            return;
+        }
+        area = SkinRect::FromQRect(clip);
+    }
     ForEachControl([&](CControlBase& c) {
-        if (c.IsDrawn() && c.GetBounds().Intersects(update)) {
-            c.Draw(p, update);
+        if (c.IsDrawn() && c.GetBounds().Intersects(area)) {
+            c.Draw(p, area);
         }
     });
 }
@@ -383,6 +393,16 @@ void CDlgBase::HandleMouseMove(unsigned flags, QPoint p) {
         return;
     }
     if (m_buttonHeld) {
+        // The control that took the press holds the mouse until the release,
+        // wherever the pointer goes, so a drag keeps following it past the
+        // control's edges; it stays hot for the release.
+        if (m_pressedControl != nullptr && m_pressedControl == m_hotControl) {
+            m_lastMousePoint = p;
+            CControlBase* pressed = m_pressedControl;
+            if (pressed->OnMouseMove(flags, p) && m_hotControl == pressed) {
+                RepaintRect(pressed->GetBounds());
+            }
+        }
         return;
     }
     m_lastMousePoint = p;
@@ -537,13 +557,16 @@ void CDlgBase::BeginWindowDrag(QPoint globalPos) {
     m_dragOffset = globalPos - pos();
 }
 
-void CDlgBase::paintEvent(QPaintEvent*) {
+void CDlgBase::paintEvent(QPaintEvent* event) {
     if (isMinimized()) {
         return;
     }
-    const QImage frame = RenderToImage();
+    // The window's backing store is the off-screen picture, copied to the
+    // screen in one block. Only what was damaged is drawn into it: a drag
+    // repaints one control, not the whole stretched frame.
     QPainter p(this);
-    p.drawImage(0, 0, frame);
+    p.setClipRegion(event->region());
+    DrawWindow(p, SkinRect{0, 0, width(), height()});
 }
 
 void CDlgBase::showEvent(QShowEvent* event) {

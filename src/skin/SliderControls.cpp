@@ -12,7 +12,8 @@ CSliderControl::CSliderControl(CDlgBase* parent, std::uint32_t id, const SkinRec
                                int stopCount, int leftMargin, int rightMargin, bool visible,
                                bool shown, bool locked)
     : CControlBase(parent, id, rect, {}, visible, shown, locked), m_stopCount(stopCount),
-      m_leftMargin(leftMargin), m_rightMargin(rightMargin) {
+      m_leftMargin(geometry::Scaled(leftMargin, UiScale)),
+      m_rightMargin(geometry::Scaled(rightMargin, UiScale)) {
     RebuildStops();
 }
 
@@ -94,11 +95,13 @@ bool CSliderControl::OnLButtonUp(unsigned, QPoint p) {
     if (m_locked) {
         return false;
     }
+    const bool wasDragging = m_dragging;
     m_dragging = false;
     const bool inside = m_rect.Contains(p);
     m_state = inside ? 1 : 0;
-    if (inside) {
-        m_stopIndex = geometry::NearestStop(m_stops, p.x());
+    if (inside || wasDragging) {
+        // A drag may end anywhere; it settles where its moves left the thumb.
+        m_stopIndex = geometry::NearestStop(m_stops, std::clamp(p.x(), m_rect.left, m_rect.right));
         Notify(ev::Click);
     }
     return true; // the thumb settles on its stop
@@ -114,8 +117,9 @@ CVerticalSliderControl::CVerticalSliderControl(CDlgBase* parent, std::uint32_t i
                                                const SkinRect& rect, int stopCount, int topMargin,
                                                int bottomMargin, bool visible, bool shown,
                                                bool locked)
-    : CControlBase(parent, id, rect, {}, visible, shown, locked), m_topMargin(topMargin),
-      m_bottomMargin(bottomMargin), m_stepCount(0) {
+    : CControlBase(parent, id, rect, {}, visible, shown, locked),
+      m_topMargin(geometry::Scaled(topMargin, UiScale)),
+      m_bottomMargin(geometry::Scaled(bottomMargin, UiScale)), m_stepCount(0) {
     SetStepCount(stopCount);
 }
 
@@ -175,9 +179,16 @@ bool CVerticalSliderControl::OnLButtonDown(unsigned, QPoint p) {
 }
 
 bool CVerticalSliderControl::OnLButtonUp(unsigned, QPoint p) {
+    const bool wasDragging = m_dragging;
     m_dragging = false;
     bool inside = false;
-    return CommonLButtonUp(p, inside);
+    const bool changed = CommonLButtonUp(p, inside);
+    if (wasDragging && !inside && !m_locked) {
+        // The level was taken while dragging; its owner acts on the release
+        // even when the pointer came up beside the bar.
+        Notify(ev::Click);
+    }
+    return changed;
 }
 
 void CVerticalSliderControl::ReleaseImages() {

@@ -7,6 +7,7 @@
 namespace gm {
 
 // Horizontal slider with fixed stops; a click anywhere jumps to the nearest.
+// The margins are design pixels, scaled by UiScale like the thumb picture.
 class CSliderControl : public CControlBase {
 public:
     CSliderControl(CDlgBase* parent, std::uint32_t id, const SkinRect& rect, int stopCount,
@@ -40,7 +41,8 @@ private:
     SkinImage m_thumb;
 };
 
-// A vertical level bar that the pointer drags; the DPI levels use it.
+// A vertical level bar that the pointer drags; the DPI levels use it. The
+// margins are design pixels, scaled by UiScale.
 class CVerticalSliderControl : public CControlBase {
 public:
     CVerticalSliderControl(CDlgBase* parent, std::uint32_t id, const SkinRect& rect, int stopCount,

@@ -383,9 +383,10 @@ TEST_P(MainWindowLayout, SlidersHaveTheirStopsMarginsAndFirstStop) {
         ASSERT_NE(slider, nullptr) << c.id;
         const SkinRect r = slider->GetBounds();
         ASSERT_EQ(static_cast<int>(slider->Stops().size()), c.stops) << c.id;
-        // Stops follow the slider when its section moves it.
-        EXPECT_EQ(slider->Stops().front(), r.left + 6) << c.id;
-        EXPECT_EQ(slider->Stops().back(), r.right - 7) << c.id;
+        // Stops follow the slider when its section moves it; the margins
+        // scale with the thumb.
+        EXPECT_EQ(slider->Stops().front(), r.left + geometry::Scaled(6, UiScale)) << c.id;
+        EXPECT_EQ(slider->Stops().back(), r.right - geometry::Scaled(7, UiScale)) << c.id;
         EXPECT_EQ(slider->StopIndex(), c.initial) << c.id;
     }
 }

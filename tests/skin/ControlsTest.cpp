@@ -3,6 +3,7 @@
 #include "skin/ButtonControls.h"
 #include "skin/ListControls.h"
 #include "skin/ScrollBar.h"
+#include "skin/SkinGeometry.h"
 #include "skin/SliderControls.h"
 #include "skin/StaticControls.h"
 
@@ -242,6 +243,39 @@ TEST_F(Controls, SliderDragIsClampedAtBothEnds) {
     EXPECT_EQ(slider.ThumbRect(), (SkinRect{130, 92, 143, 105}));
 }
 
+// Margins are design pixels like the thumb picture: at every scale the thumb
+// covers its stop's margins and the pointer picks the stop under it.
+TEST_F(Controls, SliderMarginsFollowTheScale) {
+    test::TempSkins skins;
+    skins.Add("Slider_Circle.png", {13, 13}, Qt::white);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        test::ScaleGuard guard(scale);
+        const auto px = [scale](int design) { return geometry::Scaled(design, scale); };
+        const SkinRect r = geometry::ScaledRect({42, 92, 187, 105}, scale);
+        CSliderControl slider(&dlg, 3220, r, 4, 6, 7, true, true, false);
+        ASSERT_TRUE(slider.LoadThumb("Slider_Circle.png"));
+        ASSERT_EQ(slider.Stops().size(), 4u);
+        EXPECT_EQ(slider.Stops().front(), r.left + px(6));
+        EXPECT_EQ(slider.Stops().back(), r.right - px(7));
+        EXPECT_EQ(slider.ThumbRect(), (SkinRect{r.left, r.top, r.left + px(13), r.bottom}));
+
+        // Dragged onto stop 2, the drawn thumb's middle is on that stop.
+        const int stop2 = slider.Stops()[2];
+        ASSERT_TRUE(slider.OnLButtonDown(1, {r.left + px(6), r.top + 2}));
+        slider.OnMouseMove(1, {stop2, r.top + 2});
+        EXPECT_EQ(slider.StopIndex(), 2);
+        EXPECT_NEAR(slider.ThumbDrawX() + px(13) / 2.0, stop2, 1.0);
+        slider.OnLButtonUp(0, {stop2, r.top + 2});
+        EXPECT_EQ(slider.ThumbRect().left, stop2 - px(6));
+
+        const SkinRect bar = geometry::ScaledRect({861, 75, 868, 207}, scale);
+        CVerticalSliderControl level(&dlg, 3280, bar, 8, 12, 12, true, true, false);
+        EXPECT_EQ(level.Stops().front(), bar.top + px(12));
+        EXPECT_EQ(level.Stops().back(), bar.bottom - px(12));
+    }
+}
+
 TEST_F(Controls, SliderClickOnTheTrackJumpsToTheNearestStop) {
     CSliderControl slider(&dlg, 2043, {20, 56, 205, 69}, 11, 6, 7, true, true, false);
     slider.SetStopIndex(5);
@@ -265,9 +299,11 @@ TEST_F(Controls, VerticalBarFollowsThePointerWhileDragging) {
     EXPECT_FALSE(bar.IsDragging());
     bar.OnMouseMove(0, {864, 206});
     EXPECT_EQ(bar.LevelValue(), 7); // no drag, no change
-    EXPECT_EQ(dlg.MessagesNumbered(3280),
-              (std::vector<SentMessage>{
-                  {3280, 0, ev::Press}, {3280, 0, ev::Changing}, {3280, 7, ev::Changing}}));
+    // The drag ended above the bar and still reports the release.
+    EXPECT_EQ(dlg.MessagesNumbered(3280), (std::vector<SentMessage>{{3280, 0, ev::Press},
+                                                                    {3280, 0, ev::Changing},
+                                                                    {3280, 7, ev::Changing},
+                                                                    {3280, 0, ev::Click}}));
 }
 
 TEST_F(Controls, PowerFanChoosesBySectorAndIgnoresTheGaps) {

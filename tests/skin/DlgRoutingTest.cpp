@@ -1,10 +1,12 @@
 #include "SkinTestSupport.h"
 #include "skin/ButtonControls.h"
+#include "skin/SliderControls.h"
 #include "skin/WndPopup.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
+#include <functional>
 
 namespace gm {
 namespace {
@@ -65,6 +67,7 @@ protected:
 
 TEST_F(DlgRouting, PressDragOffAndReleaseLeavesNothingHot) {
     ProbeControl* button = Add(100, {10, 10, 60, 40});
+    ProbeControl* beside = Add(101, {150, 150, 250, 250});
     test::Move(&dlg, {20, 20});
     ASSERT_EQ(dlg.HotControl(), button);
     test::Press(&dlg, {20, 20});
@@ -72,11 +75,17 @@ TEST_F(DlgRouting, PressDragOffAndReleaseLeavesNothingHot) {
     EXPECT_EQ(dlg.PressedControl(), button);
     EXPECT_EQ(dlg.PressRect(), (SkinRect{10, 10, 60, 40}));
 
-    // A held press keeps its control hot while the pointer wanders off.
+    // A held press keeps its control hot while the pointer wanders off, and
+    // the control keeps hearing the moves.
     button->moves.clear();
+    beside->moves.clear();
+    dlg.ClearRecords();
     test::Move(&dlg, {200, 200}, Qt::LeftButton);
     EXPECT_EQ(dlg.HotControl(), button);
-    EXPECT_TRUE(button->moves.empty());
+    EXPECT_EQ(button->moves, (std::vector<QPoint>{{200, 200}}));
+    EXPECT_EQ(dlg.LastMousePoint(), QPoint(200, 200));
+    EXPECT_EQ(dlg.repaints, (std::vector<SkinRect>{{10, 10, 60, 40}}));
+    EXPECT_TRUE(beside->moves.empty());
 
     test::Release(&dlg, {200, 200});
     ASSERT_EQ(button->releases.size(), 1u); // the control decides by the point
@@ -85,6 +94,73 @@ TEST_F(DlgRouting, PressDragOffAndReleaseLeavesNothingHot) {
     EXPECT_EQ(dlg.HotControl(), nullptr);
     EXPECT_FALSE(dlg.IsButtonHeld());
     EXPECT_EQ(dlg.PressRect(), kNoPressRect);
+}
+
+// A slider dragged past its control follows the pointer to its end and hears
+// the release wherever it happens, so its owner sees the final value.
+TEST_F(DlgRouting, ASliderDragFollowsThePointerPastTheControlUntilTheRelease) {
+    struct Case {
+        const char* name;
+        std::function<CControlBase*()> add;
+        QPoint press;
+        QPoint away; // outside the control, past its far end
+        std::intptr_t valueAway;
+    };
+    const Case cases[] = {
+        {"horizontal",
+         [&] {
+             // Stops at 48, 92, 136 and 180; the thumb sits on 48.
+             return dlg.AddControl(1, std::make_unique<CSliderControl>(&dlg, 3220,
+                                                                       SkinRect{42, 92, 187, 105},
+                                                                       4, 6, 7, true, true, false));
+         },
+         {45, 98},
+         {390, 20},
+         3},
+        {"vertical",
+         [&] {
+             return dlg.AddControl(
+                 1, std::make_unique<CVerticalSliderControl>(
+                        &dlg, 3280, SkinRect{300, 20, 307, 152}, 8, 12, 12, true, true, false));
+         },
+         {303, 30},
+         {250, 295},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int list = 1; list <= kControlListCount; ++list) {
+            dlg.ClearControlList(list);
+        }
+        CControlBase* slider = c.add();
+        const std::uint32_t id = slider->Id();
+        test::Move(&dlg, c.press);
+        ASSERT_EQ(dlg.HotControl(), slider);
+        test::Press(&dlg, c.press);
+        dlg.ClearRecords();
+
+        test::Move(&dlg, c.away, Qt::LeftButton);
+        EXPECT_EQ(dlg.MessagesNumbered(id),
+                  (std::vector<test::SentMessage>{{id, c.valueAway, ev::Changing}}));
+        ASSERT_FALSE(dlg.repaints.empty());
+        for (const SkinRect& repainted : dlg.repaints) {
+            EXPECT_EQ(repainted, slider->GetBounds());
+        }
+        EXPECT_EQ(dlg.HotControl(), slider);
+
+        dlg.ClearRecords();
+        test::Release(&dlg, c.away);
+        ASSERT_EQ(dlg.MessagesNumbered(id).size(), 1u);
+        EXPECT_EQ(dlg.MessagesNumbered(id)[0].second, ev::Click);
+        EXPECT_EQ(dlg.HotControl(), nullptr);
+        if (auto* h = dynamic_cast<CSliderControl*>(slider)) {
+            EXPECT_EQ(h->StopIndex(), c.valueAway);
+            EXPECT_FALSE(h->IsDragging());
+        } else if (auto* v = dynamic_cast<CVerticalSliderControl*>(slider)) {
+            EXPECT_EQ(v->LevelValue(), c.valueAway);
+            EXPECT_FALSE(v->IsDragging());
+        }
+    }
 }
 
 TEST_F(DlgRouting, ReleaseInsideKeepsTheControlHot) {
@@ -136,6 +212,27 @@ TEST_F(DlgRouting, AControlWithoutHitTestIsDrawnButNeverHot) {
     const QImage image = dlg.RenderToImage();
     EXPECT_EQ(c->draws, 1);
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
+}
+
+// A paint of a damaged part draws only there and asks only the controls that
+// meet it to draw; the rest of the window's picture stays as it was.
+TEST_F(DlgRouting, APaintOfADamagedPartDrawsOnlyThatPart) {
+    ProbeControl* damaged = Add(100, {10, 10, 60, 40});
+    ProbeControl* elsewhere = Add(101, {100, 100, 150, 140});
+    QImage picture(dlg.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::green);
+    dlg.render(&picture, QPoint(5, 5), QRegion(5, 5, 60, 40));
+    EXPECT_EQ(damaged->draws, 1);
+    EXPECT_EQ(elsewhere->draws, 0);
+    EXPECT_EQ(picture.pixelColor(20, 20), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(7, 7), QColor(Qt::darkGray)); // the window behind it
+    EXPECT_EQ(picture.pixelColor(66, 20), QColor(Qt::green));  // outside the damage
+    EXPECT_EQ(picture.pixelColor(120, 120), QColor(Qt::green));
+
+    // The whole window still draws every control.
+    const QImage whole = dlg.RenderToImage();
+    EXPECT_EQ(elsewhere->draws, 1);
+    EXPECT_EQ(whole.pixelColor(120, 120), QColor(Qt::red));
 }
 
 TEST_F(DlgRouting, FindControlReturnsTheFirstInListOrder) {
