@@ -214,6 +214,13 @@ private:
     // The page rules; false when the message is no page control's.
     bool OnPageMessage(std::uint32_t id, std::intptr_t first, std::intptr_t event);
     void MarkAndApplySoon(device::ChangeMarks marks);
+    // A slider's stop while dragged (event 3) or where it settled (event 2),
+    // shown in its value text; none for other events.
+    std::optional<int> SliderStopShown(std::uint32_t sliderId, std::intptr_t first, int event,
+                                       std::uint32_t textId,
+                                       const std::function<std::u16string(int)>& text);
+    // A sensor-group slider moved: the model follows, and the pass waits for the release.
+    void SensorSliderMoved(int event);
     void OnDpiControl(std::uint32_t id, std::intptr_t first, int event);
     void OnLightingPopupMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second);
     void OnLightingControl(std::uint32_t id, std::intptr_t first, int event);

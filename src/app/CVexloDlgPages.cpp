@@ -149,6 +149,33 @@ void CVexloDlg::MarkAndApplySoon(device::ChangeMarks marks) {
     SetTimer(kTimerApply, kApplyDelayMs);
 }
 
+std::optional<int> CVexloDlg::SliderStopShown(std::uint32_t sliderId, std::intptr_t first,
+                                              int event, std::uint32_t textId,
+                                              const std::function<std::u16string(int)>& text) {
+    const auto* slider = Control<CSliderControl>(sliderId);
+    if (slider == nullptr || (event != ev::Changing && event != ev::Click)) {
+        return std::nullopt;
+    }
+    // A drag reports the stop under the pointer; the release, where it settled.
+    const int stop = event == ev::Changing ? static_cast<int>(first) : slider->StopIndex();
+    if (auto* caption = Control<CStaticText>(textId)) {
+        caption->SetCaption(text(stop));
+        RepaintRect(caption->GetBounds());
+    }
+    return stop;
+}
+
+void CVexloDlg::SensorSliderMoved(int event) {
+    UpdateModelFromControls();
+    const device::ChangeMarks sensor{.sensorGroup = true};
+    if (event == ev::Changing) {
+        // Sent when the drag ends.
+        m_link->mark(sensor);
+    } else {
+        MarkAndApplySoon(sensor);
+    }
+}
+
 // ---- DPI ---------------------------------------------------------------------------
 
 void CVexloDlg::OnDpiControl(std::uint32_t id, std::intptr_t first, int event) {
@@ -324,21 +351,13 @@ void CVexloDlg::OnLightingControl(std::uint32_t id, std::intptr_t first, int eve
         MarkAndApplySoon(sensor);
         return;
     }
-    auto* slider = Control<CSliderControl>(id);
-    if (slider == nullptr || (event != ev::Changing && event != ev::Click)) {
-        return;
-    }
-    const int stop = event == ev::Changing ? static_cast<int>(first) : slider->StopIndex();
     const bool speed = id == mainid::SpeedSlider;
-    if (auto* text = Control<CStaticText>(speed ? mainid::SpeedValue : mainid::BrightnessValue)) {
-        text->SetCaption(speed ? FormatDecimal(stop + 1) : std::u16string(BrightnessText(stop)));
-        RepaintRect(text->GetBounds());
-    }
-    UpdateModelFromControls();
-    if (event == ev::Changing) {
-        m_link->mark(sensor);
-    } else {
-        MarkAndApplySoon(sensor);
+    const auto shown = SliderStopShown(
+        id, first, event, speed ? mainid::SpeedValue : mainid::BrightnessValue, [speed](int stop) {
+            return speed ? FormatDecimal(stop + 1) : std::u16string(BrightnessText(stop));
+        });
+    if (shown) {
+        SensorSliderMoved(event);
     }
 }
 
@@ -411,20 +430,9 @@ void CVexloDlg::ToggleColourSlot(int slot) {
 void CVexloDlg::OnPerformanceControl(std::uint32_t id, std::intptr_t first, int event) {
     const device::ChangeMarks sensor{.sensorGroup = true};
     if (id == mainid::DebounceSlider) {
-        const auto* slider = Control<CSliderControl>(id);
-        if (slider == nullptr || (event != ev::Changing && event != ev::Click)) {
-            return;
-        }
-        const int stop = event == ev::Changing ? static_cast<int>(first) : slider->StopIndex();
-        if (auto* text = Control<CStaticText>(mainid::DebounceValue)) {
-            text->SetCaption(FormatDecimal(stop * 2) + u"ms");
-            RepaintRect(text->GetBounds());
-        }
-        UpdateModelFromControls();
-        if (event == ev::Changing) {
-            m_link->mark(sensor);
-        } else {
-            MarkAndApplySoon(sensor);
+        if (SliderStopShown(id, first, event, mainid::DebounceValue,
+                            [](int stop) { return FormatDecimal(stop * 2) + u"ms"; })) {
+            SensorSliderMoved(event);
         }
         return;
     }
@@ -459,19 +467,12 @@ void CVexloDlg::OnPointerControl(std::uint32_t id, std::intptr_t first, int even
     case mainid::ScrollSpeedSlider:
     case mainid::PointerSpeedSlider:
     case mainid::DoubleClickSlider: {
-        const auto* slider = Control<CSliderControl>(id);
-        if (slider == nullptr || (event != ev::Changing && event != ev::Click)) {
-            return;
-        }
-        const int stop = event == ev::Changing ? static_cast<int>(first) : slider->StopIndex();
         const std::uint32_t textId = id == mainid::ScrollSpeedSlider    ? mainid::ScrollSpeedValue
                                      : id == mainid::PointerSpeedSlider ? mainid::PointerSpeedValue
                                                                         : mainid::DoubleClickValue;
-        if (auto* text = Control<CStaticText>(textId)) {
-            text->SetCaption(FormatDecimal(stop + 1));
-            RepaintRect(text->GetBounds());
-        }
-        if (event == ev::Click) {
+        const auto shown = SliderStopShown(id, first, event, textId,
+                                           [](int stop) { return FormatDecimal(stop + 1); });
+        if (shown && event == ev::Click) {
             UpdateModelFromControls();
             SetTimer(kTimerApply, kApplyDelayMs);
         }
