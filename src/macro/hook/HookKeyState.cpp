@@ -23,6 +23,10 @@ std::vector<HookKeyMessage> HookKeyState::OnKey(const HookKeyEvent& event) {
     if (event.release) {
         if (held) {
             m_pending = PendingRelease{event.virtualKey, event.timestampMs};
+        } else {
+            // Pressed before the hook started: a repeat pair needs a held
+            // key, so this one lets go for real and is told at once.
+            messages.push_back({event.virtualKey, MakeHookLParam(event.timestampMs, true)});
         }
         return messages;
     }

@@ -51,8 +51,9 @@ struct HookKeyEvent {
 class HookKeyState {
 public:
     // The messages the event releases, in order (a waiting release first):
-    // none for an auto-repeat, a key without a code, a second press of a held
-    // key or the release of a key pressed before the hook saw it.
+    // none for an auto-repeat, a key without a code or a second press of a
+    // held key. The release of a key pressed before the hook saw it is told
+    // like any other.
     std::vector<HookKeyMessage> OnKey(const HookKeyEvent& event);
 
     bool HasPendingRelease() const { return m_pending.has_value(); }

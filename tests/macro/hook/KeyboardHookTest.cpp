@@ -74,17 +74,18 @@ TEST_F(KeyboardHookTest, AHeldKeyGivesOnePressAndOneRelease) {
     // A quick real press after a release is no repeat.
     ReleaseKey(&dlg, KEY_A, 1010);
     PressKey(&dlg, KEY_A, 1011);
-    // A key held from before the hook started only lets go; a key the table
-    // has no code for is no message.
+    // A key held from before the hook started lets go like any other; a key
+    // the table has no code for is no message.
     ReleaseKey(&dlg, KEY_B, 1020);
     PressKey(&dlg, KEY_BRIGHTNESSUP, 1030);
     ReleaseKey(&dlg, KEY_A, 1050);
-    EXPECT_EQ(HookMessages(), (std::vector<test::SentMessage>{Press(kVkA, 100), Release(kVkA, 1010),
-                                                              Press(kVkA, 1011)}));
+    EXPECT_EQ(HookMessages(),
+              (std::vector<test::SentMessage>{Press(kVkA, 100), Release(kVkA, 1010),
+                                              Press(kVkA, 1011), Release(0x42, 1020)}));
     // The last release is let through once no repeat press can follow it.
     QElapsedTimer waited;
     waited.start();
-    while (HookMessages().size() < 4 && waited.elapsed() < 5000)
+    while (HookMessages().size() < 5 && waited.elapsed() < 5000)
         QTest::qWait(5);
     EXPECT_EQ(HookMessages().back(), Release(kVkA, 1050));
 }
