@@ -827,10 +827,12 @@ bool CMacroManagerDlg::WriteLibrary() {
         return false;
     }
     m_outcome.libraryWritten = true;
+    m_outcome.libraryEdited = false;
     return true;
 }
 
 void CMacroManagerDlg::Close() {
+    m_closedByButton = true;
     m_selection = MacroSelection::none();
     // A failed write has been told; the window still closes as asked.
     WriteLibrary();
@@ -841,6 +843,11 @@ void CMacroManagerDlg::Close() {
 void CMacroManagerDlg::done(int result) {
     EndRecordingQuietly();
     CloseChoiceLists();
+    // Ended another way (the program is ending, the mouse went away): the
+    // edits are written all the same rather than lost with the window.
+    if (!m_ended && !m_closedByButton && m_outcome.libraryEdited) {
+        WriteLibrary();
+    }
     CDlgBase::done(result);
     if (!m_ended) {
         m_ended = true;

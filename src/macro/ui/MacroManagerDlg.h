@@ -78,8 +78,8 @@ struct MacroManagerOutcome {
     // The library file was written at least once (close button, end of a
     // recording): read it again and send the buttons that hold macros.
     bool libraryWritten = false;
-    // The library in memory was edited; edits after the last write are lost
-    // when the owner reads the file again.
+    // The library in memory holds edits the file has not taken (its write
+    // failed); reading the file again would lose them.
     bool libraryEdited = false;
 };
 
@@ -222,6 +222,7 @@ private:
     MacroManagerOutcome m_outcome;
     std::function<void(const MacroManagerOutcome&)> m_closedHandler;
     bool m_ended = false;
+    bool m_closedByButton = false;
 };
 
 } // namespace gm

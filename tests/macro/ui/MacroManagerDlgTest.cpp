@@ -1,5 +1,6 @@
 #include "MacroManagerTestSupport.h"
 #include "assign/ButtonFunctions.h"
+#include "macro/MacroLibraryFile.h"
 #include "macro/ui/MacroListPopup.h"
 #include "skin/ButtonControls.h"
 #include "skin/ScrollBar.h"
@@ -450,6 +451,32 @@ TEST_F(MacroManagerDlgTest, AFailedWriteIsTold) {
     EXPECT_EQ(notices, std::vector<std::u16string>{T(258)});
     EXPECT_FALSE(m_dlg->Outcome().libraryWritten);
     EXPECT_FALSE(m_dlg->isVisible());
+}
+
+TEST_F(MacroManagerDlgTest, EndedWithoutItsCloseButtonItStillWritesWhatWasEdited) {
+    MacroKey& macro = AddMacro(u"Short");
+    macro.InsertAction(0, MakeKeyAction(kA, false));
+    macro.commandActionCount = 1;
+    Open();
+    ClickTreeRow(0);
+    ClickActionRow(0);
+    Click(macroid::DeleteAction);
+    EXPECT_TRUE(m_dlg->Outcome().libraryEdited);
+
+    m_dlg->close(); // as the main window does when the program ends
+    EXPECT_TRUE(m_dlg->Outcome().libraryWritten);
+    EXPECT_FALSE(m_dlg->Outcome().libraryEdited);
+    MacroLibraryTree read;
+    ASSERT_TRUE(ReadMacroLibraryFile(m_dlg->LibraryFilePath(), read).ok);
+    EXPECT_EQ(read.MacroAt(MacroItemLocation::at(0))->actionCount, 0u);
+}
+
+TEST_F(MacroManagerDlgTest, EndedUneditedItWritesNothing) {
+    AddMacro(u"Short");
+    Open();
+    m_dlg->close();
+    EXPECT_FALSE(m_dlg->Outcome().libraryWritten);
+    EXPECT_FALSE(std::filesystem::exists(m_dlg->LibraryFilePath()));
 }
 
 } // namespace

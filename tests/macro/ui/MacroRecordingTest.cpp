@@ -1,4 +1,5 @@
 #include "MacroManagerTestSupport.h"
+#include "macro/MacroLibraryFile.h"
 #include "skin/ButtonControls.h"
 
 namespace gm {
@@ -156,17 +157,20 @@ TEST_F(MacroRecordingTest, RecordingNeedsAMacro) {
     EXPECT_FALSE(m_dlg->Hook().IsStarted());
 }
 
-TEST_F(MacroRecordingTest, ClosingTheWindowOtherwiseEndsTheRecordingWithoutWriting) {
+TEST_F(MacroRecordingTest, ClosingTheWindowOtherwiseEndsTheRecordingAndKeepsWhatItRecorded) {
     StartRecording(false);
     Key(kA, 10, false);
     EXPECT_TRUE(m_dlg->FindControl(macroid::Close)->IsLocked());
-    m_dlg->close(); // as the window manager would
+    m_dlg->close(); // as the window manager or the ending program would
     EXPECT_FALSE(m_dlg->isVisible());
     EXPECT_FALSE(m_dlg->IsRecording());
     EXPECT_FALSE(m_dlg->Hook().IsStarted());
-    EXPECT_FALSE(m_dlg->Outcome().libraryWritten);
-    EXPECT_TRUE(m_dlg->Outcome().libraryEdited);
-    EXPECT_FALSE(std::filesystem::exists(m_dlg->LibraryFilePath()));
+    EXPECT_TRUE(m_dlg->Outcome().libraryWritten);
+    EXPECT_FALSE(m_dlg->Outcome().libraryEdited);
+    MacroLibraryTree read;
+    ASSERT_TRUE(ReadMacroLibraryFile(m_dlg->LibraryFilePath(), read).ok);
+    EXPECT_EQ(Actions(*read.MacroAt(MacroItemLocation::at(0))),
+              std::vector<MacroAction>{MakeKeyAction(kA, false)});
 }
 
 } // namespace
