@@ -192,14 +192,19 @@ void CDlgBase::ClearControlList(int list) {
 }
 
 void CDlgBase::ApplyFrameBitmap(const QImage& bitmap) {
-    const int bw = bitmap.width();
-    const int bh = bitmap.height();
+    SetFrame(bitmap.convertToFormat(QImage::Format_RGB32));
+}
+
+void CDlgBase::SetFrame(const QImage& pixels) {
+    const int bw = pixels.width();
+    const int bh = pixels.height();
     m_frameInset =
         (m_windowSize.width() <= bw && m_windowSize.height() <= bh) ? 0 : std::min({bw, 100, bh});
-    if (bitmap.isNull()) {
+    if (pixels.isNull()) {
         return;
     }
-    const QImage pixels = bitmap.convertToFormat(QImage::Format_RGB32);
+    // Premultiplied colour is the colour over black, which is what the
+    // transparent parts of a frame picture sit on.
     unsigned long long red = 0;
     unsigned long long green = 0;
     unsigned long long blue = 0;
@@ -215,22 +220,33 @@ void CDlgBase::ApplyFrameBitmap(const QImage& bitmap) {
         static_cast<unsigned long long>(bw) * static_cast<unsigned long long>(bh);
     m_frameAverageColour =
         static_cast<ColorRef>((red / count) | ((green / count) << 8) | ((blue / count) << 16));
+    m_frameSource = pixels;
+    m_frameScale = UiScale;
+    m_frameCache = QImage();
+}
 
+const QImage& CDlgBase::FrameCache() const {
+    if (!m_frameCache.isNull() || m_frameSource.isNull()) {
+        return m_frameCache;
+    }
+    const int bw = m_frameSource.width();
+    const int bh = m_frameSource.height();
     m_frameCache = QImage(m_frameSize, QImage::Format_RGB32);
     m_frameCache.fill(Qt::black);
     QPainter p(&m_frameCache);
-    const double s = UiScale;
+    const double s = m_frameScale;
     // The cache always takes the main frame's design rectangle.
     const QRect designSource(0, 0, 1127, 740);
     const QRect target(0, 0, static_cast<int>((bw - m_frameInset) * s),
                        static_cast<int>((bh - m_frameInset) * s));
-    const QRect source = designSource.intersected(pixels.rect());
+    const QRect source = designSource.intersected(m_frameSource.rect());
     if (!source.isEmpty() && !target.isEmpty()) {
         // Keep the scale of the design rectangle when the bitmap is smaller.
         const QRect scaledTarget(0, 0, target.width() * source.width() / designSource.width(),
                                  target.height() * source.height() / designSource.height());
-        p.drawImage(scaledTarget, pixels, source);
+        p.drawImage(scaledTarget, m_frameSource, source);
     }
+    return m_frameCache;
 }
 
 bool CDlgBase::LoadFrameFromResource(const QString& relativeName) {
@@ -242,24 +258,18 @@ bool CDlgBase::LoadFrameFromFile(const QString& relativeName) {
     if (!image) {
         return false;
     }
-    // Transparent parts of the picture sit on opaque black.
-    QImage flat(image->size(), QImage::Format_RGB32);
-    flat.fill(Qt::black);
-    {
-        QPainter p(&flat);
-        p.drawImage(0, 0, *image);
-    }
-    m_frameSize = flat.size();
-    ApplyFrameBitmap(flat);
+    // Skin images are premultiplied, so the picture needs no flattened copy.
+    m_frameSize = image->size();
+    SetFrame(*image);
     return true;
 }
 
 void CDlgBase::DrawFrameBackground(QPainter& p, const SkinRect& client) const {
     p.fillRect(client.ToQRect(), FromColorRef(m_frameAverageColour));
-    if (!m_frameCache.isNull()) {
+    if (const QImage& cache = FrameCache(); !cache.isNull()) {
         const int w = std::min(m_frameSize.width(), client.Width());
         const int h = std::min(m_frameSize.height(), client.Height());
-        p.drawImage(QPoint(0, 0), m_frameCache, QRect(0, 0, w, h));
+        p.drawImage(QPoint(0, 0), cache, QRect(0, 0, w, h));
     }
 }
 

@@ -68,7 +68,9 @@ public:
     ColorRef FrameAverageColour() const { return m_frameAverageColour; }
     QSize FrameSize() const { return m_frameSize; }
     int FrameInset() const { return m_frameInset; }
-    const QImage& FrameCache() const { return m_frameCache; }
+    // Drawn on first use: a window that paints its frame itself never pays
+    // for the copy.
+    const QImage& FrameCache() const;
     // Fills with the frame colour and copies the frame cache.
     void DrawFrameBackground(QPainter& p, const SkinRect& client) const;
 
@@ -149,12 +151,18 @@ protected:
 private:
     void EnsureInitialised();
     void CentreWindow();
+    // Takes an opaque picture, or a premultiplied one read as laid on black.
+    void SetFrame(const QImage& pixels);
     template <class F> void ForEachControl(F&& f) const;
 
     QSize m_windowSize{2254, 1480};
     ColorRef m_frameAverageColour = 0x00EFE2BA;
     QSize m_frameSize{100, 100};
-    QImage m_frameCache;
+    // The opaque frame picture (shared with the skin image cache, not a
+    // copy) and the scale the frame cache is drawn at.
+    QImage m_frameSource;
+    double m_frameScale = 1.0;
+    mutable QImage m_frameCache;
     int m_frameInset = 0;
     bool m_uiCreated = false;
     bool m_tracking = false;

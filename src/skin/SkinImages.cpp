@@ -49,8 +49,9 @@ SkinImage LoadSkinImage(const QString& relativeName) {
     if (decoded.isNull()) {
         return nullptr; // a file that appears later is still picked up
     }
-    auto image = std::make_shared<const QImage>(
-        decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // In place: a second picture of a large frame costs its page faults.
+    decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    auto image = std::make_shared<const QImage>(std::move(decoded));
     cache.emplace(path, image);
     return image;
 }

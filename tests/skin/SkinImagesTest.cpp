@@ -58,6 +58,26 @@ TEST(SkinImages, FrameColourIsTheAverageAndTheInsetFollowsTheWindow) {
     }
 }
 
+TEST(SkinImages, ATransparentFramePictureSitsOnBlack) {
+    test::TempSkins skins;
+    test::ScaleGuard scale(1.0);
+    // Half-transparent white, at the main frame's design size: over black it
+    // is grey 128 (premultiplied).
+    const QSize design(1127, 740);
+    skins.Add("Frame_half.png", design, QColor(255, 255, 255, 128));
+    test::RecordingDlg dlg(design);
+    ASSERT_TRUE(dlg.LoadFrameFromFile("Frame_half.png"));
+    EXPECT_EQ(dlg.FrameSize(), design);
+    EXPECT_EQ(dlg.FrameAverageColour(), 0x00808080u);
+
+    QImage image(design, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    QPainter p(&image);
+    dlg.DrawFrameBackground(p, {0, 0, design.width(), design.height()});
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(128, 128, 128));
+    EXPECT_EQ(image.pixelColor(1126, 739), QColor(128, 128, 128));
+}
+
 TEST(SkinImages, AMissingFrameFileLeavesTheWindowInTheFrameColour) {
     test::TempSkins skins;
     test::RecordingDlg dlg;
