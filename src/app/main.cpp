@@ -13,15 +13,18 @@
 #include "device/link/TracingBackend.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,6 +65,40 @@ public:
 
 private:
     const CTrayIcon& m_tray;
+};
+
+// Runs a task once, when the window has painted for the first time, or as
+// soon as the event loop runs when the window is not on screen (it waits for
+// the mouse) and so paints nothing.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> task)
+        : m_window(window), m_task(std::move(task)) {
+        if (m_window.isVisible()) {
+            m_window.installEventFilter(this);
+        } else {
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Paint) {
+            m_window.removeEventFilter(this);
+            // After the paint has reached the screen.
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+        return false;
+    }
+
+private:
+    void Run() {
+        if (m_task) {
+            std::exchange(m_task, nullptr)();
+        }
+    }
+
+    QWidget& m_window;
+    std::function<void()> m_task;
 };
 
 // The session's end and a stopped service come as signals; the window then
@@ -148,11 +185,13 @@ int main(int argc, char* argv[]) {
     // After the window: the menu speaks the language it loaded.
     tray.Add();
 
-    // The tool window of the emulated mouse comes once the event loop runs,
-    // so that it does not hold up the main window.
+    // The tool window of the emulated mouse comes once the main window has
+    // its first picture on screen: building it takes about as long as that
+    // picture, and it would come first otherwise.
     std::unique_ptr<CEmulatedMouseWindow> emulated;
+    std::unique_ptr<AfterFirstPaint> emulatedLater;
     if (access.mouse) {
-        QTimer::singleShot(0, &window, [&emulated, &access] {
+        emulatedLater = std::make_unique<AfterFirstPaint>(window, [&emulated, &access] {
             emulated = std::make_unique<CEmulatedMouseWindow>(*access.mouse);
             emulated->show();
         });
