@@ -67,18 +67,17 @@ private:
     const CTrayIcon& m_tray;
 };
 
-// Runs a task once, when the window has painted for the first time, or as
-// soon as the event loop runs when the window is not on screen (it waits for
-// the mouse) and so paints nothing.
+// Runs a task once, when the window has painted for the first time, or after
+// a while when it has not come up by then (it waits for a mouse that does
+// not report its presence).
 class AfterFirstPaint final : public QObject {
 public:
+    static constexpr int kLatestMs = 1000;
+
     AfterFirstPaint(QWidget& window, std::function<void()> task)
         : m_window(window), m_task(std::move(task)) {
-        if (m_window.isVisible()) {
-            m_window.installEventFilter(this);
-        } else {
-            QTimer::singleShot(0, this, [this] { Run(); });
-        }
+        m_window.installEventFilter(this);
+        QTimer::singleShot(kLatestMs, this, [this] { Run(); });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -92,6 +91,7 @@ public:
 
 private:
     void Run() {
+        m_window.removeEventFilter(this);
         if (m_task) {
             std::exchange(m_task, nullptr)();
         }
