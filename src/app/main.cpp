@@ -11,6 +11,8 @@
 #include "device/hid/HidrawBackend.h"
 #include "device/link/Pacer.h"
 #include "device/link/TracingBackend.h"
+#include "pages/MainWindowLayout.h"
+#include "skin/SkinImages.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -160,6 +162,10 @@ int main(int argc, char* argv[]) {
                            : SingleInstance::HandOver::Send) == InstanceRole::Second) {
         return 0;
     }
+
+    // The frame is the one large picture of the window; it decodes while
+    // the rest of the window is built.
+    PrefetchSkinImage(MainWindowFrameName());
 
     DeviceAccess access;
     OpenDevice(options, access);

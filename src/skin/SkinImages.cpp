@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <future>
 #include <map>
+#include <system_error>
 
 namespace gm {
 
@@ -19,6 +21,25 @@ std::map<QString, SkinImage>& Cache() {
     // Decoded images are shared by every control that shows them.
     static std::map<QString, SkinImage> cache;
     return cache;
+}
+
+// Pictures being decoded on a thread of their own, by full path.
+std::map<QString, std::future<QImage>>& Pending() {
+    static std::map<QString, std::future<QImage>> pending;
+    return pending;
+}
+
+QString PathOf(const QString& relativeName) {
+    return SkinFolder() + QLatin1Char('/') + relativeName;
+}
+
+QImage Decode(const QString& path) {
+    QImage decoded(path);
+    // In place: a second picture of a large frame costs its page faults.
+    if (!decoded.isNull()) {
+        decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    }
+    return decoded;
 }
 
 } // namespace
@@ -39,24 +60,42 @@ void SetSkinFolder(const QString& folder) {
     OverriddenFolder() = folder;
 }
 
+void PrefetchSkinImage(const QString& relativeName) {
+    const QString path = PathOf(relativeName);
+    if (Cache().count(path) != 0 || Pending().count(path) != 0) {
+        return;
+    }
+    try {
+        Pending().emplace(path, std::async(std::launch::async, [path] { return Decode(path); }));
+    } catch (const std::system_error&) {
+        // No thread to spare: the picture is decoded when it is asked for.
+    }
+}
+
 SkinImage LoadSkinImage(const QString& relativeName) {
-    const QString path = SkinFolder() + QLatin1Char('/') + relativeName;
+    const QString path = PathOf(relativeName);
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) {
         return it->second;
     }
-    QImage decoded(path);
+    QImage decoded;
+    if (auto it = Pending().find(path); it != Pending().end()) {
+        // At most the rest of a decode that would otherwise start now.
+        decoded = it->second.get();
+        Pending().erase(it);
+    } else {
+        decoded = Decode(path);
+    }
     if (decoded.isNull()) {
         return nullptr; // a file that appears later is still picked up
     }
-    // In place: a second picture of a large frame costs its page faults.
-    decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
     auto image = std::make_shared<const QImage>(std::move(decoded));
     cache.emplace(path, image);
     return image;
 }
 
 void ClearSkinImageCache() {
+    Pending().clear(); // waits for the decodes still running
     Cache().clear();
 }
 

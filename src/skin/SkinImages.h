@@ -21,6 +21,10 @@ void SetSkinFolder(const QString& folder);
 // name is relative, with "/" as separator. Null when the file is missing or
 // cannot be decoded.
 SkinImage LoadSkinImage(const QString& relativeName);
+// Starts decoding an image on a thread of its own, so that the load that
+// asks for it later finds it done or nearly so. For the large pictures of a
+// window about to be built.
+void PrefetchSkinImage(const QString& relativeName);
 // Forgets every decoded image (the next load reads the file again).
 void ClearSkinImageCache();
 

@@ -16,6 +16,31 @@ TEST(SkinImages, EachFileIsDecodedOnceAndShared) {
     EXPECT_EQ(LoadSkinImage("missing_nr.png"), nullptr);
 }
 
+TEST(SkinImages, APrefetchedImageLoadsAsIfDecodedOnDemand) {
+    test::TempSkins skins;
+    skins.Add("resources/364.png", {30, 20}, QColor(255, 0, 0, 128));
+    PrefetchSkinImage("resources/364.png");
+    PrefetchSkinImage("resources/364.png"); // a second request adds nothing
+    PrefetchSkinImage("missing.png");
+    const SkinImage image = LoadSkinImage("resources/364.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(image->size(), QSize(30, 20));
+    EXPECT_EQ(image->pixel(3, 3), qRgba(128, 0, 0, 128));
+    EXPECT_EQ(LoadSkinImage("resources/364.png").get(), image.get());
+
+    EXPECT_EQ(LoadSkinImage("missing.png"), nullptr);
+    // A failed prefetch is not remembered: the file is read once it exists.
+    skins.Add("missing.png", {4, 4}, Qt::green);
+    EXPECT_TRUE(LoadSkinImage("missing.png"));
+
+    // Clearing while a decode runs leaves nothing behind.
+    ClearSkinImageCache();
+    PrefetchSkinImage("resources/364.png");
+    ClearSkinImageCache();
+    EXPECT_NE(LoadSkinImage("resources/364.png").get(), image.get());
+}
+
 TEST(SkinImages, AMissingImageLeavesTheSlotEmptyAndTheTextDrawn) {
     test::TempSkins skins;
     skins.Add("button2_nr.png", {69, 20}, Qt::blue);
