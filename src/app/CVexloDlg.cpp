@@ -19,6 +19,7 @@
 #include "skin/ButtonControls.h"
 #include "skin/ComboPopups.h"
 #include "skin/OpenDialogRegistry.h"
+#include "skin/SkinImages.h"
 #include "skin/SkinState.h"
 #include "skin/StaticControls.h"
 
@@ -26,7 +27,12 @@
 #include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace gm {
 
@@ -179,6 +185,32 @@ void CVexloDlg::showEvent(QShowEvent* event) {
 void CVexloDlg::hideEvent(QHideEvent* event) {
     CDlgBase::hideEvent(event);
     ScheduleStatusPoll(false);
+    // Once the hide has been handled: a show in the same pass keeps it all.
+    QTimer::singleShot(0, this, [this] { ReleaseWhileHidden(); });
+}
+
+void CVexloDlg::ReleaseWhileHidden() {
+    if (isVisible() || m_finished) {
+        return;
+    }
+    // Hidden in the tray the window may stay for days: the pictures only it
+    // draws are read again when it is shown.
+    ReleaseFrameImages();
+    TrimSkinImageCache();
+    // Qt keeps the backing store of a hidden window until its native window
+    // goes; showing creates both again. Not while a window of ours on top of
+    // it is open, which would go with it.
+    const auto children = findChildren<QWidget*>();
+    const bool childOpen = std::any_of(children.begin(), children.end(), [](const QWidget* w) {
+        return w->isWindow() && w->isVisible();
+    });
+    if (!childOpen && testAttribute(Qt::WA_WState_Created)) {
+        destroy();
+    }
+#ifdef __GLIBC__
+    // Freed blocks stay with the process until told otherwise.
+    ::malloc_trim(0);
+#endif
 }
 
 void CVexloDlg::changeEvent(QEvent* event) {

@@ -171,6 +171,8 @@ protected:
     void OnKeyEnter() override {}
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Gives back what only a shown window needs.
+    void ReleaseWhileHidden();
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

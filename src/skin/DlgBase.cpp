@@ -192,6 +192,7 @@ void CDlgBase::ClearControlList(int list) {
 }
 
 void CDlgBase::ApplyFrameBitmap(const QImage& bitmap) {
+    m_frameName.clear();
     SetFrame(bitmap.convertToFormat(QImage::Format_RGB32));
 }
 
@@ -226,6 +227,11 @@ void CDlgBase::SetFrame(const QImage& pixels) {
 }
 
 const QImage& CDlgBase::FrameCache() const {
+    if (m_frameCache.isNull() && m_frameSource.isNull() && !m_frameName.isEmpty()) {
+        if (SkinImage image = LoadSkinImage(m_frameName)) {
+            m_frameSource = *image;
+        }
+    }
     if (!m_frameCache.isNull() || m_frameSource.isNull()) {
         return m_frameCache;
     }
@@ -261,7 +267,15 @@ bool CDlgBase::LoadFrameFromFile(const QString& relativeName) {
     // Skin images are premultiplied, so the picture needs no flattened copy.
     m_frameSize = image->size();
     SetFrame(*image);
+    m_frameName = relativeName;
     return true;
+}
+
+void CDlgBase::ReleaseFrameImages() {
+    m_frameCache = QImage();
+    if (!m_frameName.isEmpty()) {
+        m_frameSource = QImage();
+    }
 }
 
 void CDlgBase::DrawFrameBackground(QPainter& p, const SkinRect& client) const {
@@ -580,6 +594,10 @@ void CDlgBase::paintEvent(QPaintEvent* event) {
 }
 
 void CDlgBase::showEvent(QShowEvent* event) {
+    if (m_frameSource.isNull() && !m_frameName.isEmpty()) {
+        // Released while hidden: decoding starts before the first paint asks.
+        PrefetchSkinImage(m_frameName);
+    }
     EnsureInitialised();
     QDialog::showEvent(event);
 }

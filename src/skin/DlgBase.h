@@ -75,6 +75,10 @@ public:
     void DrawFrameBackground(QPainter& p, const SkinRect& client) const;
 
     void ReleaseControlImages();
+    // Lets go of the frame picture and the frame cache, for a window that is
+    // hidden; a frame read from a file comes back from it when next drawn.
+    void ReleaseFrameImages();
+    bool HoldsFrameImages() const { return !m_frameSource.isNull() || !m_frameCache.isNull(); }
 
     CWndPopup* Popup(int slot) const;
     void SetPopup(int slot, CWndPopup* popup);
@@ -160,7 +164,8 @@ private:
     QSize m_frameSize{100, 100};
     // The opaque frame picture (shared with the skin image cache, not a
     // copy) and the scale the frame cache is drawn at.
-    QImage m_frameSource;
+    mutable QImage m_frameSource;
+    QString m_frameName; // empty for a frame handed in as a picture
     double m_frameScale = 1.0;
     mutable QImage m_frameCache;
     int m_frameInset = 0;

@@ -99,6 +99,14 @@ void ClearSkinImageCache() {
     Cache().clear();
 }
 
+void TrimSkinImageCache() {
+    std::erase_if(Cache(), [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+bool IsSkinImageCached(const QString& relativeName) {
+    return Cache().count(PathOf(relativeName)) != 0;
+}
+
 void DrawImageStretched(QPainter& p, const SkinImage& image, const QRect& source,
                         const QRect& target) {
     if (!image || image->isNull() || source.isEmpty() || target.isEmpty()) {

@@ -27,6 +27,11 @@ SkinImage LoadSkinImage(const QString& relativeName);
 void PrefetchSkinImage(const QString& relativeName);
 // Forgets every decoded image (the next load reads the file again).
 void ClearSkinImageCache();
+// Forgets the decoded images nothing holds any more, such as a frame a
+// hidden window let go of; the ones in use stay shared.
+void TrimSkinImageCache();
+// Whether the image is decoded and kept.
+bool IsSkinImageCached(const QString& relativeName);
 
 // Stretches the source rectangle of an image onto a client rectangle with
 // nearest-neighbour sampling. Nothing is drawn for a null image.

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "assign/ButtonFunctions.h"
+#include "pages/MainWindowLayout.h"
 #include "pages/NoticeDialogs.h"
 #include "pages/ProfilePopups.h"
 #include "settings/ProfileFile.h"
@@ -7,6 +8,7 @@
 #include "skin/ButtonControls.h"
 #include "skin/ComboPopups.h"
 #include "skin/OpenDialogRegistry.h"
+#include "skin/SkinImages.h"
 #include "skin/SliderControls.h"
 #include "skin/StaticControls.h"
 
@@ -228,6 +230,33 @@ TEST_F(MainWindowTest, HandOverShowsAnActiveWindowAndAsksTheMouseOtherwise) {
     EXPECT_EQ(StatusRequests(), 2);
     EXPECT_TRUE(window->WindowActive());
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, HiddenInTheTrayItLetsGoOfItsPicturesAndPaintsTheSameWhenShown) {
+    Start();
+    const QImage before = window->RenderToImage();
+    ASSERT_TRUE(window->HoldsFrameImages());
+    ASSERT_TRUE(IsSkinImageCached(MainWindowFrameName()));
+
+    window->HideWindow();
+    Settle();
+    EXPECT_FALSE(window->HoldsFrameImages());
+    EXPECT_FALSE(IsSkinImageCached(MainWindowFrameName()));
+    EXPECT_FALSE(
+        window->testAttribute(Qt::WA_WState_Created)); // no native window, no backing store
+
+    window->SendMessage(CVexloDlg::kCmdTrayOpen, 0, 0);
+    Settle();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->testAttribute(Qt::WA_WState_Created));
+    EXPECT_EQ(window->RenderToImage(), before);
+
+    // Hidden and shown again before the event loop runs: nothing is let go.
+    window->HideWindow();
+    window->SendMessage(CVexloDlg::kCmdTrayOpen, 0, 0);
+    Settle();
+    EXPECT_TRUE(IsSkinImageCached(MainWindowFrameName()));
+    EXPECT_EQ(window->RenderToImage(), before);
 }
 
 TEST_F(MainWindowTest, HidingMinimisesWhenThereIsNoTray) {

@@ -101,6 +101,28 @@ TEST(SkinImages, ATransparentFramePictureSitsOnBlack) {
     dlg.DrawFrameBackground(p, {0, 0, design.width(), design.height()});
     EXPECT_EQ(image.pixelColor(5, 5), QColor(128, 128, 128));
     EXPECT_EQ(image.pixelColor(1126, 739), QColor(128, 128, 128));
+
+    // Let go of while hidden, the frame comes back from its file.
+    dlg.ReleaseFrameImages();
+    TrimSkinImageCache();
+    EXPECT_FALSE(dlg.HoldsFrameImages());
+    EXPECT_FALSE(IsSkinImageCached("Frame_half.png"));
+    image.fill(Qt::red);
+    dlg.DrawFrameBackground(p, {0, 0, design.width(), design.height()});
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(128, 128, 128));
+}
+
+TEST(SkinImages, TrimmingForgetsOnlyTheImagesNothingHolds) {
+    test::TempSkins skins;
+    skins.Add("held.png", {4, 4}, Qt::red);
+    skins.Add("loose.png", {4, 4}, Qt::blue);
+    const SkinImage held = LoadSkinImage("held.png");
+    ASSERT_TRUE(LoadSkinImage("loose.png"));
+    TrimSkinImageCache();
+    EXPECT_TRUE(IsSkinImageCached("held.png"));
+    EXPECT_FALSE(IsSkinImageCached("loose.png"));
+    EXPECT_EQ(LoadSkinImage("held.png").get(), held.get());
+    EXPECT_TRUE(LoadSkinImage("loose.png")); // read again
 }
 
 TEST(SkinImages, AMissingFrameFileLeavesTheWindowInTheFrameColour) {
