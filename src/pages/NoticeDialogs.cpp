@@ -48,40 +48,6 @@ bool IsClick(std::intptr_t second) {
 
 // --- framed notice -----------------------------------------------------------
 
-CFramedNoticeDlg::CFramedNoticeDlg(QWidget* parent, QSize design, const QString& frameName)
-    : CDlgBase(parent), m_design(design) {
-    const QSize size = DesignSize(design.width(), design.height());
-    SetWindowSize(size.width(), size.height());
-    LoadFrameFromFile(frameName);
-    m_frame = LoadSkinImage(frameName);
-}
-
-bool CFramedNoticeDlg::OnInitDialog() {
-    CDlgBase::OnInitDialog();
-    RegisterAsOpenDialog();
-    return true;
-}
-
-// The frame colour and cache first, then the frame picture over the window.
-void CFramedNoticeDlg::DrawWindow(QPainter& p, const SkinRect& client) {
-    DrawFrameBackground(p, client);
-    if (m_frame) {
-        DrawImageStretched(p, m_frame, QRect(QPoint(0, 0), m_design),
-                           QRect(0, 0, geometry::Scaled(m_design.width(), UiScale),
-                                 geometry::Scaled(m_design.height(), UiScale)));
-    }
-    DrawControls(p, client);
-}
-
-void CFramedNoticeDlg::EndWithImagesReleased(bool confirmed) {
-    ReleaseControlImages();
-    if (confirmed) {
-        OnOK();
-    } else {
-        OnCancel();
-    }
-}
-
 // --- notice ------------------------------------------------------------------
 
 CAttentionDlg::CAttentionDlg(std::u16string title, std::u16string message, QWidget* parent)

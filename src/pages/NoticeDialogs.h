@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/DlgBase.h"
+#include "skin/FramedDlg.h"
 #include "skin/SkinImages.h"
 
 #include <string>
@@ -19,22 +20,8 @@ inline constexpr std::uint32_t Message = 2013;
 inline constexpr std::uint32_t ResetText = 3001;
 } // namespace dlgid
 
-// A small dialog drawn inside a frame picture of its design size; it counts
-// as an open dialog while shown.
-class CFramedNoticeDlg : public CDlgBase {
-public:
-    CFramedNoticeDlg(QWidget* parent, QSize design, const QString& frameName);
-    bool OnInitDialog() override;
-    void DrawWindow(QPainter& p, const SkinRect& client) override;
-
-protected:
-    // Drops the pictures first, so nothing is drawn from them while closing.
-    void EndWithImagesReleased(bool confirmed);
-
-private:
-    QSize m_design;
-    SkinImage m_frame;
-};
+// The small dialogs of the pages share the toolkit's framed dialog.
+using CFramedNoticeDlg = CFramedDlg;
 
 // A notice: title, message and one confirm button.
 class CAttentionDlg : public CFramedNoticeDlg {

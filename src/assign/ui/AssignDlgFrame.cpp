@@ -25,37 +25,8 @@ const std::u16string& AssignText(int index) {
     return TextTable.at(static_cast<std::size_t>(index));
 }
 
-CAssignDlgFrame::CAssignDlgFrame(QWidget* parent) : CDlgBase(parent) {
-    SetWindowSize(geometry::Scaled(kDesignWidth, UiScale),
-                  geometry::Scaled(kDesignHeight, UiScale));
-    LoadFrameFromFile(kFrameName);
-    m_frame = LoadSkinImage(kFrameName);
-}
-
-bool CAssignDlgFrame::OnInitDialog() {
-    CDlgBase::OnInitDialog();
-    RegisterAsOpenDialog();
-    return true;
-}
-
-void CAssignDlgFrame::DrawWindow(QPainter& p, const SkinRect& client) {
-    DrawFrameBackground(p, client);
-    if (m_frame) {
-        DrawImageStretched(p, m_frame, QRect(0, 0, kDesignWidth, kDesignHeight),
-                           QRect(0, 0, geometry::Scaled(kDesignWidth, UiScale),
-                                 geometry::Scaled(kDesignHeight, UiScale)));
-    }
-    DrawControls(p, client);
-}
-
-void CAssignDlgFrame::End(bool confirmed) {
-    ReleaseControlImages();
-    if (confirmed) {
-        OnOK();
-    } else {
-        OnCancel();
-    }
-}
+CAssignDlgFrame::CAssignDlgFrame(QWidget* parent)
+    : CFramedDlg(parent, QSize(kDesignWidth, kDesignHeight), kFrameName) {}
 
 void CAssignDlgFrame::AddTitle(std::uint32_t id, int textIndex) {
     auto title = std::make_unique<CStaticText>(this, id, AssignDesignRect({20, 3, 230, 27}),

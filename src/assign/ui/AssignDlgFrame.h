@@ -1,7 +1,7 @@
 #pragma once
 
 #include "assign/ButtonFunctions.h"
-#include "skin/DlgBase.h"
+#include "skin/FramedDlg.h"
 #include "skin/SkinImages.h"
 
 #include <functional>
@@ -32,22 +32,17 @@ using ShowAssignNotice =
 // The common frame of the button-function dialogs: the design size times the
 // scale, drawn over the common frame picture, listed as an open dialog while
 // it lives.
-class CAssignDlgFrame : public CDlgBase {
+class CAssignDlgFrame : public CFramedDlg {
 public:
     explicit CAssignDlgFrame(QWidget* parent);
-    bool OnInitDialog() override;
-    void DrawWindow(QPainter& p, const SkinRect& client) override;
 
 protected:
     // Drops the pictures first, so nothing is drawn from them while closing.
-    void End(bool confirmed);
+    void End(bool confirmed) { EndWithImagesReleased(confirmed); }
 
     void AddTitle(std::uint32_t id, int textIndex);
     void AddTextButton(std::uint32_t id, const SkinRect& design, int textIndex);
     void AddCloseButton();
-
-private:
-    SkinImage m_frame;
 };
 
 // The design rectangle times the interface scale.

@@ -73,28 +73,8 @@ private:
 // --- common frame ------------------------------------------------------------
 
 CMacroEditorFrame::CMacroEditorFrame(int titleText, bool wideTitle, QWidget* parent)
-    : CDlgBase(parent), m_titleText(titleText), m_wideTitle(wideTitle) {
-    SetWindowSize(geometry::Scaled(kDesignWidth, UiScale),
-                  geometry::Scaled(kDesignHeight, UiScale));
-    LoadFrameFromFile(kFrameName);
-    m_frame = LoadSkinImage(kFrameName);
-}
-
-bool CMacroEditorFrame::OnInitDialog() {
-    CDlgBase::OnInitDialog();
-    RegisterAsOpenDialog();
-    return true;
-}
-
-void CMacroEditorFrame::DrawWindow(QPainter& p, const SkinRect& client) {
-    DrawFrameBackground(p, client);
-    if (m_frame) {
-        DrawImageStretched(p, m_frame, QRect(0, 0, kDesignWidth, kDesignHeight),
-                           QRect(0, 0, geometry::Scaled(kDesignWidth, UiScale),
-                                 geometry::Scaled(kDesignHeight, UiScale)));
-    }
-    DrawControls(p, client);
-}
+    : CFramedDlg(parent, QSize(kDesignWidth, kDesignHeight), kFrameName), m_titleText(titleText),
+      m_wideTitle(wideTitle) {}
 
 void CMacroEditorFrame::InitUI(const SkinRect&) {
     if (UiCreated()) {
@@ -174,15 +154,6 @@ std::intptr_t CMacroEditorFrame::OnMessage(std::uint32_t message, std::intptr_t 
 
 void CMacroEditorFrame::Dismiss() {
     End(false);
-}
-
-void CMacroEditorFrame::End(bool confirmed) {
-    ReleaseControlImages();
-    if (confirmed) {
-        OnOK();
-    } else {
-        OnCancel();
-    }
 }
 
 void CMacroEditorFrame::OnKeyEscape() {

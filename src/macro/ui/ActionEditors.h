@@ -3,7 +3,7 @@
 #include "macro/MacroKey.h"
 #include "macro/hook/KeyboardHook.h"
 #include "macro/ui/MacroDialogSeams.h"
-#include "skin/DlgBase.h"
+#include "skin/FramedDlg.h"
 #include "skin/SkinImages.h"
 
 #include <string>
@@ -44,12 +44,10 @@ inline constexpr int kLargestEditedMove = 127;
 // cancels, OK and Cancel, and for all but the key editor one edit box whose
 // text is limited to what fits in it. Cancel and the close button never change
 // anything. Escape does nothing; Enter confirms where the editor says so.
-class CMacroEditorFrame : public CDlgBase {
+class CMacroEditorFrame : public CFramedDlg {
 public:
     CMacroEditorFrame(int titleText, bool wideTitle, QWidget* parent);
 
-    bool OnInitDialog() override;
-    void DrawWindow(QPainter& p, const SkinRect& client) override;
     void InitUI(const SkinRect& client) override;
     std::intptr_t OnMessage(std::uint32_t message, std::intptr_t first,
                             std::intptr_t second) override;
@@ -73,7 +71,7 @@ protected:
     virtual bool DigitsOnly() const { return false; }
 
     // Drops the pictures first, so nothing is drawn from them while closing.
-    void End(bool confirmed);
+    void End(bool confirmed) { EndWithImagesReleased(confirmed); }
     std::u16string EditText() const;
 
     void OnKeyEscape() override;
@@ -87,7 +85,6 @@ private:
 
     int m_titleText;
     bool m_wideTitle;
-    SkinImage m_frame;
     QLineEdit* m_edit = nullptr;
 };
 
