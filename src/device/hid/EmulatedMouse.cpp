@@ -155,6 +155,14 @@ struct EmulatedMouse::Core {
     int readFailures = 0;
     int readErrno = EIO;
     bool permissionDenied = false;
+    bool refuseReset = false;
+    bool refuseSettings = false;
+
+    bool refuses(std::uint8_t command) const {
+        if (command == kFactoryReset)
+            return refuseReset;
+        return refuseSettings && command != kStatusRequest;
+    }
 
     std::vector<std::weak_ptr<InputQueue>> queues;
     std::vector<std::weak_ptr<ChangeChannel>> channels;
@@ -387,7 +395,10 @@ public:
         if (n.role != NodeRole::Feature)
             return true; // another device took it
         bool delivered = report[0] == kCommandReportId;
-        if (m_core->writeFailures > 0) {
+        if (delivered && m_core->refuses(report[2])) {
+            delivered = false;
+            m_lastError = Fault(EPIPE, "write"); // the control transfer stalls
+        } else if (m_core->writeFailures > 0) {
             --m_core->writeFailures;
             delivered = false;
             m_lastError = Fault(m_core->writeErrno, "write");
@@ -578,6 +589,8 @@ EmulatedMouse::EmulatedMouse(const EmulatedMouseOptions& options)
     c.state.chargeState = options.chargeState;
     c.state.presenceFlag = options.presenceFlag;
     c.permissionDenied = options.permissionDenied;
+    c.refuseReset = options.refuseReset;
+    c.refuseSettings = options.refuseSettings;
 
     // Lay the mouse's interfaces out at their positions (a position asked for
     // twice goes to the end), then fill every free position with an

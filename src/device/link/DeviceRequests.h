@@ -82,6 +82,13 @@ struct ConnectionState {
     bool commandHandleOpen() const {
         return primary.featureHandleOpen || secondary.featureHandleOpen;
     }
+    // The node commands go to (the primary product's first), empty when none is open.
+    std::string commandPath() const {
+        if (primary.featureHandleOpen) {
+            return primary.featurePath;
+        }
+        return secondary.featureHandleOpen ? secondary.featurePath : std::string();
+    }
 };
 
 // Why an enumeration ran.

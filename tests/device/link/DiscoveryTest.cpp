@@ -30,8 +30,8 @@ TEST_F(LinkTest, BothProductsAreFoundAndThePrimaryTakesTheCommands) {
     }
     EXPECT_EQ(host.pollTimerStarts, 1);
     EXPECT_EQ(host.applyTimerStarts, 1);
-    EXPECT_TRUE(link->marks().buttons && link->marks().sensorGroup && link->marks().power);
-    EXPECT_FALSE(link->marks().motionWakeup);
+    // A mouse not talked to before gets every group, quietly.
+    EXPECT_EQ(link->marks(), ChangeMarks::All());
     EXPECT_TRUE(link->quietNextApply());
 
     queryStatus();

@@ -1,6 +1,7 @@
 #include "LinkFixture.h"
 #include "device/link/GroupImages.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace gm::device::testing {
@@ -191,7 +192,7 @@ TEST_F(SettingCommandsTest, SecondPassWithTheSameProfileSendsNothingAndShowsNoNo
     applySettings();
     EXPECT_EQ(sent().size(), 1u);
     EXPECT_EQ(host.count("progress"), 1);
-    EXPECT_EQ(host.deferredSaves, 2);
+    EXPECT_EQ(host.saves, 2);
 }
 
 TEST_F(SettingCommandsTest, QuietPassSendsWithoutNotice) {
@@ -265,10 +266,14 @@ TEST_F(SettingCommandsTest, WithoutHandleShadowsWaitForTheMouse) {
     link->WaitUntilIdle();
     mouse->clearReportLog();
     applySettings(); // the enumeration marked the groups
+    // Plugged in again, the mouse may hold anything: the whole profile goes,
+    // the rate changed meanwhile among it.
     const auto reports = sent();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0][2], 0x07);
-    EXPECT_EQ(reports[0][7], 4);
+    ASSERT_EQ(reports.size(), 5u + 6u + 2u);
+    const auto rate = std::find_if(reports.begin(), reports.end(),
+                                   [](const hid::FeatureReport& r) { return r[2] == 0x07; });
+    ASSERT_NE(rate, reports.end());
+    EXPECT_EQ((*rate)[7], 4);
     EXPECT_EQ(host.count("progress"), 0); // an enumeration's pass is quiet
 }
 
