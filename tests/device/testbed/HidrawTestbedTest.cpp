@@ -174,6 +174,12 @@ TEST_F(HidrawTestbedTest, EveryLayoutIsFoundByItsReportIds) {
          "/dev/hidraw1",
          "",
          {{"/dev/hidraw2", "primary: other interface"}}},
+        {"a command interface alone: no reader, least of all on the keyboard at index 0",
+         {Keyboard(0), {1, "1-2", 1, 0x248A, kPrimary, "numbered_pointer.bin", NodeRole::Feature}},
+         Product::Primary,
+         "",
+         "/dev/hidraw1",
+         {{"/dev/hidraw1", "primary feature"}}},
         {"an input interface alone",
          {Keyboard(0), {1, "1-2", 0, 0x248A, kPrimary, "vendor_input.bin", NodeRole::Input}},
          Product::Primary,
@@ -201,12 +207,15 @@ TEST_F(HidrawTestbedTest, EveryLayoutIsFoundByItsReportIds) {
         EXPECT_EQ(p.featurePath, layout.feature);
         EXPECT_EQ(p.inputPath, layout.input);
         EXPECT_TRUE(p.featureHandleOpen);
-        EXPECT_TRUE(p.readerRunning);
+        EXPECT_EQ(p.readerRunning, *layout.input != '\0');
 
         // The status answer comes back through the node's ioctls...
         link->QueryStatus();
         link->WaitUntilIdle();
         EXPECT_TRUE(link->lastStatus().answered) << link->lastStatus().failure;
+        if (!p.readerRunning) {
+            continue;
+        }
         // ...and the mouse's DPI button through the reader's node.
         bed->mouse().pressDpiButton(layout.product == Product::Primary
                                         ? hid::EmulatedProduct::Primary
