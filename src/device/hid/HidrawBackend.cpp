@@ -96,6 +96,8 @@ std::optional<HidrawNode> DescribeNode(udev_device* device) {
     udev_device* physical =
         udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
     if (!physical)
+        physical = udev_device_get_parent(hid); // another transport: the HID device's parent
+    if (!physical)
         physical = hid;
     if (const char* path = udev_device_get_syspath(physical))
         node.physicalDevice = path;
