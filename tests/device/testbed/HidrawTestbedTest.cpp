@@ -3,14 +3,19 @@
 // status query do with each way a request can fail.
 
 #include "KernelTestbed.h"
-#include "cli/CliRun.h"
+#include "base/AtomicFile.h"
 #include "device/hid/HidrawBackend.h"
 #include "device/link/TracingBackend.h"
 #include "link/LinkFixture.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace gm::testbed {
 namespace {
@@ -99,7 +104,7 @@ protected:
     // Waits until the device thread saw what udev announced and did it; the
     // readers' events collect in `events`.
     template <typename Predicate> bool eventually(Predicate predicate) {
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < 5000; ++i) {
             auto more = link->ProcessNotifications();
             events.insert(events.end(), more.begin(), more.end());
             if (predicate()) {
@@ -365,11 +370,45 @@ TEST_F(HidrawTestbedTest, AShortOrFailedStatusAnswerIsNotDecoded) {
     }
 }
 
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs gaming-mouse-ctl straight, without a shell: a ThreadSanitizer build
+// preloads its runtime, which a shell not built with it cannot carry.
+ToolResult RunTool(std::vector<std::string> args, const std::filesystem::path& scratch) {
+    const std::string out = (scratch / "tool.out").string();
+    const std::string err = (scratch / "tool.err").string();
+    args.insert(args.begin(), GM_CTL_PATH);
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ToolResult result;
+    pid_t child = 0;
+    if (posix_spawn(&child, GM_CTL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = ReadFileBytes(out).value_or("");
+    result.err = ReadFileBytes(err).value_or("");
+    return result;
+}
+
 // The command-line tool in the same kernel: what the user is told.
 TEST_F(HidrawTestbedTest, TheToolListsRolesAndDescriptorsAndSaysWhatTheMouseRefused) {
     start({Keyboard(0), {1, "1-2", 0, 0x248A, kPrimary, "vendor_interface.bin", NodeRole::Both}});
     link.reset(); // the tool opens the nodes on its own
-    const auto list = test::RunCli({"list", "--descriptors"}, m_folder);
+    const auto list = RunTool({"list", "--descriptors"}, m_folder);
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_THAT(list.out, HasSubstr("1  /dev/hidraw1  248A:5B2E  input 33  feature 33  primary "
                                     "input, feature"));
@@ -377,7 +416,7 @@ TEST_F(HidrawTestbedTest, TheToolListsRolesAndDescriptorsAndSaysWhatTheMouseRefu
     EXPECT_THAT(list.out, HasSubstr("reports: input 5 (33 bytes), feature 12 (33 bytes)"));
 
     bed->failNextWrite(1, {EPIPE});
-    const auto apply = test::RunCli({"--data-dir", m_folder.string(), "apply"}, m_folder);
+    const auto apply = RunTool({"--data-dir", m_folder.string(), "apply"}, m_folder);
     EXPECT_NE(apply.exitCode, 0);
     EXPECT_THAT(apply.err, HasSubstr("refused by the device, broken pipe"));
     EXPECT_THAT(apply.out, HasSubstr("reports sent"));

@@ -44,6 +44,17 @@ void RestartWithThePreload(char** argv) {
 
 } // namespace
 
+// umockdev and GLib are not built with ThreadSanitizer: the hand-overs
+// between their worker thread and ours go through locks it cannot see.
+// Races inside them are theirs; ours are still reported.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libumockdev.so\n"
+           "race:libumockdev-preload.so\n"
+           "race:libglib-2.0.so\n"
+           "race:libgobject-2.0.so\n"
+           "race:libgio-2.0.so\n";
+}
+
 int main(int argc, char** argv) {
     RestartWithThePreload(argv);
     ::testing::InitGoogleTest(&argc, argv);
