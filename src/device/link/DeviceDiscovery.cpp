@@ -183,8 +183,10 @@ void DeviceDiscovery::openFeatureHandle(Product product) {
             continue;
         }
         s.featureHandle.reset();
-        // Another device at the index is none of ours, openable or not.
-        if (info.vendorId != kMouseVendorId || info.productId != ProductIdOf(product)) {
+        // Another device at the index is none of ours, openable or not, and
+        // a node without the command report takes no commands.
+        if (info.vendorId != kMouseVendorId || info.productId != ProductIdOf(product) ||
+            !IsFeatureCandidate(info)) {
             return;
         }
         if (info.permissionDenied) {
