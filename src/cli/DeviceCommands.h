@@ -13,8 +13,10 @@ inline constexpr std::string_view kDeviceWords =
     "list status apply monitor reset dpi-button rate-button";
 
 inline constexpr std::string_view kDeviceUsage =
-    "  gaming-mouse-ctl list                       HID interfaces and what the mouse search made "
+    "  gaming-mouse-ctl list [--descriptors]       HID interfaces and what the mouse search made "
     "of them\n"
+    "                                              (with the reports and report descriptor of "
+    "each)\n"
     "  gaming-mouse-ctl status [--json]            sensor, battery, charge state and presence "
     "flag\n"
     "  gaming-mouse-ctl apply [--profile N]        send every setting and macro of profile N "
@@ -26,7 +28,8 @@ inline constexpr std::string_view kDeviceUsage =
     "  gaming-mouse-ctl rate-button --simulate     press the emulated mouse's report-rate button\n"
     "  Device commands take --simulate[=OPTIONS] (the emulated mouse; OPTIONS: products=primary|\n"
     "  secondary|both, sensor=CODE, battery=N, charge=0|1|2, presence=0|1) and --trace (every\n"
-    "  report on stderr: '>' sent, '<' read, 'i' input, then the bytes in hexadecimal).\n";
+    "  report on stderr: '>' sent, '<' read, 'i' input, then the bytes in hexadecimal that\n"
+    "  moved; '!' and the reason after a report that failed or moved short).\n";
 
 int RunDeviceCommand(CliContext& context);
 

@@ -120,6 +120,7 @@ struct PassResult {
     std::vector<hid::FeatureReport> reports; // delivered, in order
     std::string failure;                     // the reason of the first refused report
     bool deviceGone = false;                 // the mouse went away during the pass
+    bool timedOut = false;                   // a report timed out, which ended the pass
 };
 
 struct ResetResult {
