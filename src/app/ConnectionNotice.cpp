@@ -34,6 +34,10 @@ std::optional<std::u16string> ConnectionNoticeText(const device::ConnectionState
         return Utf16("The mouse is connected but may not be opened: install the udev rule "
                      "(README, \"Device access\"), then plug the mouse in again.");
     }
+    if (connection.udevPending && !connection.deviceConnected) {
+        return Utf16("The mouse was plugged in a moment ago and is still being set up; it is "
+                     "opened as soon as it is ready.");
+    }
     if (!connection.failure.empty() && connection.failure != "no mouse found") {
         return Utf16("The mouse cannot be opened: ") + Utf16(connection.failure) + u'.';
     }

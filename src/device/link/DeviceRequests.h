@@ -70,6 +70,8 @@ struct ConnectionState {
     bool deviceConnected = false;
     // A node of the mouse exists but this user may not open it.
     bool permissionDenied = false;
+    // A node of the mouse was refused before udev had finished with it.
+    bool udevPending = false;
     // Why no command can be sent, in one line for people; empty when one can.
     std::string failure;
     ProductConnection primary;

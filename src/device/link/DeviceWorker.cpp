@@ -222,6 +222,7 @@ ConnectionState DeviceWorker::connectionState() const {
     ConnectionState state;
     state.deviceConnected = m_discovery.deviceConnected();
     state.permissionDenied = m_discovery.permissionDenied();
+    state.udevPending = m_discovery.pending();
     state.failure = DescribeConnectionFailure(m_discovery);
     state.probe = m_discovery.lastProbe();
     for (Product product : {Product::Primary, Product::Secondary}) {
