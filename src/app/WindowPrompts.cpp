@@ -22,7 +22,8 @@ bool CWindowPrompts::ConfirmFactoryReset(QWidget*) {
 }
 
 void CWindowPrompts::Progress(QWidget* parent, const std::u16string& text) {
-    CProgressBarDlg progress(u"", text, parent);
+    // The bar's one line of text is its title.
+    CProgressBarDlg progress(text, text, parent);
     progress.RunModal();
 }
 

@@ -63,4 +63,38 @@ MacroAction MakeMoveAction(std::uint8_t code, std::int8_t amount) {
     return {code, 0, 0, static_cast<std::uint8_t>(amount)};
 }
 
+std::optional<std::size_t> MatchingKeyAction(const MacroKey& macro, std::size_t i) {
+    const std::size_t used = macro.UsedActionCount();
+    if (i >= used) {
+        return std::nullopt;
+    }
+    const MacroAction& action = macro.actions[i];
+    const auto isKeyOrButton = [](const MacroAction& a) {
+        return !IsPauseForDisplay(a) && !(a[0] >= 0xE5 && a[0] <= 0xE7);
+    };
+    if (!isKeyOrButton(action)) {
+        return std::nullopt;
+    }
+    const bool release = (action[1] & kReleaseFlag) != 0;
+    const auto partner = [&](std::size_t j) {
+        const MacroAction& other = macro.actions[j];
+        return isKeyOrButton(other) && other[0] == action[0] &&
+               ((other[1] & kReleaseFlag) != 0) != release;
+    };
+    if (release) {
+        for (std::size_t j = i; j-- > 0;) {
+            if (partner(j)) {
+                return j;
+            }
+        }
+    } else {
+        for (std::size_t j = i + 1; j < used; ++j) {
+            if (partner(j)) {
+                return j;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace gm

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace gm {
@@ -61,5 +62,11 @@ MacroAction MakePauseAction(std::uint32_t milliseconds);
 MacroAction MakeKeyAction(std::uint8_t code, bool release);
 // A move or wheel action (0xE5, 0xE6, 0xE7) with its signed amount in byte 3.
 MacroAction MakeMoveAction(std::uint8_t code, std::int8_t amount);
+
+// The other half of the key or mouse-button action at i: for a press, the
+// next release of the same code after it; for a release, the last press of
+// the same code before it. None for pauses, moves, the wheel and an action
+// without a partner, so that changing a key never leaves one held down.
+std::optional<std::size_t> MatchingKeyAction(const MacroKey& macro, std::size_t i);
 
 } // namespace gm

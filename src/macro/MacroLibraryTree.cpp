@@ -157,7 +157,7 @@ CreateItemResult MacroLibraryTree::create(std::u16string_view name, MacroSelecti
         return CreateItemResult::InvalidName;
     MacroItemLocation first;
     if (!destinationOf(selection, folder, first))
-        return CreateItemResult::NoRoom;
+        return CreateItemResult::TooDeep;
     for (std::int32_t i = 0; i < kMacroLevelSlots; ++i)
         if (const MacroItem* item = ItemAt(first.withIndexOnLevel(i));
             item->used() && item->name == name)

@@ -28,7 +28,8 @@ enum class CreateItemResult {
     Created,
     NameExists,  // notice 241
     InvalidName, // empty or holding a line break: notice 242
-    NoRoom,      // no destination level or the level is full; nothing to tell the user
+    NoRoom,      // the level is full (or, for a rename, nothing is selected)
+    TooDeep,     // the selected folder may not hold an item of that kind
 };
 
 // A name can be stored when it is not empty and holds no line break (it would

@@ -257,7 +257,7 @@ std::filesystem::path ChooseProfileFileWithDialog(QWidget* parent,
                                                   const ProfileFileRequest& request) {
     const bool open = request.mode == ProfileFileRequest::Mode::Open;
     QFileDialog dialog(parent, QString::fromStdU16String(request.title), QDir::currentPath(),
-                       QStringLiteral("psf file (*.psf)"));
+                       QStringLiteral("Profile files (*.psf)"));
     dialog.setDefaultSuffix(QStringLiteral("psf"));
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -63,6 +63,11 @@ int CDlgBase::RunModal() {
     EnsureInitialised();
     const int result = exec();
     m_runningModal = false;
+    // The window below lost the pointer when this one opened; a click where
+    // it still is must reach the control there, not start a window drag.
+    if (auto* owner = dynamic_cast<CDlgBase*>(parentWidget())) {
+        owner->RecomputeControlUnderPointer();
+    }
     return result == QDialog::Accepted ? kResultOk : kResultCancel;
 }
 
@@ -600,6 +605,7 @@ void CDlgBase::showEvent(QShowEvent* event) {
     }
     EnsureInitialised();
     QDialog::showEvent(event);
+    RecomputeControlUnderPointer();
 }
 
 void CDlgBase::mouseMoveEvent(QMouseEvent* event) {
@@ -637,6 +643,30 @@ void CDlgBase::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CDlgBase::leaveEvent(QEvent*) {
     HandleMouseLeave();
+}
+
+void CDlgBase::enterEvent(QEnterEvent* event) {
+    QDialog::enterEvent(event);
+    if (!m_buttonHeld) {
+        HandleMouseMove(0, event->position().toPoint());
+    }
+}
+
+void CDlgBase::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        RecomputeControlUnderPointer();
+    }
+}
+
+void CDlgBase::RecomputeControlUnderPointer() {
+    if (!isVisible() || isMinimized() || m_buttonHeld || m_windowDrag) {
+        return;
+    }
+    const QPoint p = mapFromGlobal(QCursor::pos());
+    if (rect().contains(p)) {
+        HandleMouseMove(0, p);
+    }
 }
 
 void CDlgBase::keyPressEvent(QKeyEvent* event) {

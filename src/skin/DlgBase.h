@@ -128,6 +128,11 @@ public:
     QSize WindowSize() const { return m_windowSize; }
     bool UiCreated() const { return m_uiCreated; }
 
+    // Finds the control under the pointer again, as a move there would:
+    // after a modal dialog on top closed, the window was activated or shown
+    // again, nothing else tells it where the pointer is.
+    void RecomputeControlUnderPointer();
+
 protected:
     // Design size times UiScale; derived constructors set it.
     void SetWindowSize(int width, int height) { m_windowSize = QSize(width, height); }
@@ -148,6 +153,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -50,14 +50,32 @@ Qt::Alignment ToQt(TextAlign align) {
 
 } // namespace
 
+QFont FittingFont(const QFont& font, const QString& text, int width) {
+    const int size = font.pixelSize();
+    if (size <= 0 || QFontMetrics(font).horizontalAdvance(text) <= width) {
+        return font;
+    }
+    const bool value = !text.isEmpty() && text.front().isDigit();
+    const int smallest = value ? 1 : std::max(1, size * 6 / 10);
+    QFont smaller = font;
+    for (int s = size - 1; s >= smallest; --s) {
+        smaller.setPixelSize(s);
+        if (QFontMetrics(smaller).horizontalAdvance(text) <= width) {
+            break;
+        }
+    }
+    return smaller;
+}
+
 void DrawSingleLineText(QPainter& p, const QFont& font, const QString& text, const QRect& box,
                         ColorRef colour, TextAlign align) {
     if (text.isEmpty() || box.width() <= 0) {
         return;
     }
-    p.setFont(font);
+    const QFont fitting = FittingFont(font, text, box.width());
+    p.setFont(fitting);
     p.setPen(FromColorRef(colour));
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width());
+    const QString shown = QFontMetrics(fitting).elidedText(text, Qt::ElideRight, box.width());
     p.drawText(box, int(ToQt(align) | Qt::AlignVCenter | Qt::TextSingleLine), shown);
 }
 

@@ -21,7 +21,13 @@ QFont ApplicationUiFont();
 
 enum class TextAlign { Left = 0, Centre = 1, Right = 2 };
 
-// Single line, vertically centred, cut with an ellipsis when too long.
+// The font a single line is drawn in within `width` pixels: the same face,
+// smaller until the text fits. A value (text that starts with a digit) may
+// shrink as far as it must, as a cut number would be a wrong one; other text
+// no further than 60 % of its size, and is cut with an ellipsis after that.
+QFont FittingFont(const QFont& font, const QString& text, int width);
+
+// Single line, vertically centred, made to fit by FittingFont.
 void DrawSingleLineText(QPainter& p, const QFont& font, const QString& text, const QRect& box,
                         ColorRef colour, TextAlign align);
 // Word-wrapped text centred on the box; lines that do not fit spill over

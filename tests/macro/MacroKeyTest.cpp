@@ -79,6 +79,24 @@ TEST(MacroKeyActions, CopyMacroFromTakesUsedActionsOnly) {
     EXPECT_EQ(target.actions[300], MakeKeyAction(0x43, false));
 }
 
+TEST(MacroKeyActions, APressAndItsReleaseFindEachOther) {
+    // B down, pause, A down, B up, A up, B down (no release), wheel, A up.
+    MacroKey macro;
+    const MacroAction actions[] = {MakeKeyAction(0x42, false), MakePauseAction(50),
+                                   MakeKeyAction(0x41, false), MakeKeyAction(0x42, true),
+                                   MakeKeyAction(0x41, true),  MakeKeyAction(0x42, false),
+                                   MakeMoveAction(0xE7, 1),    MakeKeyAction(0xE0, true)};
+    for (const MacroAction& action : actions) {
+        ASSERT_TRUE(macro.InsertAction(macro.actionCount, action));
+    }
+    const std::optional<std::size_t> expected[] = {
+        3, std::nullopt, 4, 0, 2, std::nullopt, std::nullopt, std::nullopt};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(MatchingKeyAction(macro, i), expected[i]) << i;
+    }
+    EXPECT_EQ(MatchingKeyAction(macro, 99), std::nullopt);
+}
+
 TEST(MacroEvents, WorkedExamples) {
     const MacroKey pressA = MacroOf({MakeKeyAction(0x41, false), MakePauseAction(50),
                                      MakeKeyAction(0x41, true), MakePauseAction(5000)});

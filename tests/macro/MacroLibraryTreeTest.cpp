@@ -54,7 +54,7 @@ TEST(MacroLibraryTree, CreationFollowsTheSelection) {
 
     // A stage-1 folder selected: no folder can be made, a macro goes inside it.
     s = L::at(0, 1);
-    EXPECT_EQ(tree.CreateFolderItem(u"deep", s), CreateItemResult::NoRoom);
+    EXPECT_EQ(tree.CreateFolderItem(u"deep", s), CreateItemResult::TooDeep);
     EXPECT_EQ(s, L::at(0, 1));
     EXPECT_EQ(tree.CreateMacroItem(u"a22", s), CreateItemResult::Created);
     EXPECT_EQ(s, L::at(0, 1, 1));
@@ -62,7 +62,7 @@ TEST(MacroLibraryTree, CreationFollowsTheSelection) {
     // A folder placed at stage 2 by a file has no destination at all.
     tree.PlaceFolderItem(u"odd", L::at(0, 1, 2), 0);
     s = L::at(0, 1, 2);
-    EXPECT_EQ(tree.CreateMacroItem(u"x", s), CreateItemResult::NoRoom);
+    EXPECT_EQ(tree.CreateMacroItem(u"x", s), CreateItemResult::TooDeep);
     EXPECT_FALSE(tree.NameExistsAtDestination(u"a21", s));
 }
 

@@ -262,7 +262,7 @@ TEST_F(ProfileOperations, TheRealDialogsCarryTheUsersAnswers) {
         static_cast<QDialog*>(dialog)->accept();
     });
     RunProfileOperation(Op::Export, 3, *m_store, nullptr, seam);
-    EXPECT_EQ(filters, QStringList{QStringLiteral("psf file (*.psf)")});
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Profile files (*.psf)")});
     EXPECT_EQ(suffix, QStringLiteral("psf"));
     // The default extension completes a bare name.
     EXPECT_EQ(test::FileBytes(Outside("chosen.psf")), test::FileBytes(ProfileFile(3)));

@@ -3,10 +3,12 @@
 #include "skin/ButtonControls.h"
 #include "skin/ListControls.h"
 #include "skin/ScrollBar.h"
+#include "skin/SkinFont.h"
 #include "skin/SkinGeometry.h"
 #include "skin/SliderControls.h"
 #include "skin/StaticControls.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <functional>
 
@@ -513,6 +515,25 @@ TEST_F(Controls, ListsLeaveUnusedRowsEmpty) {
     EXPECT_EQ(image.pixelColor(90, 70), QColor(0x4B, 0x4B, 0x4B)); // empty rows below
     list.OnLButtonDown(1, {50, 70});
     EXPECT_EQ(list.SelectedRow(), 1); // nothing to select there
+}
+
+// A DPI of five digits or a debounce time must never show as "12…": a value
+// shrinks until it fits, a label only so far before it is cut.
+TEST(SkinFont, AValueShrinksUntilItFitsAndALabelOnlySoFar) {
+    for (const int height : {16, 24, 32}) { // the same font at scales 1, 1.5 and 2
+        SCOPED_TRACE(height);
+        const QFont font = MakeSkinFont(u"Tahoma", height);
+        for (const QString& value : {QStringLiteral("26000"), QStringLiteral("30ms")}) {
+            const int width = QFontMetrics(font).horizontalAdvance(value) * 2 / 3;
+            const QFont fitted = FittingFont(font, value, width);
+            EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(value), width);
+            EXPECT_LT(fitted.pixelSize(), font.pixelSize());
+            EXPECT_EQ(fitted.family(), font.family());
+        }
+        EXPECT_EQ(FittingFont(font, QStringLiteral("800"), 1000), font) << "fits as it is";
+        EXPECT_EQ(FittingFont(font, QStringLiteral("A label far too long"), 5).pixelSize(),
+                  std::max(1, font.pixelSize() * 6 / 10));
+    }
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "skin/SliderControls.h"
 #include "skin/WndPopup.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 
 namespace gm {
@@ -272,6 +274,39 @@ TEST_F(DlgRouting, LeaveClearsTheHotControlAndTellsIt) {
     ASSERT_EQ(c->moves.size(), 1u);
     EXPECT_EQ(c->moves[0], QPoint(-1, -1));
     EXPECT_FALSE(dlg.IsTracking());
+}
+
+TEST_F(DlgRouting, AClickWhereThePointerStayedReachesTheControlOnceAModalDialogHasClosed) {
+    ProbeControl* c = Add(100, {10, 10, 60, 40});
+    dlg.move(100, 100);
+    dlg.show();
+    test::Move(&dlg, {20, 20});
+    QCursor::setPos(dlg.mapToGlobal(QPoint(20, 20)));
+
+    // The dialog on top takes the pointer; the window hears it leave.
+    RecordingDlg modal(QSize(100, 80));
+    modal.setParent(&dlg, Qt::Dialog);
+    QTimer::singleShot(0, &modal, [&] {
+        test::Leave(&dlg);
+        EXPECT_EQ(dlg.HotControl(), nullptr);
+        modal.accept();
+    });
+    modal.RunModal();
+
+    // Pressed and released without a move in between.
+    EXPECT_EQ(dlg.HotControl(), c);
+    test::Press(&dlg, {20, 20});
+    test::Release(&dlg, {20, 20});
+    EXPECT_FALSE(dlg.IsDraggingWindow());
+    EXPECT_EQ(c->presses, 1);
+    EXPECT_EQ(c->releases.size(), 1u);
+
+    // Shown again after being hidden, the same.
+    test::Leave(&dlg);
+    dlg.hide();
+    dlg.show();
+    EXPECT_EQ(dlg.HotControl(), c);
+    dlg.hide();
 }
 
 TEST_F(DlgRouting, LeaveWhileTheButtonIsHeldChangesNothing) {

@@ -38,6 +38,10 @@ int CKeyboardHook::StartHook(CDlgBase* window) {
 }
 
 int CKeyboardHook::StopHook() {
+    // A release held back to tell a repeat apart is the user's all the
+    // same: a recording stopped right after it must not keep the key down.
+    m_releaseWait.stop();
+    FlushPendingRelease();
     if (CDlgBase* window = m_window.data(); window != nullptr) {
         window->removeEventFilter(this);
         if (m_grabbing && QWidget::keyboardGrabber() == window) {

@@ -41,8 +41,9 @@ public:
     // Starts reporting to `window` (a started hook moves over to it); 0 when
     // there is no window.
     int StartHook(CDlgBase* window);
-    // Stops reporting and gives the keyboard back; held keys are forgotten
-    // without a report. Harmless when not started.
+    // Stops reporting and gives the keyboard back. A release still held back
+    // is reported first; keys still held are forgotten without a report.
+    // Harmless when not started.
     int StopHook();
 
     bool IsStarted() const { return !m_window.isNull(); }

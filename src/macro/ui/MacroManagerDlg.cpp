@@ -635,8 +635,18 @@ void CMacroManagerDlg::ModifyAction() {
     if (action[0] >= 0xE0 && action[0] <= 0xE7) {
         return;
     }
+    // Found before the change: its key is the old one.
+    const std::optional<std::size_t> partner = MatchingKeyAction(*m_current, index);
+    const std::uint8_t oldCode = action[0];
     if (RunActionEditor(action, IsPauseForDisplay(action) ? kEditPause : kEditKey)) {
         m_current->SetAction(index, action);
+        // The press and its release change together, or the mouse would
+        // press the new key and release the old one.
+        if (partner && action[0] != oldCode) {
+            MacroAction other = m_current->GetAction(*partner);
+            other[0] = action[0];
+            m_current->SetAction(*partner, other);
+        }
         MarkEdited();
     }
     RepaintAll();

@@ -67,7 +67,15 @@ void CMacroManagerDlg::NewItem(bool folder) {
         m_treeView.Reveal();
         break;
     case CreateItemResult::NoRoom:
-        break;
+        // Said, rather than a click that does nothing.
+        ShowNoticeText(u"This level already holds 60 items: delete one, or choose a folder "
+                       u"with room, to make a new one.");
+        return;
+    case CreateItemResult::TooDeep:
+        ShowNoticeText(folder ? u"A folder can hold macros and folders, but a folder inside a "
+                                u"folder holds macros only."
+                              : u"Nothing can be made inside this folder.");
+        return;
     }
     Refresh();
     RepaintAll();
@@ -95,6 +103,7 @@ void CMacroManagerDlg::RenameItem() {
         MarkEdited();
         break;
     case CreateItemResult::NoRoom:
+    case CreateItemResult::TooDeep:
         break; // nothing selected: nothing to rename
     }
     RepaintAll();

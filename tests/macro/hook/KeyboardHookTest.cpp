@@ -144,6 +144,17 @@ TEST(HookKeyState, TheReleaseTimeOfALostKeyboardRunsOnFromTheLastEvent) {
     EXPECT_TRUE(keys.ReleaseAll(500).empty());
 }
 
+TEST_F(KeyboardHookTest, StoppingRightAfterAReleaseStillDeliversIt) {
+    PressKey(&dlg, KEY_A, 100);
+    ReleaseKey(&dlg, KEY_A, 150);
+    PressKey(&dlg, KEY_B, 160);
+    ReleaseKey(&dlg, KEY_B, 170); // held back: a repeat press could follow
+    hook.StopHook();
+    EXPECT_EQ(HookMessages(),
+              (std::vector<test::SentMessage>{Press(kVkA, 100), Release(kVkA, 150),
+                                              Press(0x42, 160), Release(0x42, 170)}));
+}
+
 TEST_F(KeyboardHookTest, StoppingEndsTheMessagesAndGivesTheKeyboardBack) {
     PressKey(&dlg, KEY_A, 100);
     hook.StopHook();

@@ -360,6 +360,31 @@ TEST_F(MacroManagerDlgTest, NewItemsGoIntoTheSelectedFolderWhichOpens) {
     EXPECT_EQ(library.ItemAt(MacroItemLocation::at(1))->name, u"Leap");
 }
 
+TEST_F(MacroManagerDlgTest, NewItemsWithoutAPlaceSayWhy) {
+    const MacroSelection games = AddFolder(u"Games");
+    AddFolder(u"Inner", games);
+    for (int i = 1; i < 60; ++i) {
+        AddMacro(u"M" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                 std::u16string(1, static_cast<char16_t>(u'a' + i / 26)));
+    }
+    ASSERT_NE(library.ItemAt(MacroItemLocation::at(59)), nullptr);
+    ASSERT_TRUE(library.ItemAt(MacroItemLocation::at(59))->used()) << "the top level is full";
+    Open();
+    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("More")); };
+
+    ClickTreeRow(0);
+    test::DoubleClick(m_dlg.get(), RowPoint(*m_dlg->TreeList(), 0)); // opens Games
+    ClickTreeRow(1); // Inner, itself inside Games
+    ASSERT_EQ(m_dlg->Selection(), MacroItemLocation::at(0, 0));
+    TreeMenu(1, CMacroListPopup::NewFolder);
+    ClickTreeRow(2); // a macro on the full top level
+    Click(macroid::NewMacro);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_NE(notices[0].find(u"folder inside a folder"), std::u16string::npos)
+        << QString::fromStdU16String(notices[0]).toStdString();
+    EXPECT_NE(notices[1].find(u"60 items"), std::u16string::npos);
+}
+
 TEST_F(MacroManagerDlgTest, TheTreeMenuOffersWhatTheSelectionAllows) {
     AddFolder(u"Games");
     AddMacro(u"Jump");
