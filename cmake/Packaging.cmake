@@ -15,17 +15,16 @@ set(CPACK_PACKAGE_CONTACT "${GM_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PROJECT_HOMEPAGE_URL})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-# One paragraph per line of the list; CPack indents them and puts the "."
-# lines between paragraphs. Lines stay well inside 80 columns.
-set(CPACK_PACKAGE_DESCRIPTION
-    "A skinned window with a tray icon that edits the five profiles stored in"
-    "the mouse (DPI levels, report rate, lift-off, debounce, power saving,"
-    "lighting, button functions), manages a macro library uploaded into the"
-    "mouse, and shows an on-screen display for changes made on the mouse"
-    "itself. It starts when the mouse is plugged in."
-    ""
+# CPack indents the lines and turns the empty one into the paragraph mark.
+# Lines stay well inside 80 columns.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "A skinned window with a tray icon that edits the five profiles stored in\n"
+    "the mouse (DPI levels, report rate, lift-off, debounce, power saving,\n"
+    "lighting, button functions), manages a macro library uploaded into the\n"
+    "mouse, and shows an on-screen display for changes made on the mouse\n"
+    "itself. It starts when the mouse is plugged in.\n"
+    "\n"
     "gaming-mouse-ctl does the same work from a terminal.")
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 
 # The package installs into /usr whatever prefix the build was configured
 # with. DESTDIR staging keeps CMAKE_INSTALL_PREFIX at /usr while installing,

@@ -24,3 +24,9 @@ if(NOT gm_newest_release VERSION_EQUAL PROJECT_VERSION)
                         "the project's version ${PROJECT_VERSION}: add the release to "
                         "CHANGELOG.md or set the version in CMakeLists.txt")
 endif()
+
+# The newest release's date as seconds since 1970, for tools that stamp their
+# output with a date (SOURCE_DATE_EPOCH).
+include(${CMAKE_CURRENT_LIST_DIR}/ReleaseDate.cmake)
+list(GET GM_RELEASE_DATES 0 gm_newest_date)
+gm_release_date_epoch(${gm_newest_date} GM_RELEASE_EPOCH)
