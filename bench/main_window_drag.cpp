@@ -93,8 +93,9 @@ public:
         window = std::make_unique<CVexloDlg>(data, *m_backend, m_pacer);
         window->SetPrompts(&m_prompts);
         window->SetPlatform(&m_platform);
-        if (!window->OnInitDialog()) {
-            error = "the main window did not start: " + window->StartError();
+        window->OnInitDialog();
+        if (window->SavingDisabled()) {
+            error = "the main window could not open its data folder " + folder.string();
             return;
         }
         window->show();

@@ -44,6 +44,8 @@ check 'gaming-mouse-ctl apply --profile ' '0 1 2 3 4'
 check 'gaming-mouse-ctl reset --' '--data-dir --help --simulate --simulate= --trace --version --yes'
 check 'gaming-mouse-ctl status --simulate=ch' 'charge=0 charge=1 charge=2'
 check 'gaming-mouse-ctl status --simulate=products=both,ac' 'both,access=denied both,access=granted'
+check 'gaming-mouse-ctl apply --simulate=re' 'refuse=apply refuse=reset'
+check 'gaming-mouse-ctl list --d' '--data-dir --descriptors'
 
 ((failures == 0)) && echo "completion: all cases pass"
 exit $((failures > 0))

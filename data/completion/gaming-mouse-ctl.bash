@@ -37,7 +37,9 @@ charge=2
 presence=0
 presence=1
 access=granted
-access=denied' -- "$part"))
+access=denied
+refuse=reset
+refuse=apply' -- "$part"))
             # bash replaces only what follows the last "=" of the word.
             [[ $cur == *=* ]] && COMPREPLY=("${COMPREPLY[@]#"${cur%=*}="}")
             compopt -o nospace
@@ -76,7 +78,8 @@ access=denied' -- "$part"))
             status) options+=" --json $device" ;;
             apply) options+=" --profile $device" ;;
             reset) options+=" --yes $device" ;;
-            list | monitor | dpi-button | rate-button) options+=" $device" ;;
+            list) options+=" --descriptors $device" ;;
+            monitor | dpi-button | rate-button) options+=" $device" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

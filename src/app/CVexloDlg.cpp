@@ -29,6 +29,7 @@
 #include <QString>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -72,19 +73,23 @@ CVexloDlg::~CVexloDlg() {
 
 bool CVexloDlg::OnInitDialog() {
     if (m_started) {
-        return m_startError.empty();
+        return true;
     }
     m_started = true;
 
     // Before the language: the font size it chooses is scaled.
     UiScale = ChooseUiScale(DesktopWorkArea().size());
 
-    // The folders, the language, the macro library and the settings.
-    if (!OpenUserData(m_dataOptions, *m_data, &m_startError)) {
-        if (m_startError.empty()) {
-            m_startError = "the data folder cannot be opened";
-        }
-        return false;
+    // The folders, the language, the macro library and the settings. A
+    // folder that cannot be made still leaves a working window: the settings
+    // live in memory, and the user is told that nothing will be kept.
+    std::string dataFolderError;
+    if (!OpenUserData(m_dataOptions, *m_data, &dataFolderError)) {
+        m_savingDisabled = true;
+        PostMessage(kMsgDataFolderNotice, 0, 0);
+        m_dataFolderError = dataFolderError.empty()
+                                ? "cannot open " + Store().UserDataFolder.string()
+                                : dataFolderError;
     }
 
     const QSize size = MainWindowSize(UiScale);
@@ -110,8 +115,8 @@ bool CVexloDlg::OnInitDialog() {
     RefreshFromModel();
 
     m_link->RegisterForDeviceEvents();
-    // What the mouse holds already is not sent again.
-    m_link->SyncShadowsToProfile();
+    // What the mouse holds is not known yet: the first enumeration that finds
+    // it brings it in step with one quiet pass.
     m_link->EnumerateDevices();
     m_link->QueryStatus();
 
@@ -121,6 +126,8 @@ bool CVexloDlg::OnInitDialog() {
     }
     if (active) {
         show();
+    } else {
+        PutAwayWhileInactive();
     }
     return true;
 }
@@ -167,11 +174,21 @@ void CVexloDlg::HideWindow() {
     }
 }
 
+void CVexloDlg::PutAwayWhileInactive() {
+    if (m_platform != nullptr && m_platform->TrayAvailable()) {
+        hide();
+    } else if (!isMinimized()) {
+        // Without a tray a hidden window would leave a process nobody can
+        // see or reach: it waits in the task bar instead.
+        showMinimized();
+    }
+}
+
 // Whatever brought the window up while it may not be used, it goes again
 // shortly after. Hooked to every way a window comes into view, so nothing
 // has to look every 100 ms.
 void CVexloDlg::KeepHiddenWhileInactive() {
-    if (!WindowActive() && isVisible()) {
+    if (!WindowActive() && isVisible() && !isMinimized()) {
         SetTimer(kTimerHideInactive, kHideDelayMs);
     }
 }
@@ -216,35 +233,72 @@ void CVexloDlg::ReleaseWhileHidden() {
 void CVexloDlg::changeEvent(QEvent* event) {
     CDlgBase::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
-        if (!isMinimized()) {
+        if (!isMinimized() && !WindowActive() && isVisible() && !m_finished) {
+            // Restored from the task bar while it may not be used: the user
+            // asks for the window, as a second start would.
             KeepHiddenWhileInactive();
+            HandOver();
         }
         ScheduleStatusPoll(false);
     }
 }
 
 void CVexloDlg::closeEvent(QCloseEvent* event) {
+    if (m_exited) {
+        // Already ending: nothing may hold the end up.
+        event->accept();
+        return;
+    }
     // The desktop's close request ends the program as the close button does.
     event->ignore();
     ExitProgram();
 }
 
 void CVexloDlg::HandOver() {
+    if (!m_link || m_exited) {
+        return;
+    }
     if (WindowActive() && m_link->presenceFlag()) {
         ShowInFront();
-    } else if (m_link) {
-        // The answer shows the window when the mouse reports its presence.
-        m_link->QueryStatus();
+        return;
     }
+    // The answer shows the window when the mouse reports its presence;
+    // otherwise the user is told why it stays away.
+    m_handOverWaitsForStatus = true;
+    m_link->QueryStatus();
+}
+
+void CVexloDlg::ShowWhyInactive() {
+    ShowModelessNotice(TextTable[kTextAttention],
+                       InactiveWindowText(m_link->connection(), m_link->presenceFlag()));
 }
 
 // ---- Ending ---------------------------------------------------------------------------
 
-void CVexloDlg::ExitProgram() {
+void CVexloDlg::ExitProgram(ExitCause cause) {
     if (m_exited) {
+        if (cause == ExitCause::Signal && m_exitCause != ExitCause::Signal) {
+            // The user's end waits on a notice of the final save: the signal
+            // does not wait for anybody, and the end goes on at once.
+            m_exitCause = ExitCause::Signal;
+            CloseSecondaryWindows();
+        }
         return;
     }
     m_exited = true;
+    m_exitCause = cause;
+    CloseSecondaryWindows();
+    hide();
+    // Everything the model holds, whether or not a pass has taken it to the
+    // mouse yet; while a failure can still be shown to the user.
+    SaveNow();
+    FinishRun();
+    if (m_onExit) {
+        m_onExit();
+    }
+}
+
+void CVexloDlg::CloseSecondaryWindows() {
     for (QWidget* dialog : OpenDialogs()) {
         if (dialog != nullptr) {
             dialog->close();
@@ -255,15 +309,6 @@ void CVexloDlg::ExitProgram() {
     }
     if (COSDDialog* osd = m_osd.Window()) {
         osd->close();
-    }
-    hide();
-    // While a failure can still be shown.
-    if (m_deferredSavePending) {
-        SaveNow();
-    }
-    FinishRun();
-    if (m_onExit) {
-        m_onExit();
     }
 }
 
@@ -281,9 +326,7 @@ void CVexloDlg::FinishRun() {
         KillTimer(kFirstColourSlotTimer + slot);
     }
     m_functionPopups.reset();
-    if (m_deferredSavePending) {
-        SaveNow();
-    }
+    SaveNow();
     // Closes the handles: nothing is sent after this.
     m_notifier.reset();
     if (m_link) {
@@ -295,7 +338,9 @@ void CVexloDlg::FinishRun() {
 
 std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
                                    std::intptr_t second) {
-    if (m_finished) {
+    // Once the end is under way nothing brings the window back or starts
+    // anything: a second start or the tray's "open" meanwhile is ignored.
+    if (m_finished || m_exited) {
         return 0;
     }
     switch (message) {
@@ -323,13 +368,24 @@ std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
     case kMsgExit:
         ExitProgram();
         return 0;
+    case kMsgSave:
+        SaveNow();
+        return 0;
+    case kMsgResetFinished:
+        FinishFactoryReset();
+        return 0;
     case kMsgStartupNotice:
         ShowStartupNotice();
         return 0;
+    case kMsgDataFolderNotice:
+        ShowModelessNotice(TextTable[kTextAttention],
+                           u"The data folder cannot be used (" + Utf16(m_dataFolderError) +
+                               u"). The settings start from their defaults and are not saved "
+                               u"when the program ends.");
+        return 0;
     case kMsgSensorChanged:
         if (const std::string& error = m_link->lastStatus().sensorChangeError; !error.empty()) {
-            // Written again by the next save, like any other failed write.
-            m_deferredSavePending = true;
+            // Written again by the retry, like any other failed write.
             SaveFailed(error);
         }
         return 0;
@@ -430,7 +486,9 @@ void CVexloDlg::SwitchToProfile(int profile) {
         return;
     }
     RefreshFromModel();
-    m_link->mark({.buttons = true, .sensorGroup = true});
+    // Every group: the new profile's power and wake-up settings differ as
+    // much as its buttons; the shadows keep the pass to what differs.
+    m_link->mark(device::ChangeMarks::All());
     SetTimer(kTimerApply, kApplyDelayMs);
 }
 
@@ -438,16 +496,35 @@ void CVexloDlg::FactoryReset() {
     if (!m_prompts->ConfirmFactoryReset(this)) {
         return;
     }
+    // The profile follows once the mouse has taken the command.
     m_link->SendFactoryReset();
+}
+
+void CVexloDlg::FinishFactoryReset() {
+    const device::ResetResult& reset = m_link->lastReset();
+    if (!reset.delivered) {
+        // Nothing changed on the mouse, so nothing changes here either.
+        std::u16string text = u"The mouse was not reset, and the profile was left as it is: ";
+        if (reset.noMouse) {
+            text += u"no mouse is connected.";
+        } else if (reset.failure.empty()) {
+            text += u"the mouse did not take the command.";
+        } else {
+            text += Utf16(reset.failure) + u'.';
+        }
+        m_prompts->Notice(this, TextTable[kTextAttention], text);
+        return;
+    }
     SettingsStore& store = Store();
     const int index = GetCurrentProfile(store.AppConfig);
     ResetProfileToDefaults(store.CurrentProfile(), index, store.SensorId);
-    std::string error;
-    if (!WriteProfileFile(store.CurrentProfile(),
-                          ProfileSlotPath(store.AppConfig, static_cast<std::size_t>(index)),
-                          &error)) {
-        m_deferredSavePending = true;
-        SaveFailed(error);
+    if (!m_savingDisabled) {
+        std::string error;
+        if (!WriteProfileFile(store.CurrentProfile(),
+                              ProfileSlotPath(store.AppConfig, static_cast<std::size_t>(index)),
+                              &error)) {
+            SaveFailed(error);
+        }
     }
     // The mouse holds its factory settings, which the defaults describe.
     m_link->SyncShadowsToProfile();
@@ -503,12 +580,17 @@ void CVexloDlg::OnTimer(int id) {
         return;
     case kTimerApply:
         KillTimer(id);
-        m_link->ApplySettings();
+        if (WindowActive()) {
+            m_link->ApplySettings(); // its end saves
+        } else {
+            // No pass will run: the change goes to disk at once.
+            SaveNow();
+        }
         return;
     case kTimerHideInactive:
         KillTimer(id);
         if (!WindowActive()) {
-            hide();
+            PutAwayWhileInactive();
         }
         return;
     case kTimerOsdCountdown:
@@ -521,6 +603,7 @@ void CVexloDlg::OnTimer(int id) {
         RunPendingProfileOperation();
         return;
     case kTimerDeferredSave:
+        // The retry of a save that failed.
         KillTimer(id);
         SaveNow();
         return;
@@ -668,6 +751,9 @@ void CVexloDlg::ShowOnScreenDisplay() {
 
 void CVexloDlg::SaveNow() {
     KillTimer(kTimerDeferredSave);
+    if (m_savingDisabled || !m_data) {
+        return;
+    }
     std::string configError;
     std::string profileError;
     const bool configSaved = SaveConfigFile(Store(), &configError);
@@ -677,20 +763,31 @@ void CVexloDlg::SaveNow() {
         m_reportedSaveFailure.clear();
         return;
     }
-    // Kept pending: the next pass, or the end of the program, tries again.
-    m_deferredSavePending = true;
     SaveFailed(configError + (configError.empty() || profileError.empty() ? "" : "\n") +
                profileError);
 }
 
 void CVexloDlg::SaveFailed(const std::string& reasons) {
+    // Kept pending: the retry, the next change or the end of the program
+    // tries again.
+    m_deferredSavePending = true;
+    if (!m_exited && !m_finished) {
+        SetTimer(kTimerDeferredSave, kSaveRetryMs);
+    }
     if (m_finished || reasons == m_reportedSaveFailure) {
         return;
     }
     m_reportedSaveFailure = reasons;
+    if (m_exited && m_exitCause == ExitCause::Signal) {
+        // Nobody may be there to answer a notice (the session is ending):
+        // stderr reaches the journal or the session's log.
+        std::fprintf(stderr, "gaming-mouse: the settings could not be saved:\n%s\n",
+                     reasons.c_str());
+        return;
+    }
     m_prompts->Notice(this, TextTable[kTextAttention],
-                      u"The settings could not be saved (they are tried again with the next "
-                      u"change):\n" +
+                      u"The settings could not be saved (they are tried again in a few seconds "
+                      u"and with the next change):\n" +
                           Utf16(reasons));
 }
 
@@ -737,9 +834,25 @@ void CVexloDlg::startApplyTimer() {
     SetTimer(kTimerApply, kApplyDelayMs);
 }
 
-void CVexloDlg::restartDeferredSave() {
-    m_deferredSavePending = true;
-    SetTimer(kTimerDeferredSave, kDeferredSaveMs);
+void CVexloDlg::saveSettings() {
+    // Not inside the link's callback: a failure shows a modal notice.
+    PostMessage(kMsgSave, 0, 0);
+}
+
+void CVexloDlg::factoryResetFinished() {
+    PostMessage(kMsgResetFinished, 0, 0);
+}
+
+void CVexloDlg::statusQueryFinished() {
+    if (!m_handOverWaitsForStatus) {
+        return;
+    }
+    m_handOverWaitsForStatus = false;
+    // A second start always brings something to the front: the window, or
+    // the reason it cannot come.
+    if (!WindowActive() && !m_exited) {
+        ShowWhyInactive();
+    }
 }
 
 void CVexloDlg::sensorTableChanged() {

@@ -52,7 +52,8 @@ public:
     static constexpr int kApplyDelayMs = 20;
     static constexpr int kHideDelayMs = 100;
     static constexpr int kProfileOperationDelayMs = 100;
-    static constexpr int kDeferredSaveMs = 10000;
+    // A save that failed is tried again after this long.
+    static constexpr int kSaveRetryMs = 10000;
     static constexpr int kConnectionNoticeMs = 2000;
     static constexpr int kStatusPollTickMs = 1000;
     // A click on a colour slot waits this long for the double click that
@@ -93,9 +94,9 @@ public:
     ~CVexloDlg() override;
 
     // The whole start-up, in its order; shows the window when it is active.
-    // False when the data folder cannot be opened (StartError says why).
+    // A data folder that cannot be opened leaves the settings in memory
+    // (SavingDisabled) and is told in a notice; the window works all the same.
     bool OnInitDialog() override;
-    const std::string& StartError() const { return m_startError; }
 
     // Who answers the modal questions and runs the modal notices; the
     // window's own by default. Not owned.
@@ -136,7 +137,10 @@ public:
     // The status poll timer's period now: a second while the window can be
     // seen, the time to the next poll while it cannot.
     int StatusPollIntervalMs() const { return m_pollIntervalMs; }
+    // A save failed and waits for its retry.
     bool DeferredSavePending() const { return m_deferredSavePending; }
+    // The data folder could not be opened: the settings live in memory only.
+    bool SavingDisabled() const { return m_savingDisabled; }
     int KeySequenceState() const { return m_keySequenceState; }
     const COsdPresenter& Osd() const { return m_osd; }
     // The modeless notices still on screen (connection, start-up), oldest first.
@@ -153,13 +157,19 @@ public:
     void setPollCounter(int seconds) override;
     void startStatusPollTimer() override;
     void startApplyTimer() override;
-    void restartDeferredSave() override;
+    void saveSettings() override;
+    void factoryResetFinished() override;
+    void statusQueryFinished() override;
     void sensorTableChanged() override;
     void closeDialogsAndQuit() override;
 
     // ---- Actions ---------------------------------------------------------------
-    // Closes every secondary window, then ends the program.
-    void ExitProgram();
+    // Who asked the program to end. Only the user is shown a notice when the
+    // final save fails; a signal tells stderr, as nobody may be there to answer.
+    enum class ExitCause { User, Signal };
+    // Closes every secondary window, saves, then ends the program. Asked
+    // again while it ends (a notice is up), a signal ends it without waiting.
+    void ExitProgram(ExitCause cause = ExitCause::User);
     // Into the tray (or the task bar when the desktop has no tray).
     void HideWindow();
     // What a second start and the tray's "open" ask for.
@@ -182,6 +192,9 @@ private:
     static constexpr std::uint32_t kMsgExit = 0x8002;
     static constexpr std::uint32_t kMsgStartupNotice = 0x8003;
     static constexpr std::uint32_t kMsgSensorChanged = 0x8004;
+    static constexpr std::uint32_t kMsgSave = 0x8005;
+    static constexpr std::uint32_t kMsgResetFinished = 0x8006;
+    static constexpr std::uint32_t kMsgDataFolderNotice = 0x8007;
 
     // The popup slots of the profile list and of one profile's menu.
     static constexpr int kProfileListSlot = 7;
@@ -193,6 +206,10 @@ private:
     void ShowInFront();
     bool HiddenFromView() const;
     void KeepHiddenWhileInactive();
+    // Out of sight while the window may not be used: hidden where a tray
+    // icon stands for it, else minimised, so the program can always be found.
+    void PutAwayWhileInactive();
+    void CloseSecondaryWindows();
 
     void OnControlClick(std::uint32_t id);
     void SwitchSection(std::uint32_t headerId);
@@ -205,8 +222,8 @@ private:
     void RunShortcutDialog(std::uint32_t selectorId);
     void RunFireKeyDialog(std::uint32_t selectorId);
     void RunMacroSelection(std::uint32_t selectorId);
-    // The library's own window; afterwards the buttons that hold macros are
-    // sent again and their copies follow with the next pass.
+    // The library's own window; afterwards the buttons that hold macros take
+    // the edited macros and are sent again at once.
     void RunMacroManager();
     // The macro at the selection the dialog left, for the button's selector.
     void StoreChosenMacro(std::uint32_t selectorId);
@@ -240,6 +257,9 @@ private:
     static std::optional<UncheckRefusal> ColourUncheckRefusal(const LightingBlock& lighting,
                                                               int mode);
     void FactoryReset();
+    // The mouse took the reset command, or did not: only then does the
+    // profile follow.
+    void FinishFactoryReset();
     void FilterKey(int key);
 
     void FinishRun();
@@ -250,10 +270,13 @@ private:
     void ShowBattery();
     void ShowOnScreenDisplay();
     void ShowConnectionNotice();
+    // What the window says when it cannot come up: no mouse, no access, or
+    // a mouse that does not report its presence.
+    void ShowWhyInactive();
     void ShowStartupNotice();
 
-    // Writes config.ini and the five profiles; a failure keeps the save
-    // pending and is shown once.
+    // Writes config.ini and the five profiles (files that would not change
+    // are left alone); a failure is retried later and shown once.
     void SaveNow();
     void SaveFailed(const std::string& reasons);
     void ShowModelessNotice(const std::u16string& title, const std::u16string& text);
@@ -289,7 +312,6 @@ private:
     std::unique_ptr<UserData> m_data;
     std::unique_ptr<device::DeviceLink> m_link;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::string m_startError;
     bool m_started = false;
     bool m_finished = false;
     bool m_quietWithoutMouse = false;
@@ -299,6 +321,7 @@ private:
     CWindowPlatform* m_platform = nullptr;
     std::function<void()> m_onExit;
     bool m_exited = false;
+    ExitCause m_exitCause = ExitCause::User;
 
     int m_needPasswordValue = 1;
     int m_pollCounter = 0;
@@ -307,6 +330,11 @@ private:
     int m_batteryStep = 25;
     int m_deviceDpiLevel = 2;
     bool m_deferredSavePending = false;
+    bool m_savingDisabled = false;
+    std::string m_dataFolderError;
+    // A second start asked to see the window while it may not be shown:
+    // the next status answer decides what it gets to see.
+    bool m_handOverWaitsForStatus = false;
     std::string m_reportedSaveFailure;
     int m_keySequenceState = 0;
 

@@ -117,13 +117,14 @@ void CVexloDlg::RunMacroManager() {
     const bool macroButton = std::any_of(buttons.begin(), buttons.end(), [](const auto& button) {
         return button.KeyValue[0] == kMacroAssignedCode[0];
     });
+    // Before the pass, so that it takes the edited macros into the buttons'
+    // copies and uploads them now rather than with some later change.
+    m_link->markMacroLibraryChanged();
     if (macroButton) {
         m_link->mark({.buttons = true});
         m_link->ApplySettings();
     }
     RefreshFromModel();
-    // The buttons' copies of the macros are refreshed and sent by the next pass.
-    m_link->markMacroLibraryChanged();
 }
 
 void CVexloDlg::StoreChosenMacro(std::uint32_t selectorId) {

@@ -45,4 +45,8 @@ std::optional<std::u16string> ConnectionNoticeText(const device::ConnectionState
     return text;
 }
 
+std::u16string InactiveWindowText(const device::ConnectionState& connection, bool presenceFlag) {
+    return ConnectionNoticeText(connection, presenceFlag).value_or(TextTable[kTextReceiverOnly]);
+}
+
 } // namespace gm

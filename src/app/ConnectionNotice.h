@@ -21,4 +21,9 @@ inline constexpr int kTextReceiverOnly = 156;
 std::optional<std::u16string> ConnectionNoticeText(const device::ConnectionState& connection,
                                                    bool presenceFlag);
 
+// Why the window stays away while the user asks for it: the connection
+// notice's reason, or, with a mouse that can be reached but has not reported
+// its presence, the language's "wake the mouse" text.
+std::u16string InactiveWindowText(const device::ConnectionState& connection, bool presenceFlag);
+
 } // namespace gm

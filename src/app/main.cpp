@@ -115,9 +115,11 @@ void OnTerminationSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
 
-std::unique_ptr<QSocketNotifier> EndOnTerminationSignals(CVexloDlg& window) {
+// Installed before anything is written, so that a signal during the start
+// waits in the pipe until the window can end properly.
+bool CatchTerminationSignals() {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        return nullptr;
+        return false;
     }
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
@@ -126,12 +128,19 @@ std::unique_ptr<QSocketNotifier> EndOnTerminationSignals(CVexloDlg& window) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ::sigaction(signal, &action, nullptr);
     }
+    return true;
+}
+
+std::unique_ptr<QSocketNotifier> EndOnTerminationSignals(CVexloDlg& window) {
+    if (g_signalPipe[0] < 0) {
+        return nullptr;
+    }
     auto notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&window] {
         char byte = 0;
         while (::read(g_signalPipe[0], &byte, 1) > 0) {
         }
-        window.ExitProgram();
+        window.ExitProgram(CVexloDlg::ExitCause::Signal);
     });
     return notifier;
 }
@@ -207,6 +216,7 @@ int main(int argc, char* argv[]) {
     g_qtHandler = qInstallMessageHandler(OnStartupMessage);
     QApplication app(argc, argv);
     EndStartupMessages();
+    CatchTerminationSignals();
     // The window hides into the tray; a closed notice must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -235,15 +245,15 @@ int main(int argc, char* argv[]) {
     window.SetQuietWithoutMouse(options.autostart);
     window.SetOnExit([&tray] {
         tray.Remove();
-        QCoreApplication::quit();
+        // Not quit(): Qt 6 turns that into a close request to every window,
+        // which a window shown meanwhile (or a dialog) may refuse, and the
+        // program would live on. The window has done its ending already.
+        QCoreApplication::exit(0);
     });
     instance.SetHandOverHandler([&window] { window.SendMessage(CVexloDlg::kMsgHandOver, 0, 0); });
     tray.SetCommandHandler([&window](std::uint32_t command) { window.SendMessage(command, 0, 0); });
 
-    if (!window.OnInitDialog()) {
-        std::cerr << "gaming-mouse: " << window.StartError() << '\n';
-        return 1;
-    }
+    window.OnInitDialog();
     // After the window: the menu speaks the language it loaded.
     tray.Add();
 
@@ -260,7 +270,7 @@ int main(int argc, char* argv[]) {
     }
     // However the program is told to end, what is pending is saved first.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
-                     [&window] { window.ExitProgram(); });
+                     [&window] { window.ExitProgram(CVexloDlg::ExitCause::Signal); });
     const std::unique_ptr<QSocketNotifier> endSignals = EndOnTerminationSignals(window);
     return QApplication::exec();
 }

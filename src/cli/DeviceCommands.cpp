@@ -184,10 +184,38 @@ std::string DescribeReport(const hid::FeatureReport& r) {
     }
 }
 
+std::string DescribeReports(const char* kind, const std::vector<hid::ReportIdLength>& reports) {
+    std::string text;
+    for (const hid::ReportIdLength& report : reports) {
+        text += std::string(text.empty() ? "" : ", ") + kind + " " + std::to_string(report.id) +
+                " (" + std::to_string(report.byteLength) + " bytes)";
+    }
+    return text;
+}
+
+// What a user with the mouse can send us so that their layout becomes a
+// test fixture: the reports each node declares and its descriptor in hex.
+void PrintDescriptor(std::ostream& out, const hid::HidInterfaceInfo& info) {
+    std::string reports = DescribeReports("input", info.inputReports);
+    const std::string features = DescribeReports("feature", info.featureReports);
+    reports += reports.empty() || features.empty() ? features : ", " + features;
+    out << "    reports: " << (reports.empty() ? "none" : reports) << "\n";
+    if (info.reportDescriptor.empty()) {
+        out << "    descriptor unreadable\n";
+    } else {
+        out << "    descriptor "
+            << HexBytes(info.reportDescriptor.data(), info.reportDescriptor.size()) << "\n";
+    }
+}
+
 int List(CliContext& context) {
     Session session;
     int exitCode = kExitOk;
-    if (!OpenBackend(context, session, &exitCode) || !NoArgumentsLeft(context, &exitCode)) {
+    if (!OpenBackend(context, session, &exitCode)) {
+        return exitCode;
+    }
+    const bool descriptors = context.args.takeFlag("--descriptors");
+    if (!NoArgumentsLeft(context, &exitCode)) {
         return exitCode;
     }
     const bool found = Connect(context, session, &exitCode);
@@ -198,6 +226,9 @@ int List(CliContext& context) {
                     << Hex(info.vendorId, 4).substr(2) << ":" << Hex(info.productId, 4).substr(2)
                     << "  input " << info.inputReportByteLength << "  feature "
                     << info.featureReportByteLength << "  " << probed.role << "\n";
+        if (descriptors) {
+            PrintDescriptor(context.out, info);
+        }
     }
     for (Product product : {Product::Primary, Product::Secondary}) {
         const char* name = product == Product::Primary ? "primary" : "secondary";
@@ -325,6 +356,11 @@ int Apply(CliContext& context) {
         return context.failure(pass.failure.empty()
                                    ? "the mouse took none of the reports"
                                    : "the mouse took none of the reports: " + pass.failure);
+    }
+    // Some went out, some did not: that is no success.
+    if (pass.refused.any()) {
+        return context.failure("the mouse did not take every report" +
+                               (pass.failure.empty() ? std::string() : ": " + pass.failure));
     }
     return kExitOk;
 }

@@ -14,7 +14,8 @@ inline constexpr std::string_view kDeviceWords =
 
 inline constexpr std::string_view kDeviceUsage =
     "\nThe mouse (these take --simulate and --trace, see below):\n"
-    "  list                        HID interfaces and what the search made of them\n"
+    "  list [--descriptors]        HID interfaces and what the search made of them\n"
+    "                              (with each node's reports and report descriptor)\n"
     "  status [--json]             sensor, battery, charge state and presence flag\n"
     "  apply [--profile N]         send every setting and macro of profile N\n"
     "                              (default: the current profile)\n"

@@ -2,10 +2,15 @@
 
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
+#include "skin/SkinFont.h"
 #include "skin/SkinGeometry.h"
 #include "skin/StaticControls.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 
 namespace gm {
 
@@ -50,16 +55,56 @@ bool IsClick(std::intptr_t second) {
 
 // --- notice ------------------------------------------------------------------
 
+namespace {
+
+// The message area of a notice, in design units.
+constexpr int kMessageTop = 40;
+constexpr int kMessageBottom = 60;
+
+// How much taller than its design the notice must be for its word-wrapped
+// message to fit; never more than the screen allows.
+int NoticeGrowth(const std::u16string& message) {
+    const SkinRect box = Design(0, kMessageTop, 319, kMessageBottom);
+    const QFontMetrics metrics(ApplicationUiFont());
+    const int needed =
+        metrics
+            .boundingRect(QRect(0, 0, box.right - box.left, 1 << 20),
+                          Qt::AlignHCenter | Qt::TextWordWrap, QString::fromStdU16String(message))
+            .height();
+    int growth = std::max(0, needed - (box.bottom - box.top));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int room = screen->availableGeometry().height() - DesignSize(319, 102).height();
+        growth = std::min(growth, std::max(0, room));
+    }
+    return growth;
+}
+
+} // namespace
+
 CAttentionDlg::CAttentionDlg(std::u16string title, std::u16string message, QWidget* parent)
     : CFramedNoticeDlg(parent, QSize(319, 102), QStringLiteral("Frame_warning.bmp")),
-      m_title(std::move(title)), m_message(std::move(message)) {}
+      m_title(std::move(title)), m_message(std::move(message)) {
+    // A long message makes the notice taller rather than running over its
+    // title and its button.
+    if (const int growth = NoticeGrowth(m_message); growth > 0) {
+        GrowHeight(kMessageTop, kMessageBottom + 2, growth);
+    }
+}
 
 void CAttentionDlg::InitUI(const SkinRect&) {
+    const int extra = ExtraHeight();
+    const auto below = [extra](SkinRect r) {
+        r.top += extra;
+        r.bottom += extra;
+        return r;
+    };
+    SkinRect message = Design(0, kMessageTop, 319, kMessageBottom);
+    message.bottom += extra;
     AddControl(1, CloseButton(this, Design(300, 4, 315, 19)));
-    AddControl(1, TextButton(this, dlgid::Confirm, Design(240, 70, 309, 90), 4));
+    AddControl(1, TextButton(this, dlgid::Confirm, below(Design(240, 70, 309, 90)), 4));
     AddControl(1, Text(this, dlgid::Title, Design(21, 11, 175, 31), 0x00FE9252, 0, m_title));
-    AddControl(1, Text(this, dlgid::Message, Design(0, 40, 319, 60), kTextGrey,
-                       1 | CStaticText::kWordBreak, m_message));
+    AddControl(
+        1, Text(this, dlgid::Message, message, kTextGrey, 1 | CStaticText::kWordBreak, m_message));
 }
 
 std::intptr_t CAttentionDlg::OnMessage(std::uint32_t message, std::intptr_t first,

@@ -103,7 +103,76 @@ bool RepairAppConfig(AppConfigTable& table, const std::filesystem::path& userDat
         SetCurrentProfile(table, list[0]);
         changed = true;
     }
+
+    // A current profile among the hidden ones would be taken by the next Add
+    // and reset to defaults: it becomes the last shown one instead.
+    const std::int32_t shown = GetProfileShowCount(table);
+    for (std::int32_t k = shown; k < static_cast<std::int32_t>(ProfileSlotCount); ++k) {
+        if (GetProfileShowList(table, static_cast<std::size_t>(k)) != GetCurrentProfile(table))
+            continue;
+        for (std::int32_t j = k; j > shown; --j)
+            SetProfileShowList(table, static_cast<std::size_t>(j),
+                               GetProfileShowList(table, static_cast<std::size_t>(j - 1)));
+        SetProfileShowList(table, static_cast<std::size_t>(shown), GetCurrentProfile(table));
+        SetProfileShowCount(table, shown + 1);
+        changed = true;
+        break;
+    }
     return changed;
+}
+
+namespace {
+
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto normal = [](const std::filesystem::path& p) {
+        std::filesystem::path n = p.lexically_normal();
+        return n.has_filename() ? n : n.parent_path();
+    };
+    if (normal(a) == normal(b))
+        return true;
+    // The same folder under another spelling (a link on the way to it).
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+bool UsableFileName(const std::filesystem::path& name) {
+    return !name.empty() && name != "." && name != "..";
+}
+
+} // namespace
+
+std::vector<RelocatedProfileSlot>
+RelocateProfileSlots(AppConfigTable& table, const std::filesystem::path& userDataFolder) {
+    const std::filesystem::path configFolder = userDataFolder / "config";
+    std::array<std::filesystem::path, ProfileSlotCount> paths;
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i)
+        paths[i] = ProfileSlotPath(table, i);
+
+    std::vector<RelocatedProfileSlot> moved;
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+        const std::filesystem::path old = paths[i];
+        if (UsableFileName(old.filename()) && SameFolder(old.parent_path(), configFolder))
+            continue;
+        // The file of the same name here; two slots must never share a file,
+        // so a name already taken falls back to the slot's own default name.
+        const std::filesystem::path ownName = "default" + std::to_string(i) + ".psf";
+        std::filesystem::path candidate =
+            configFolder / (UsableFileName(old.filename()) ? old.filename() : ownName);
+        const auto taken = [&](const std::filesystem::path& p) {
+            for (std::size_t j = 0; j < ProfileSlotCount; ++j)
+                if (j != i && paths[j].lexically_normal() == p.lexically_normal())
+                    return true;
+            return false;
+        };
+        if (taken(candidate))
+            candidate = configFolder / ownName;
+        if (taken(candidate))
+            continue; // nothing safe to move to: the slot keeps its path
+        paths[i] = candidate;
+        table[kConfigProfileSlot0URL + i].value = candidate.u16string();
+        moved.push_back({static_cast<int>(i), old, candidate});
+    }
+    return moved;
 }
 
 } // namespace gm

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gm {
 
@@ -26,5 +27,18 @@ bool SaveAppConfig(const AppConfigTable& table, const std::filesystem::path& fil
 // Makes a loaded table safe to use as indexes; true when something changed.
 // See the rule at the definition.
 bool RepairAppConfig(AppConfigTable& table, const std::filesystem::path& userDataFolder);
+
+struct RelocatedProfileSlot {
+    int profile = 0;
+    std::filesystem::path from;
+    std::filesystem::path to;
+};
+
+// A copied or moved data folder keeps the old folder's profile paths: each
+// slot whose file does not lie in this folder's "config" folder is pointed at
+// the file of the same name there (a name another slot holds, or none, gives
+// the slot's default name). Paths inside the folder stay exactly as written.
+std::vector<RelocatedProfileSlot> RelocateProfileSlots(AppConfigTable& table,
+                                                       const std::filesystem::path& userDataFolder);
 
 } // namespace gm

@@ -105,6 +105,18 @@ StartupReport RunSettingsStartup(SettingsStore& store) {
         if (RepairAppConfig(store.AppConfig, store.UserDataFolder))
             report.add(StartupItem::Config, StartupEvent::Repaired, configPath,
                        "config.ini: out-of-range values repaired");
+        // A copied or moved folder reads and writes its own profiles, never
+        // the old folder's; config.ini takes the new paths at once, so this
+        // is said once.
+        const auto moved = RelocateProfileSlots(store.AppConfig, store.UserDataFolder);
+        for (const RelocatedProfileSlot& slot : moved)
+            report.add(StartupItem::Config, StartupEvent::Repaired, configPath,
+                       "config.ini: profile " + std::to_string(slot.profile) + " named " +
+                           slot.from.string() + ", outside this data folder; " + slot.to.string() +
+                           " is used");
+        if (std::string error; !moved.empty() && !SaveConfigFile(store, &error))
+            NoteWriteFailure(report, StartupItem::Config, configPath, error,
+                             "cannot write config.ini");
     } else {
         if (config.opened)
             NoteDamaged(report, StartupItem::Config, configPath, "config.ini", "config.ini.bad");

@@ -86,6 +86,25 @@ void ReadLibrary(const fs::path& path, UserData& out) {
                    "cannot write " + path.string());
 }
 
+// What a program without a data folder works with: the shipped language
+// and every setting at its default, tied to no file.
+void OpenDefaultsInMemory(const UserDataOptions& options, UserData& out) {
+    const fs::path shipped = options.shippedLanguageFolder ? *options.shippedLanguageFolder
+                                                           : FindShippedLanguageFolder();
+    const bool chinese = options.chinese.value_or(SystemLocaleIsChinese());
+    if (!shipped.empty()) {
+        const auto bytes = ReadFileBytes(shipped / (chinese ? "Lan.txt" : "Lan_EN.txt"));
+        if (bytes)
+            LoadLanguageText(*bytes);
+    }
+    SettingsStore& store = out.store;
+    ResetAppConfigToDefaults(store.AppConfig, store.UserDataFolder);
+    store.SensorId = GetSensorValue(store.AppConfig);
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i)
+        ResetProfileToDefaults(store.Profiles[i], static_cast<int>(i), store.SensorId);
+    SelectSensorDpiTable(store.DpiTable, store.SensorId);
+}
+
 } // namespace
 
 bool OpenUserData(const UserDataOptions& options, UserData& out, std::string* error) {
@@ -97,6 +116,7 @@ bool OpenUserData(const UserDataOptions& options, UserData& out, std::string* er
     if (std::string reason; !EnsureDataFolders(folder, &reason)) {
         if (error)
             *error = reason;
+        OpenDefaultsInMemory(options, out);
         return false;
     }
     const fs::path configFolder = out.store.ConfigFolder();

@@ -47,7 +47,8 @@ struct UserData {
 // out.report; nothing is printed. A library that does not read completely
 // is kept as MacroLibraryFile.mlf.bad and rewritten with the records before
 // the damage. False, with the reason in *error, only when the folder cannot
-// be created: nothing usable was opened then.
+// be created: out then holds the shipped language and every setting at its
+// default, in memory only, and nothing must be written for it.
 bool OpenUserData(const UserDataOptions& options, UserData& out, std::string* error = nullptr);
 
 } // namespace gm

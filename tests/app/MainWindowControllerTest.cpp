@@ -42,7 +42,6 @@ TEST_F(MainWindowTest, AProfileTabSendsThatProfilesChangedGroupsAndNothingElse) 
     ASSERT_NE(second.Buttons[2].KeyValue, (ThreeBytes{0x10, 0x10, 0x00}));
     second.Buttons[2].KeyValue = {0x10, 0x10, 0x00};
     second.XYSetting[0] = static_cast<std::uint16_t>(second.XYSetting[0] + 3);
-    // Power settings are not part of a profile switch.
     SetProfilePairNumber(second, kPairPowerDownTime, 9);
 
     Click(2050);
@@ -51,9 +50,10 @@ TEST_F(MainWindowTest, AProfileTabSendsThatProfilesChangedGroupsAndNothingElse) 
     EXPECT_TRUE(Commands().empty()) << "nothing is sent before the apply timer";
     RunApplyTimer();
 
-    EXPECT_EQ(Commands(), (std::vector<std::uint8_t>{kButtonFunction, kDpiLevels}));
+    EXPECT_EQ(Commands(), (std::vector<std::uint8_t>{kButtonFunction, kDpiLevels,
+                                                     device::command::kPowerSaving}));
     const auto reports = mouse->featureReportsReceived();
-    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ((std::vector<std::uint8_t>(reports[0].begin() + 8, reports[0].begin() + 11)),
               (std::vector<std::uint8_t>{0x10, 0x10, 0x00}));
     EXPECT_EQ(prompts.of("progress").size(), 1u);
@@ -461,23 +461,6 @@ TEST_F(MainWindowTest, AnotherSensorChangesTheDpiBarsAndTheLiftOffSection) {
 
 // ---- Saving ---------------------------------------------------------------------------
 
-TEST_F(MainWindowTest, TheFilesAreWrittenTenSecondsAfterAPass) {
-    Start();
-    ProfileRecord& profile = Profile(0);
-    profile.XYSetting[0] = static_cast<std::uint16_t>(profile.XYSetting[0] + 2);
-    window->Link().mark({.sensorGroup = true});
-    window->OnTimer(CVexloDlg::kTimerApply);
-    Settle();
-    EXPECT_TRUE(window->DeferredSavePending());
-    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerDeferredSave));
-    EXPECT_NE(ReadProfile(ProfilePath(0)), profile) << "nothing is written before the timer";
-
-    window->OnTimer(CVexloDlg::kTimerDeferredSave);
-    EXPECT_FALSE(window->DeferredSavePending());
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerDeferredSave));
-    EXPECT_EQ(ReadProfile(ProfilePath(0)), profile);
-}
-
 TEST_F(MainWindowTest, AFailedSaveIsToldOnceAndTriedAgain) {
     Start();
     const auto config = folder / "config" / "config.ini";
@@ -530,12 +513,11 @@ TEST_F(MainWindowTest, RemovingTheLastInterfaceClosesTheDialogsSavesAndEnds) {
     CAttentionDlg secondary(u"Open", u"a secondary window", nullptr);
     secondary.ShowModeless();
     ASSERT_TRUE(secondary.isVisible());
+    // A change whose pass has not run yet.
     ProfileRecord& profile = Profile(0);
     profile.XYSetting[3] = static_cast<std::uint16_t>(profile.XYSetting[3] + 1);
     window->Link().mark({.sensorGroup = true});
-    window->OnTimer(CVexloDlg::kTimerApply);
-    Settle();
-    ASSERT_TRUE(window->DeferredSavePending());
+    ASSERT_NE(ReadProfile(ProfilePath(0)), profile);
 
     mouse->unplug(EmulatedProduct::Primary);
     Settle();

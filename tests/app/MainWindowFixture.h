@@ -37,6 +37,9 @@ public:
 
     void Notice(QWidget*, const std::u16string& title, const std::u16string& text) override {
         shown.push_back({"notice", title, text});
+        if (whileNoticeIsUp) {
+            whileNoticeIsUp();
+        }
     }
     bool Ask(QWidget*, const std::u16string& title, const std::u16string& text) override {
         shown.push_back({"question", title, text});
@@ -74,6 +77,8 @@ public:
     bool confirmReset = true;
     bool confirmQuestion = true;
     std::function<int(CDlgBase&)> answer;
+    // Runs while a notice waits for the user, as the window's other events would.
+    std::function<void()> whileNoticeIsUp;
 };
 
 class FakePlatform final : public CWindowPlatform {
@@ -136,9 +141,10 @@ protected:
         window->SetPrompts(&prompts);
         window->SetPlatform(&platform);
         window->SetOnExit([this] { ++exits; });
-        ASSERT_TRUE(window->OnInitDialog()) << window->StartError();
+        ASSERT_TRUE(window->OnInitDialog());
         Settle();
         RunApplyTimer();
+        startReports = mouse->featureReportsReceived();
         mouse->clearReportLog();
         pacer.clear();
     }
@@ -247,6 +253,8 @@ protected:
     std::unique_ptr<hid::HidBackend> backend;
     std::unique_ptr<CVexloDlg> window;
     int exits = 0;
+    // What the mouse took while the window started.
+    std::vector<hid::FeatureReport> startReports;
 };
 
 } // namespace gm::test

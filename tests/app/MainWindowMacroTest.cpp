@@ -118,6 +118,34 @@ TEST_F(MainWindowTest, AMacroRecordedInTheManagerReachesTheMouseAsTheToolPrintsI
     const std::vector<std::uint8_t> expected = EventBytesPrinted(printed.out);
     EXPECT_EQ(expected.size(), 12u) << printed.out;
     EXPECT_EQ(slot.eventBytes, expected);
+
+    // Recorded again in the manager: closing it puts the new events into
+    // the mouse, with no other change needed.
+    prompts.answer = [](CDlgBase& dialog) {
+        auto* manager = dynamic_cast<CMacroManagerDlg*>(&dialog);
+        if (manager == nullptr) {
+            return kResultCancel;
+        }
+        ClickIn(*manager, RowPoint(*manager->TreeList(), 0));
+        ClickControl(*manager, macroid::Record);
+        manager->SendMessage(kMessageKeyboardHook, 0x41, MakeHookLParam(2000, false));
+        manager->SendMessage(kMessageKeyboardHook, 0x41, MakeHookLParam(2030, true));
+        ClickControl(*manager, macroid::Record);
+        ClickControl(*manager, macroid::Close);
+        return DialogResult(dialog);
+    };
+    Click(mainid::MacroManager);
+    Settle();
+    const CliResult reprinted =
+        RunCli({"macro", "events", (folder / "config" / "MacroLibraryFile.mlf").string(), "--index",
+                std::to_string(index)},
+               folder);
+    ASSERT_EQ(reprinted.exitCode, 0) << reprinted.err;
+    const std::vector<std::uint8_t> edited = EventBytesPrinted(reprinted.out);
+    ASSERT_NE(edited, expected) << "the recording changed the macro";
+    EXPECT_EQ(mouse->state().macroSlots.at(static_cast<std::size_t>(code[1] & 0x0F)).eventBytes,
+              edited);
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST(AppOptions, HelpFitsTheTerminalAndNamesEveryOption) {
     }
     for (const char* option :
          {"--data-dir DIR", "--simulate[=OPTIONS]", "--trace", "--autostart", "--help", "--version",
-          "products=", "sensor=", "battery=", "charge=", "presence=", "access="}) {
+          "products=", "sensor=", "battery=", "charge=", "presence=", "access=", "refuse="}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -178,6 +178,12 @@ TEST_F(DeviceCommandsTest, ResetNeedsConfirmationAndSendsTheCommand) {
     const test::CliResult result = Run({"reset", "--yes", "--simulate", "--trace"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err.substr(0, 25), "> 0c 01 0f 00 01 01 01 ff");
+
+    // A mouse that refuses it: the tool says so and why.
+    const test::CliResult refused = Run({"reset", "--yes", "--simulate=refuse=reset"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("did not take the factory reset command: "), std::string::npos)
+        << refused.err;
 }
 
 TEST_F(DeviceCommandsTest, ButtonsOfTheEmulatedMouse) {

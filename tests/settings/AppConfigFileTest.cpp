@@ -122,6 +122,17 @@ TEST(AppConfigFileTest, RepairMakesTheIndexesSafe) {
          u"0",
          u"3",
          {u"0", u"3", u"2", u"1", u"4"}},
+        // A hidden current profile would be the one the next Add resets.
+        {"hidden current becomes the last shown",
+         {{kConfigCurrentProfile, u"4"}},
+         u"4",
+         u"4",
+         {u"0", u"1", u"2", u"4", u"3"}},
+        {"hidden current behind another hidden one",
+         {{kConfigCurrentProfile, u"3"}, {kConfigProfileShowCount, u"2"}},
+         u"3",
+         u"3",
+         {u"0", u"1", u"3", u"2", u"4"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -81,7 +81,7 @@ TEST_F(StartupTest, AnotherSensorInTheConfigurationGivesEveryProfileItsDefaults)
     SettingsStore edit(data());
     RunSettingsStartup(edit);
     SetSensorValue(edit.AppConfig, 0x3389);
-    SetCurrentProfile(edit.AppConfig, 3);
+    SetCurrentProfile(edit.AppConfig, 2);
     ASSERT_TRUE(SaveAppConfig(edit.AppConfig, edit.ConfigFilePath()));
 
     SettingsStore store(data());
@@ -164,8 +164,9 @@ TEST_F(StartupTest, WriteFailuresAreReportedNotHidden) {
     MakeExistingFolder();
     SettingsStore edit(data());
     RunSettingsStartup(edit);
-    // Profile 2 lives in a folder that does not exist: it can be neither read nor written.
-    edit.AppConfig[kConfigProfileSlot0URL + 2].value = u"/nonexistent-gm-folder/p2.psf";
+    // Profile 2's file is a folder: it can be neither read nor written.
+    fs::create_directory(config() / "p2.psf");
+    edit.AppConfig[kConfigProfileSlot0URL + 2].value = (config() / "p2.psf").u16string();
     ASSERT_TRUE(SaveAppConfig(edit.AppConfig, edit.ConfigFilePath()));
 
     SettingsStore store(data());
@@ -255,6 +256,66 @@ TEST_F(StartupTest, ASaveRewritesOnlyTheFilesThatChanged) {
     ProfileRecord onDisk;
     ASSERT_TRUE(ReadProfileFile(onDisk, profilePath(2)));
     EXPECT_EQ(onDisk.DPIOffOnFlag, 0x0F);
+}
+
+// A data folder copied or moved elsewhere keeps the old folder's paths in
+// config.ini; each copy must read and write only its own profile files.
+TEST_F(StartupTest, ACopiedOrMovedFolderUsesItsOwnProfileFiles) {
+    MakeExistingFolder();
+    const fs::path original = m_folder;
+    const auto originalFiles = Snapshot();
+
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "copied");
+        const fs::path elsewhere = original.string() + (moved ? "-moved" : "-copy");
+        fs::copy(original, elsewhere, fs::copy_options::recursive);
+        if (moved)
+            fs::remove_all(original);
+
+        SettingsStore store(elsewhere / "");
+        const StartupReport report = RunSettingsStartup(store);
+        std::size_t told = 0;
+        for (const StartupEntry& entry : report.entries)
+            told += entry.text.find("outside this data folder") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(told, 5u);
+        EXPECT_EQ(store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(ProfileSlotPath(store.AppConfig, i),
+                      elsewhere / "config" / ("default" + std::to_string(i) + ".psf"));
+
+        // Writing goes to this folder only; config.ini has the new paths, so
+        // the next start says nothing.
+        store.Profiles[1].XYSetting[0] = 7;
+        ASSERT_TRUE(WriteAllProfileFiles(store));
+        ProfileRecord written;
+        ASSERT_TRUE(ReadProfileFile(written, elsewhere / "config" / "default1.psf"));
+        EXPECT_EQ(written.XYSetting[0], 7);
+        if (!moved) {
+            EXPECT_EQ(Snapshot(), originalFiles) << "the original is untouched";
+        } else {
+            EXPECT_FALSE(fs::exists(original)) << "nothing is written to the old place";
+        }
+        SettingsStore again(elsewhere / "");
+        EXPECT_TRUE(RunSettingsStartup(again).entries.empty());
+        fs::remove_all(elsewhere);
+    }
+}
+
+TEST(RelocateProfileSlotsTest, OnlyPathsOutsideTheFolderMoveAndNoTwoSlotsShareAFile) {
+    AppConfigTable table;
+    ResetAppConfigToDefaults(table, "/new/");
+    table[kConfigProfileSlot0URL + 1].value = u"/old/config/default1.psf";
+    table[kConfigProfileSlot0URL + 2].value = u"/elsewhere/default0.psf"; // taken by slot 0
+    table[kConfigProfileSlot0URL + 3].value = u"/old/config/..";
+    table[kConfigProfileSlot0URL + 4].value = u"/new/config/./default4.psf";
+    const auto moved = RelocateProfileSlots(table, "/new/");
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_EQ(ProfileSlotPath(table, 0), "/new/config/default0.psf");
+    EXPECT_EQ(ProfileSlotPath(table, 1), "/new/config/default1.psf");
+    EXPECT_EQ(ProfileSlotPath(table, 2), "/new/config/default2.psf");
+    EXPECT_EQ(ProfileSlotPath(table, 3), "/new/config/default3.psf");
+    // Inside the folder: kept exactly as written.
+    EXPECT_EQ(table[kConfigProfileSlot0URL + 4].value, u"/new/config/./default4.psf");
 }
 
 } // namespace

@@ -155,6 +155,14 @@ struct EmulatedMouse::Core {
     int readFailures = 0;
     int readErrno = EIO;
     bool permissionDenied = false;
+    bool refuseReset = false;
+    bool refuseSettings = false;
+
+    bool refuses(std::uint8_t command) const {
+        if (command == kFactoryReset)
+            return refuseReset;
+        return refuseSettings && command != kStatusRequest;
+    }
 
     std::vector<std::weak_ptr<InputQueue>> queues;
     std::vector<std::weak_ptr<ChangeChannel>> channels;
@@ -376,7 +384,7 @@ public:
         m_core->queues.push_back(m_queue); // the caller holds the lock
     }
 
-    bool setFeature(const FeatureReport& report) override {
+    FeatureTransfer setFeature(const FeatureReport& report) override {
         std::lock_guard lock(m_core->mutex);
         m_lastError = {};
         const Node& n = m_core->nodes[m_node];
@@ -385,9 +393,12 @@ public:
         if (n.featureLength == 0)
             return fail(Fault(EIO, "write")); // refused by an interface without features
         if (n.role != NodeRole::Feature)
-            return true; // another device took it
+            return FeatureTransfer::Complete(); // another device took it
         bool delivered = report[0] == kCommandReportId;
-        if (m_core->writeFailures > 0) {
+        if (delivered && m_core->refuses(report[2])) {
+            delivered = false;
+            m_lastError = Fault(EPIPE, "write"); // the control transfer stalls
+        } else if (m_core->writeFailures > 0) {
             --m_core->writeFailures;
             delivered = false;
             m_lastError = Fault(m_core->writeErrno, "write");
@@ -397,13 +408,13 @@ public:
         m_core->log.push_back({EmulatedReport::Kind::FeatureSent, n.product, delivered,
                                std::vector<std::uint8_t>(report.begin(), report.end())});
         if (!delivered)
-            return false;
+            return FeatureTransfer::Failed();
         ++m_core->received;
         m_core->takeCommand(report);
-        return true;
+        return FeatureTransfer::Complete();
     }
 
-    bool getFeature(FeatureReport& report) override {
+    FeatureTransfer getFeature(FeatureReport& report) override {
         std::lock_guard lock(m_core->mutex);
         m_lastError = {};
         const Node& n = m_core->nodes[m_node];
@@ -415,7 +426,7 @@ public:
             const std::uint8_t id = report[0];
             report.fill(0);
             report[0] = id;
-            return true;
+            return FeatureTransfer::Complete();
         }
         if (report[0] != kCommandReportId)
             return fail(Fault(EIO, "read"));
@@ -426,7 +437,7 @@ public:
         report = m_core->answer;
         m_core->log.push_back({EmulatedReport::Kind::FeatureRead, n.product, true,
                                std::vector<std::uint8_t>(report.begin(), report.end())});
-        return true;
+        return FeatureTransfer::Complete();
     }
 
     ReadResult readInput(std::vector<std::uint8_t>& report) override {
@@ -469,9 +480,9 @@ public:
 
 private:
     // The caller holds the lock.
-    bool fail(HidError error) {
+    FeatureTransfer fail(HidError error) {
         m_lastError = std::move(error);
-        return false;
+        return FeatureTransfer::Failed();
     }
 
     std::shared_ptr<Core> m_core;
@@ -518,6 +529,17 @@ public:
             info.productId = n.productId;
             info.inputReportByteLength = n.inputLength;
             info.featureReportByteLength = n.featureLength;
+            // The input interface numbers its reports (report 5); the
+            // feature interface is a pointer interface that also carries
+            // command report 12; other devices number nothing.
+            const bool ours = m_core->isMouseNode(n);
+            if (n.inputLength > 0)
+                info.inputReports.push_back(
+                    {static_cast<std::uint8_t>(n.role == NodeRole::Input ? kInputReportId : 0),
+                     n.inputLength});
+            if (n.featureLength > 0)
+                info.featureReports.push_back(
+                    {static_cast<std::uint8_t>(ours ? kCommandReportId : 0), n.featureLength});
             info.permissionDenied = m_core->permissionDenied && m_core->isMouseNode(n);
             out.push_back(std::move(info));
         }
@@ -578,6 +600,8 @@ EmulatedMouse::EmulatedMouse(const EmulatedMouseOptions& options)
     c.state.chargeState = options.chargeState;
     c.state.presenceFlag = options.presenceFlag;
     c.permissionDenied = options.permissionDenied;
+    c.refuseReset = options.refuseReset;
+    c.refuseSettings = options.refuseSettings;
 
     // Lay the mouse's interfaces out at their positions (a position asked for
     // twice goes to the end), then fill every free position with an

@@ -39,6 +39,10 @@ struct EmulatedMouseOptions {
     bool presenceFlag = true;
     // The mouse's nodes exist but may not be opened by this user.
     bool permissionDenied = false;
+    // The mouse refuses (stalls) the factory reset command, or every setting
+    // and macro report, as a mouse in a state it cannot leave would.
+    bool refuseReset = false;
+    bool refuseSettings = false;
 };
 
 // What the host has uploaded into one macro memory, reassembled from the

@@ -44,6 +44,15 @@ std::string DescribeHidError(const HidError& error) {
     case HidErrorKind::TimedOut:
         text = "timed out";
         break;
+    case HidErrorKind::Refused:
+        text = "refused by the device";
+        if (error.systemError != 0)
+            text += ", " + SystemErrorText(error.systemError);
+        break;
+    case HidErrorKind::Short:
+        text = "only " + std::to_string(error.bytesMoved) + " of " +
+               std::to_string(kFeatureReportSize) + " bytes moved";
+        break;
     case HidErrorKind::Other:
         text = error.systemError != 0 ? SystemErrorText(error.systemError) : "failed";
         break;
@@ -68,8 +77,13 @@ HidErrorKind HidErrorKindOfErrno(int errnoValue) {
     case ENXIO:
     case ENOENT:
     case ESHUTDOWN:
-    case EPIPE:
         return HidErrorKind::Gone;
+    // A stalled control transfer: the device is there and said no. An I/O
+    // error is the same while the node has not hung up, which only the
+    // caller holding the node can tell.
+    case EPIPE:
+    case EIO:
+        return HidErrorKind::Refused;
     // Our callers retry EAGAIN themselves where no time limit applies, so one
     // that reaches here is a wait that gave up.
     case ETIMEDOUT:
@@ -79,6 +93,26 @@ HidErrorKind HidErrorKindOfErrno(int errnoValue) {
     default:
         return HidErrorKind::Other;
     }
+}
+
+HidError ShortTransferError(std::size_t moved, std::string operation) {
+    HidError error{HidErrorKind::Short, 0, std::move(operation)};
+    error.bytesMoved = moved;
+    return error;
+}
+
+bool HidInterfaceInfo::declaresInputReport(std::uint8_t id) const {
+    for (const ReportIdLength& report : inputReports)
+        if (report.id == id)
+            return true;
+    return false;
+}
+
+std::uint16_t HidInterfaceInfo::featureReportLength(std::uint8_t id) const {
+    for (const ReportIdLength& report : featureReports)
+        if (report.id == id)
+            return report.byteLength;
+    return 0;
 }
 
 } // namespace gm::hid

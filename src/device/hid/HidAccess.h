@@ -22,6 +22,15 @@ inline constexpr std::uint8_t kInputReportId = 0x05;
 inline constexpr std::size_t kFeatureReportSize = 33;
 using FeatureReport = std::array<std::uint8_t, kFeatureReportSize>;
 
+// One report a descriptor declares: its id (0 when the descriptor does not
+// number its reports) and its length in bytes, the id byte included when
+// reports are numbered.
+struct ReportIdLength {
+    std::uint8_t id = 0;
+    std::uint16_t byteLength = 0;
+    bool operator==(const ReportIdLength&) const = default;
+};
+
 // One HID interface present on the system.
 struct HidInterfaceInfo {
     int memberIndex = 0; // position in a stable enumeration order
@@ -32,17 +41,38 @@ struct HidInterfaceInfo {
     // in bytes, plus one for the report id when the device numbers its reports.
     std::uint16_t inputReportByteLength = 0;
     std::uint16_t featureReportByteLength = 0;
+    // Every report of each kind the interface declares. A hidraw node is a
+    // whole USB interface with all its collections merged, so these (not
+    // the largest lengths above) say which of the mouse's reports it carries.
+    std::vector<ReportIdLength> inputReports;
+    std::vector<ReportIdLength> featureReports;
     // The node exists but may not be opened by this user (no udev rule).
     bool permissionDenied = false;
+    // udev has not finished with the node yet: its permissions may still
+    // change, so a refusal now is not the user's to fix.
+    bool pending = false;
+    // The physical device the node belongs to (the USB device's path), so
+    // two identical products are never mixed; empty when unknown.
+    std::string physicalDevice;
+    // The report descriptor as the system gave it; empty when unreadable.
+    std::vector<std::uint8_t> reportDescriptor;
+
+    bool declaresInputReport(std::uint8_t id) const;
+    // The length of feature report `id`, 0 when it is not declared.
+    std::uint16_t featureReportLength(std::uint8_t id) const;
 };
 
 // Why a call on the HID layer failed, as far as the system told us.
-enum class HidErrorKind { None, PermissionDenied, Gone, TimedOut, Other };
+// Refused: the device is there and turned the request down (a stalled
+// control transfer, an I/O error on a node that has not hung up). Short:
+// fewer bytes moved than the report has, which counts as a failure.
+enum class HidErrorKind { None, PermissionDenied, Gone, TimedOut, Refused, Short, Other };
 
 struct HidError {
     HidErrorKind kind = HidErrorKind::None;
-    int systemError = 0;   // errno of the failing call, 0 when there is none
-    std::string operation; // "write", "read", or "open " followed by the path
+    int systemError = 0;        // errno of the failing call, 0 when there is none
+    std::string operation;      // "write", "read", or "open " followed by the path
+    std::size_t bytesMoved = 0; // for Short: how many bytes did move
 
     explicit operator bool() const { return kind != HidErrorKind::None; }
 };
@@ -56,10 +86,26 @@ std::string DescribeHidError(const HidError& error);
 // (a node that hung up answers EIO rather than ENODEV) refines it.
 HidErrorKind HidErrorKindOfErrno(int errnoValue);
 
+// The reason of a transfer that moved fewer bytes than the report has.
+HidError ShortTransferError(std::size_t moved, std::string operation);
+
 enum class ReadResult {
     Report, // one input report was read
     Woken,  // wake() was called
     Gone,   // the device was unplugged or the read failed
+};
+
+// What one feature report exchange moved. It converts to true only when the
+// whole report moved: a short answer is as unusable as none.
+struct FeatureTransfer {
+    std::size_t bytes = 0;
+    bool failed = true; // the call itself failed; bytes is 0
+
+    static FeatureTransfer Failed() { return {}; }
+    static FeatureTransfer Moved(std::size_t count) { return {count, false}; }
+    static FeatureTransfer Complete() { return Moved(kFeatureReportSize); }
+    bool complete() const { return !failed && bytes >= kFeatureReportSize; }
+    explicit operator bool() const { return complete(); }
 };
 
 // An open handle on one interface (read and write, shared).
@@ -67,9 +113,12 @@ class HidDevice {
 public:
     virtual ~HidDevice() = default;
 
-    virtual bool setFeature(const FeatureReport& report) = 0;
-    // report[0] holds the report id on entry; the answer replaces the bytes.
-    virtual bool getFeature(FeatureReport& report) = 0;
+    // lastError() says why a transfer that is not complete failed (kind
+    // Short when the call succeeded with fewer bytes).
+    virtual FeatureTransfer setFeature(const FeatureReport& report) = 0;
+    // report[0] holds the report id on entry; the answer replaces the bytes
+    // that moved, the others keep what they held.
+    virtual FeatureTransfer getFeature(FeatureReport& report) = 0;
 
     // Blocks until one input report arrives (report resized to its length),
     // wake() is called from another thread, or the device is gone.
@@ -83,7 +132,9 @@ public:
     virtual HidError lastError() const = 0;
 };
 
-enum class HidChangeKind { Arrival, Removal };
+// Lost: the system dropped notifications (its buffer overflowed), so what
+// is present must be read again.
+enum class HidChangeKind { Arrival, Removal, Lost };
 
 struct HidChange {
     HidChangeKind kind;

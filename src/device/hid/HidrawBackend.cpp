@@ -4,6 +4,7 @@
 #include "device/hid/HidrawNodes.h"
 #include "device/hid/InputWait.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,6 +55,9 @@ std::vector<std::uint8_t> DescriptorFromNode(const char* devnode) {
     if (::ioctl(fd.get(), HIDIOCGRDESCSIZE, &size) < 0 || size <= 0 ||
         size > HID_MAX_DESCRIPTOR_SIZE)
         return {};
+    // Asking for a full 4096 bytes fails outright; the largest answer the
+    // kernel gives still holds every report of any real device.
+    size = std::min(size, kMaxDescriptorIoctlSize);
     hidraw_report_descriptor descriptor{};
     descriptor.size = static_cast<__u32>(size);
     if (::ioctl(fd.get(), HIDIOCGRDESC, &descriptor) < 0)
@@ -86,6 +90,17 @@ std::optional<HidrawNode> DescribeNode(udev_device* device) {
     if (node.reportDescriptor.empty())
         node.reportDescriptor = DescriptorFromNode(devnode);
     node.accessDenied = ::access(devnode, R_OK | W_OK) != 0 && errno == EACCES;
+    node.initialized = udev_device_get_is_initialized(device) > 0;
+    // Nodes of one product are grouped by the USB device they hang off, so
+    // two receivers plugged in at once never lend each other an interface.
+    udev_device* physical =
+        udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
+    if (!physical)
+        physical = udev_device_get_parent(hid); // another transport: the HID device's parent
+    if (!physical)
+        physical = hid;
+    if (const char* path = udev_device_get_syspath(physical))
+        node.physicalDevice = path;
     return node;
 }
 
@@ -93,15 +108,21 @@ class HidrawDevice final : public HidDevice {
 public:
     HidrawDevice(int fd, int wakeFd) : m_fd(fd), m_wake(wakeFd) {}
 
-    bool setFeature(const FeatureReport& report) override {
+    FeatureTransfer setFeature(const FeatureReport& report) override {
         FeatureReport copy = report; // the ioctl takes a writable buffer
-        const bool ok = ::ioctl(m_fd.get(), HIDIOCSFEATURE(kFeatureReportSize), copy.data()) >= 0;
-        return record(ok, ok ? 0 : errno, "write");
+        const int moved = ::ioctl(m_fd.get(), HIDIOCSFEATURE(kFeatureReportSize), copy.data());
+        return record(moved, moved < 0 ? errno : 0, "write");
     }
 
-    bool getFeature(FeatureReport& report) override {
-        const bool ok = ::ioctl(m_fd.get(), HIDIOCGFEATURE(kFeatureReportSize), report.data()) >= 0;
-        return record(ok, ok ? 0 : errno, "read");
+    FeatureTransfer getFeature(FeatureReport& report) override {
+        // The kernel copies back only what the device sent; the rest of our
+        // buffer must not pass for an answer.
+        FeatureReport answer = report;
+        const int moved = ::ioctl(m_fd.get(), HIDIOCGFEATURE(kFeatureReportSize), answer.data());
+        if (moved > 0)
+            std::copy_n(answer.begin(), std::min<std::size_t>(moved, answer.size()),
+                        report.begin());
+        return record(moved, moved < 0 ? errno : 0, "read");
     }
 
     ReadResult readInput(std::vector<std::uint8_t>& report) override {
@@ -121,13 +142,21 @@ public:
     }
 
 private:
-    bool record(bool succeeded, int errnoValue, const char* operation) {
+    // Both ioctls answer the number of bytes that moved; fewer than the
+    // whole report is a failure of its own kind.
+    FeatureTransfer record(int moved, int errnoValue, const char* operation) {
         HidError error;
-        if (!succeeded)
+        FeatureTransfer transfer = FeatureTransfer::Failed();
+        if (moved < 0) {
             error = DeviceCallError(m_fd.get(), errnoValue, operation);
+        } else {
+            transfer = FeatureTransfer::Moved(static_cast<std::size_t>(moved));
+            if (!transfer.complete())
+                error = ShortTransferError(transfer.bytes, operation);
+        }
         std::lock_guard lock(m_mutex);
         m_lastError = std::move(error);
-        return succeeded;
+        return transfer;
     }
 
     FileDescriptor m_fd;
@@ -206,21 +235,19 @@ public:
     }
 
     std::vector<HidChange> takeChanges() override {
-        std::vector<HidChange> changes;
         if (!m_monitor)
-            return changes;
-        while (UdevPtr<udev_device> device{udev_monitor_receive_device(m_monitor.get())}) {
+            return {};
+        return DrainMonitor([this](int* error) -> std::optional<MonitorEvent> {
+            errno = 0;
+            UdevPtr<udev_device> device{udev_monitor_receive_device(m_monitor.get())};
+            if (!device) {
+                *error = errno != 0 ? errno : EAGAIN;
+                return std::nullopt;
+            }
             const char* action = udev_device_get_action(device.get());
             const char* devnode = udev_device_get_devnode(device.get());
-            if (!action || !devnode)
-                continue;
-            const std::string_view kind(action);
-            if (kind == "add")
-                changes.push_back({HidChangeKind::Arrival, devnode});
-            else if (kind == "remove")
-                changes.push_back({HidChangeKind::Removal, devnode});
-        }
-        return changes;
+            return MonitorEvent{action ? action : "", devnode ? devnode : ""};
+        });
     }
 
 private:

@@ -85,11 +85,18 @@ std::vector<HidInterfaceInfo> BuildInterfaceList(std::vector<HidrawNode> nodes) 
         if (const auto layout = ParseReportDescriptor(node.reportDescriptor)) {
             info.inputReportByteLength = layout->inputReportByteLength;
             info.featureReportByteLength = layout->featureReportByteLength;
+            info.inputReports = layout->inputReports;
+            info.featureReports = layout->featureReports;
         }
+        info.reportDescriptor = std::move(node.reportDescriptor);
+        info.physicalDevice = std::move(node.physicalDevice);
         // Only the mouse's own nodes matter to the user: any other device
-        // this user may not open is none of our business.
-        info.permissionDenied =
-            node.accessDenied && IsMouseInterface(node.vendorId, node.productId);
+        // this user may not open is none of our business. A node udev is
+        // still working on gets its access from the rule in a moment; its
+        // arrival notification comes once it has.
+        const bool denied = node.accessDenied && IsMouseInterface(node.vendorId, node.productId);
+        info.permissionDenied = denied && node.initialized;
+        info.pending = denied && !node.initialized;
         list.push_back(std::move(info));
     }
     return list;

@@ -2,6 +2,7 @@
 
 #include "device/hid/HidAccess.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ struct HidrawNode {
     std::uint16_t productId = 0;
     std::vector<std::uint8_t> reportDescriptor;
     bool accessDenied = false; // opening it read/write failed with EACCES
+    // udev has processed the node (its rules, the user's access among them,
+    // are applied). Until then a refusal may only mean "not yet".
+    bool initialized = true;
+    // The USB device (or, off USB, the HID device) the node belongs to.
+    std::string physicalDevice;
 };
 
 struct HidIds {
@@ -41,5 +47,45 @@ bool IsMouseInterface(std::uint16_t vendorId, std::uint16_t productId);
 // Report lengths come from each descriptor; an unreadable descriptor gives
 // lengths of 0, so the node is listed but never taken for the mouse.
 std::vector<HidInterfaceInfo> BuildInterfaceList(std::vector<HidrawNode> nodes);
+
+// The largest descriptor the kernel's HIDIOCGRDESC hands out: its size
+// check leaves room for nothing above 4095 bytes.
+inline constexpr int kMaxDescriptorIoctlSize = 4095;
+
+// One notification as the monitor gives it.
+struct MonitorEvent {
+    std::string action;  // "add", "remove", ...
+    std::string devnode; // empty for a device without a node
+};
+
+// Drains a monitor: `receive` gives the next event, or nullopt with *error
+// set to the errno (EAGAIN when nothing is left). A lost-events error
+// (ENOBUFS: the socket's buffer overflowed) becomes one Lost change and the
+// draining goes on; any other error ends it.
+template <typename Receive> std::vector<HidChange> DrainMonitor(Receive&& receive) {
+    std::vector<HidChange> changes;
+    bool lost = false;
+    // A monitor that keeps failing must not hold the caller forever.
+    for (int guard = 0; guard < 100000; ++guard) {
+        int error = 0;
+        const std::optional<MonitorEvent> event = receive(&error);
+        if (!event) {
+            if (error == ENOBUFS) {
+                lost = true;
+                continue;
+            }
+            break;
+        }
+        if (event->devnode.empty())
+            continue;
+        if (event->action == "add")
+            changes.push_back({HidChangeKind::Arrival, event->devnode});
+        else if (event->action == "remove")
+            changes.push_back({HidChangeKind::Removal, event->devnode});
+    }
+    if (lost)
+        changes.push_back({HidChangeKind::Lost, {}});
+    return changes;
+}
 
 } // namespace gm::hid

@@ -45,6 +45,15 @@ std::uint16_t ByteLength(const ReportBits& bits, bool usesIds) {
     return static_cast<std::uint16_t>(std::min<std::uint64_t>(total, 0xFFFF));
 }
 
+std::vector<ReportIdLength> Lengths(const ReportBits& bits, bool usesIds) {
+    std::vector<ReportIdLength> reports;
+    for (const auto& [id, count] : bits) {
+        const std::uint64_t bytes = (count + 7) / 8 + (usesIds ? 1 : 0);
+        reports.push_back({id, static_cast<std::uint16_t>(std::min<std::uint64_t>(bytes, 0xFFFF))});
+    }
+    return reports;
+}
+
 std::vector<std::uint8_t> Ids(const ReportBits& bits) {
     std::vector<std::uint8_t> ids;
     for (const auto& entry : bits)
@@ -128,6 +137,9 @@ std::optional<ReportLayout> ParseReportDescriptor(std::span<const std::uint8_t> 
     layout.inputReportIds = Ids(bits[0]);
     layout.outputReportIds = Ids(bits[1]);
     layout.featureReportIds = Ids(bits[2]);
+    layout.inputReports = Lengths(bits[0], usesIds);
+    layout.outputReports = Lengths(bits[1], usesIds);
+    layout.featureReports = Lengths(bits[2], usesIds);
     return layout;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/hid/HidAccess.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +24,12 @@ struct ReportLayout {
     std::vector<std::uint8_t> inputReportIds;
     std::vector<std::uint8_t> outputReportIds;
     std::vector<std::uint8_t> featureReportIds;
+    // The length of every report, by id in the same order, in bytes with
+    // the id byte when reports are numbered. A hidraw node carries all of
+    // them, whatever collection they sit in.
+    std::vector<ReportIdLength> inputReports;
+    std::vector<ReportIdLength> outputReports;
+    std::vector<ReportIdLength> featureReports;
 };
 
 // Reads a report descriptor. Nothing in it is trusted: a truncated item, an

@@ -36,6 +36,16 @@ bool Apply(std::string_view item, EmulatedMouseOptions& options) {
         options.permissionDenied = value == "denied";
         return true;
     }
+    // A mouse that stalls a command: the factory reset, or every setting.
+    if (key == "refuse") {
+        if (value == "reset")
+            options.refuseReset = true;
+        else if (value == "apply")
+            options.refuseSettings = true;
+        else
+            return false;
+        return true;
+    }
     const unsigned max = key == "charge" ? 2 : key == "presence" ? 1 : 255;
     const auto number = Byte(value, max);
     if (!number)

@@ -1,6 +1,7 @@
 #include "device/link/DeviceDiscovery.h"
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace gm::device {
@@ -40,25 +41,40 @@ void DeviceDiscovery::stopReaders() {
     m_secondary.reader->stop();
 }
 
-std::string DeviceDiscovery::probe(const hid::HidInterfaceInfo& info) {
+namespace {
+
+bool IsFeatureCandidate(const hid::HidInterfaceInfo& info) {
+    return info.featureReportLength(kCommandReportId) == kMouseReportByteLength;
+}
+
+} // namespace
+
+std::optional<Product> DeviceDiscovery::examine(const hid::HidInterfaceInfo& info,
+                                                std::string& role) {
     if (info.memberIndex < 0 || info.memberIndex >= kMemberIndexLimit) {
-        return "beyond the examined indexes";
-    }
-    if (info.vendorId != kMouseVendorId) {
-        return "not the mouse";
+        role = "beyond the examined indexes";
+        return std::nullopt;
     }
     Product product;
-    if (info.productId == kPrimaryProductId) {
+    if (info.vendorId == kMouseVendorId && info.productId == kPrimaryProductId) {
         product = Product::Primary;
-    } else if (info.productId == kSecondaryProductId) {
+    } else if (info.vendorId == kMouseVendorId && info.productId == kSecondaryProductId) {
         product = Product::Secondary;
     } else {
-        return "not the mouse";
+        role = "not the mouse";
+        return std::nullopt;
     }
     const std::string name = ProductName(product);
+    if (info.pending) {
+        // Its arrival notification follows once udev has applied the rule.
+        m_pending = true;
+        role = name + ": udev is still setting it up";
+        return std::nullopt;
+    }
     if (info.permissionDenied) {
         noteOpenFailure(AccessDenied(info.path));
-        return name + ": no permission to open";
+        role = name + ": no permission to open";
+        return std::nullopt;
     }
     // An interface that cannot be opened (held exclusively, just removed)
     // is skipped.
@@ -66,39 +82,81 @@ std::string DeviceDiscovery::probe(const hid::HidInterfaceInfo& info) {
     if (!m_backend.open(info.path, &error)) {
         const std::string reason = ReasonWithoutPlace(error);
         noteOpenFailure(std::move(error));
-        return name + ": cannot be opened: " + reason;
+        role = name + ": cannot be opened: " + reason;
+        return std::nullopt;
     }
+    return product;
+}
+
+std::string DeviceDiscovery::takeFeature(const hid::HidInterfaceInfo& info, Product product) {
     ProductSlot& s = slot(product);
-    if (info.inputReportByteLength == kMouseReportByteLength) {
-        s.reader->recordInterface(info.memberIndex, info.path);
-        return name + " input";
+    const std::string name = ProductName(product);
+    if (s.featurePath.empty()) {
+        s.present = true;
+        s.featureIndex = info.memberIndex;
+        s.featurePath = info.path;
+        s.physicalDevice = info.physicalDevice;
+        return name + " feature";
     }
-    if (info.featureReportByteLength == kMouseReportByteLength) {
-        if (s.featurePath.empty()) {
-            s.present = true;
-            s.featureIndex = info.memberIndex;
-            s.featurePath = info.path;
-            return name + " feature";
-        }
-        if (s.featurePath == info.path) {
-            s.present = true;
-            return name + " feature";
-        }
-        return name + " feature at another path, ignored";
+    if (s.featurePath == info.path) {
+        s.present = true;
+        s.physicalDevice = info.physicalDevice;
+        return name + " feature";
     }
-    return name + ": other interface";
+    return name + " feature at another path, ignored";
+}
+
+std::string DeviceDiscovery::takeInput(const hid::HidInterfaceInfo& info, Product product) {
+    ProductSlot& s = slot(product);
+    const std::string name = ProductName(product);
+    // Two receivers of one product: the input must come from the device
+    // whose feature interface takes the commands.
+    if (s.present && !s.physicalDevice.empty() && info.physicalDevice != s.physicalDevice) {
+        return name + " input of another device, ignored";
+    }
+    s.reader->recordInterface(info.memberIndex, info.path);
+    return name + " input";
 }
 
 void DeviceDiscovery::enumerateDevices() {
     m_deviceConnected = false;
     m_primary.present = false;
     m_secondary.present = false;
+    m_primary.physicalDevice.clear();
+    m_secondary.physicalDevice.clear();
     m_permissionDenied = false;
+    m_pending = false;
     m_lastOpenError = {};
     m_lastProbe.clear();
-    for (hid::HidInterfaceInfo& info : m_backend.enumerate()) {
-        std::string role = probe(info);
-        m_lastProbe.push_back({std::move(info), std::move(role)});
+
+    // A hidraw node is a whole interface with every collection merged, so
+    // the roles come from the reports it declares, not from its largest
+    // lengths: one node may carry the input report, the command report,
+    // or both. Feature interfaces are taken first so that each product's
+    // input is chosen from the same physical device.
+    std::vector<hid::HidInterfaceInfo> list = m_backend.enumerate();
+    std::vector<std::optional<Product>> products(list.size());
+    std::vector<std::string> roles(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        products[i] = examine(list[i], roles[i]);
+        if (products[i] && IsFeatureCandidate(list[i])) {
+            roles[i] = takeFeature(list[i], *products[i]);
+        }
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!products[i]) {
+            continue;
+        }
+        if (IsMouseInputInterface(list[i])) {
+            const std::string input = takeInput(list[i], *products[i]);
+            roles[i] =
+                roles[i].empty() ? input : input + ", " + roles[i].substr(roles[i].find(' ') + 1);
+        } else if (roles[i].empty()) {
+            roles[i] = std::string(ProductName(*products[i])) + ": other interface";
+        }
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        m_lastProbe.push_back({std::move(list[i]), std::move(roles[i])});
     }
     m_deviceConnected = m_primary.present || m_secondary.present;
     connectOrRelease(Product::Primary);
@@ -125,8 +183,10 @@ void DeviceDiscovery::openFeatureHandle(Product product) {
             continue;
         }
         s.featureHandle.reset();
-        // Another device at the index is none of ours, openable or not.
-        if (info.vendorId != kMouseVendorId || info.productId != ProductIdOf(product)) {
+        // Another device at the index is none of ours, openable or not, and
+        // a node without the command report takes no commands.
+        if (info.vendorId != kMouseVendorId || info.productId != ProductIdOf(product) ||
+            !IsFeatureCandidate(info)) {
             return;
         }
         if (info.permissionDenied) {
@@ -167,6 +227,10 @@ std::string DescribeConnectionFailure(const DeviceDiscovery& discovery) {
     }
     // A permission failure is kept over any other, so it is the one named.
     const hid::HidError& error = discovery.lastOpenError();
+    if (discovery.pending() && !discovery.permissionDenied() && !error) {
+        return "the mouse was just plugged in and udev is still setting up its nodes; try again "
+               "in a moment";
+    }
     if (discovery.permissionDenied()) {
         return "the mouse is present but its hidraw nodes cannot be opened (" +
                hid::DescribeHidError(error) +

@@ -6,6 +6,7 @@
 #include "device/link/InputReader.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@ public:
     DeviceDiscovery(hid::HidBackend& backend, DeviceEventQueue& queue);
     ~DeviceDiscovery();
 
-    // The interfaces at member indexes 0..99, read by the rules: the input
-    // test comes first, a recorded path stays while its interface is
-    // present, and a feature interface at another path is ignored. Starts
-    // the readers and opens or closes the feature handles.
+    // The interfaces at member indexes 0..99: a node that declares input
+    // report 5 is an input interface, one that declares 33-byte feature
+    // report 12 a feature interface, and one node may be both. A recorded
+    // path stays while its interface is present, a feature interface at
+    // another path is ignored, and a product's input comes from the same
+    // physical device as its feature interface. Starts the readers and
+    // opens or closes the feature handles.
     void enumerateDevices();
 
     bool deviceConnected() const { return m_deviceConnected; }
@@ -55,6 +59,9 @@ public:
     // user can fix.
     const hid::HidError& lastOpenError() const { return m_lastOpenError; }
     const std::vector<ProbedInterface>& lastProbe() const { return m_lastProbe; }
+    // A node of the mouse was refused while udev had not finished with it;
+    // its arrival notification brings the next enumeration.
+    bool pending() const { return m_pending; }
 
     // Wakes and joins both readers; used at shutdown.
     void stopReaders();
@@ -64,6 +71,7 @@ private:
         bool present = false;
         std::string featurePath;
         int featureIndex = 0;
+        std::string physicalDevice; // of the feature interface
         std::unique_ptr<hid::HidDevice> featureHandle;
         std::unique_ptr<InputReader> reader;
     };
@@ -74,13 +82,18 @@ private:
     const ProductSlot& slot(Product product) const {
         return product == Product::Primary ? m_primary : m_secondary;
     }
-    std::string probe(const hid::HidInterfaceInfo& info);
+    // The product a node belongs to when it is the mouse's and can be
+    // opened; otherwise nullopt and `role` says why.
+    std::optional<Product> examine(const hid::HidInterfaceInfo& info, std::string& role);
+    std::string takeFeature(const hid::HidInterfaceInfo& info, Product product);
+    std::string takeInput(const hid::HidInterfaceInfo& info, Product product);
     void connectOrRelease(Product product);
     void noteOpenFailure(hid::HidError error);
 
     hid::HidBackend& m_backend;
     bool m_deviceConnected = false;
     bool m_permissionDenied = false;
+    bool m_pending = false;
     hid::HidError m_lastOpenError;
     ProductSlot m_primary;
     ProductSlot m_secondary;

@@ -143,18 +143,30 @@ void DeviceLink::receive(DeviceResult&& result) {
                 apply(r);
             } else if constexpr (std::is_same_v<T, ResetResult>) {
                 m_lastReset = std::move(r);
+                m_host.factoryResetFinished();
             }
         },
         result);
 }
 
 void DeviceLink::apply(EnumerationResult& result) {
+    const std::string commandPathBefore = m_connection.commandPath();
     m_connection = std::move(result.connection);
     if (m_connection.deviceConnected) {
         m_host.startStatusPollTimer();
     }
-    // Whatever the mouse holds now, it gets the current profile again, quietly.
-    m_marks |= ChangeMarks{true, true, true, false};
+    const std::string commandPath = m_connection.commandPath();
+    if (!commandPath.empty() && commandPath != commandPathBefore) {
+        // A mouse we have not talked to since the start (or since it came
+        // back): after a crash, another tool or another computer it may hold
+        // anything, so the shadows say nothing and the whole profile goes.
+        InvalidateShadows();
+        m_marks |= ChangeMarks::All();
+    } else {
+        // Whatever the mouse holds now, it gets the current profile again.
+        m_marks |= ChangeMarks{true, true, true, false};
+    }
+    // Quietly: the user changed nothing.
     m_quietNextApply = true;
     m_host.startApplyTimer();
 
@@ -197,6 +209,10 @@ void DeviceLink::apply(StatusQueryResult& result) {
                 m_shownByPresenceFlag = true;
                 m_windowActive = true;
                 m_host.showWindowInFront();
+                // What waited for the window to become active goes now.
+                if (m_marks.any()) {
+                    m_host.startApplyTimer();
+                }
             } else if (m_windowActive && !m_presenceFlag && m_shownByPresenceFlag) {
                 m_shownByPresenceFlag = false;
                 m_host.minimiseWindow();
@@ -219,6 +235,7 @@ void DeviceLink::apply(StatusQueryResult& result) {
     if (result.afterArrival) {
         m_host.refreshFromModel();
     }
+    m_host.statusQueryFinished();
 }
 
 // Runs on this thread because it changes the model and writes its files.
@@ -239,8 +256,8 @@ void DeviceLink::apply(PassResult& result) {
         m_host.showProgressNotice();
     }
     m_lastPass = std::move(result);
-    m_host.restartDeferredSave();
     m_host.refreshFromModel();
+    m_host.saveSettings();
 }
 
 std::vector<DeviceEvent> DeviceLink::drainEvents() {
@@ -255,6 +272,9 @@ std::vector<DeviceEvent> DeviceLink::drainEvents() {
         // The mouse already holds the change: nothing is sent back.
         SyncShadowsToProfile();
         m_host.showOnScreenDisplay();
+    }
+    if (!events.empty()) {
+        m_host.saveSettings();
     }
     return events;
 }

@@ -27,8 +27,13 @@ public:
     virtual void startStatusPollTimer() = 0;
     // The 20 ms one-shot timer whose handler runs ApplySettings.
     virtual void startApplyTimer() = 0;
-    // The 10 s one-shot deferred save, restarted by every pass.
-    virtual void restartDeferredSave() = 0;
+    // A pass ended, or the mouse changed a setting by itself: what the
+    // model holds now goes to disk (a write that fails is the host's to retry).
+    virtual void saveSettings() = 0;
+    // The factory reset request was carried out; lastReset() says how.
+    virtual void factoryResetFinished() = 0;
+    // A status query came back, answered or not; lastStatus() says how.
+    virtual void statusQueryFinished() = 0;
     // A new sensor table is in force: the sensor-dependent control and the
     // DPI value controls follow it, and the window repaints.
     virtual void sensorTableChanged() = 0;
@@ -49,7 +54,9 @@ public:
     void setPollCounter(int) override {}
     void startStatusPollTimer() override {}
     void startApplyTimer() override {}
-    void restartDeferredSave() override {}
+    void saveSettings() override {}
+    void factoryResetFinished() override {}
+    void statusQueryFinished() override {}
     void sensorTableChanged() override {}
     void closeDialogsAndQuit() override {}
 };

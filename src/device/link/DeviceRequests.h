@@ -82,6 +82,13 @@ struct ConnectionState {
     bool commandHandleOpen() const {
         return primary.featureHandleOpen || secondary.featureHandleOpen;
     }
+    // The node commands go to (the primary product's first), empty when none is open.
+    std::string commandPath() const {
+        if (primary.featureHandleOpen) {
+            return primary.featurePath;
+        }
+        return secondary.featureHandleOpen ? secondary.featurePath : std::string();
+    }
 };
 
 // Why an enumeration ran.
@@ -113,6 +120,7 @@ struct PassResult {
     std::vector<hid::FeatureReport> reports; // delivered, in order
     std::string failure;                     // the reason of the first refused report
     bool deviceGone = false;                 // the mouse went away during the pass
+    bool timedOut = false;                   // a report timed out, which ended the pass
 };
 
 struct ResetResult {

@@ -24,10 +24,6 @@ std::string FailureOf(const hid::HidDevice& handle, const char* what) {
     return std::string("the ") + what + " failed: " + hid::DescribeHidError(handle.lastError());
 }
 
-bool Gone(const hid::HidDevice& handle) {
-    return handle.lastError().kind == hid::HidErrorKind::Gone;
-}
-
 } // namespace
 
 DeviceWorker::DeviceWorker(hid::HidBackend& backend, Pacer& pacer, DeviceEventQueue& events,
@@ -194,7 +190,16 @@ void DeviceWorker::carryOut(DeviceRequest& request) {
 
 void DeviceWorker::handleDeviceChanges() {
     for (const hid::HidChange& change : m_backend.takeChanges()) {
-        if (change.kind == hid::HidChangeKind::Arrival) {
+        if (change.kind == hid::HidChangeKind::Lost) {
+            // Some arrivals or removals were dropped: look again, and tell
+            // the window the one that matters, a mouse gone or a mouse come.
+            const bool wasConnected = m_discovery.deviceConnected();
+            EnumerationResult result = enumerate(EnumerationCause::Removal);
+            if (!wasConnected) {
+                result.cause = EnumerationCause::Arrival;
+            }
+            m_sink(std::move(result));
+        } else if (change.kind == hid::HidChangeKind::Arrival) {
             // Notifications come for every HID interface of the system; with
             // both products present nothing new can be ours.
             if (!(m_discovery.present(Product::Primary) &&
@@ -286,16 +291,30 @@ ResetResult DeviceWorker::sendFactoryReset() {
 
 bool DeviceWorker::send(hid::HidDevice& handle, const hid::FeatureReport& report,
                         PassResult& result) {
-    // Once the mouse is gone, or we are ending, the rest of the pass only
-    // counts as refused: the groups stay marked for the next connection.
-    if (m_stopping.load() || result.deviceGone) {
+    // Once the mouse is gone, a report timed out, or we are ending, the
+    // rest of the pass only counts as refused: the groups stay marked for
+    // the next pass or connection.
+    if (m_stopping.load() || result.deviceGone || result.timedOut) {
         return false;
     }
     if (!handle.setFeature(report)) {
         if (result.failure.empty()) {
             result.failure = FailureOf(handle, "setting report");
         }
-        result.deviceGone = Gone(handle);
+        // A refusal (a stalled transfer, an I/O error on a node still there,
+        // a short write) spoils this report only: the rest of the pass goes
+        // out, macros included. Every report that times out may block for
+        // seconds in the kernel, so the first one ends the pass.
+        switch (handle.lastError().kind) {
+        case hid::HidErrorKind::Gone:
+            result.deviceGone = true;
+            break;
+        case hid::HidErrorKind::TimedOut:
+            result.timedOut = true;
+            break;
+        default:
+            break;
+        }
         return false;
     }
     result.somethingSent = true;
@@ -308,8 +327,8 @@ void DeviceWorker::pause(std::chrono::milliseconds duration) {
 }
 
 void DeviceWorker::pacePass(std::chrono::milliseconds duration, const PassResult& result) {
-    // A gone mouse needs no pacing: the pass ends without its waits.
-    if (!result.deviceGone) {
+    // A pass that ended early needs no pacing: it ends without its waits.
+    if (!result.deviceGone && !result.timedOut) {
         m_pacer.wait(duration);
     }
 }

@@ -4,6 +4,10 @@
 
 namespace gm::device {
 
+bool IsMouseInputInterface(const hid::HidInterfaceInfo& info) {
+    return info.declaresInputReport(kInputReportId);
+}
+
 InputReader::InputReader(hid::HidBackend& backend, Product product, DeviceEventQueue& queue)
     : m_backend(backend), m_product(product), m_queue(queue) {}
 
@@ -37,13 +41,21 @@ void InputReader::start() {
         m_thread.join(); // a reader that ended by itself
     }
     int index = 0;
+    std::string path;
     {
         std::lock_guard lock(m_mutex);
         m_device.reset();
         m_stopRequested = false;
         index = m_inputIndex;
+        path = m_inputPath;
     }
-    // The interface now at the recorded index must still be this product's.
+    // No input interface was found: index 0 is then some other device (a
+    // keyboard, often), and a reader there would run and never hear the mouse.
+    if (path.empty()) {
+        return;
+    }
+    // The interface now at the recorded index must still be this product's
+    // input interface.
     std::unique_ptr<hid::HidDevice> device;
     std::uint16_t inputLength = 0;
     for (const hid::HidInterfaceInfo& info : m_backend.enumerate()) {
@@ -51,7 +63,7 @@ void InputReader::start() {
             continue;
         }
         if (info.vendorId == kMouseVendorId && info.productId == ProductIdOf(m_product) &&
-            !info.permissionDenied) {
+            !info.permissionDenied && !info.pending && IsMouseInputInterface(info)) {
             device = m_backend.open(info.path);
             inputLength = info.inputReportByteLength;
         }

@@ -12,6 +12,9 @@
 
 namespace gm::device {
 
+// The interface declares the mouse's input report 5, whatever else it has.
+bool IsMouseInputInterface(const hid::HidInterfaceInfo& info);
+
 // The reader of one product's input interface. It decodes the mouse's own
 // changes on a thread of its own and only hands them to the queue. It can
 // always be stopped: stop() wakes the blocked read and joins the thread.
@@ -29,9 +32,10 @@ public:
     int inputIndex() const;
 
     // Opens the recorded input interface and starts the thread; does
-    // nothing while a reader of this product runs. An interface that is
-    // missing, cannot be opened or belongs to another product ends the
-    // reader at once (its path is emptied so the next enumeration records
+    // nothing while a reader of this product runs. Without a recorded
+    // interface nothing starts; one that is missing, cannot be opened,
+    // belongs to another product or does not declare input report 5 ends
+    // the reader at once (its path is emptied so the next enumeration records
     // the interface anew).
     void start();
     bool running() const { return m_running.load(); }

@@ -1,5 +1,6 @@
 #include "device/link/TracingBackend.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace gm::device {
@@ -12,7 +13,9 @@ class SharedSink {
 public:
     explicit SharedSink(TraceSink sink) : m_sink(std::move(sink)) {}
     void write(char marker, const std::uint8_t* bytes, std::size_t count) {
-        const std::string line = FormatTraceLine(marker, bytes, count);
+        writeText(FormatTraceLine(marker, bytes, count));
+    }
+    void writeText(const std::string& line) {
         std::lock_guard lock(m_mutex);
         m_sink(line);
     }
@@ -27,16 +30,18 @@ public:
     TracingDevice(std::unique_ptr<hid::HidDevice> inner, std::shared_ptr<SharedSink> sink)
         : m_inner(std::move(inner)), m_sink(std::move(sink)) {}
 
-    bool setFeature(const hid::FeatureReport& report) override {
-        m_sink->write('>', report.data(), report.size());
-        return m_inner->setFeature(report);
+    // Only the bytes that moved are shown; a transfer that failed or fell
+    // short gets a '!' line with the reason, so a trace never shows a
+    // report the mouse did not take or send.
+    hid::FeatureTransfer setFeature(const hid::FeatureReport& report) override {
+        const hid::FeatureTransfer transfer = m_inner->setFeature(report);
+        traceTransfer('>', report, transfer);
+        return transfer;
     }
-    bool getFeature(hid::FeatureReport& report) override {
-        const bool ok = m_inner->getFeature(report);
-        if (ok) {
-            m_sink->write('<', report.data(), report.size());
-        }
-        return ok;
+    hid::FeatureTransfer getFeature(hid::FeatureReport& report) override {
+        const hid::FeatureTransfer transfer = m_inner->getFeature(report);
+        traceTransfer('<', report, transfer);
+        return transfer;
     }
     hid::ReadResult readInput(std::vector<std::uint8_t>& report) override {
         const hid::ReadResult result = m_inner->readInput(report);
@@ -49,6 +54,17 @@ public:
     hid::HidError lastError() const override { return m_inner->lastError(); }
 
 private:
+    void traceTransfer(char marker, const hid::FeatureReport& report,
+                       const hid::FeatureTransfer& transfer) {
+        const std::size_t moved = std::min(transfer.bytes, report.size());
+        if (moved > 0) {
+            m_sink->write(marker, report.data(), moved);
+        }
+        if (!transfer.complete()) {
+            m_sink->writeText("! " + hid::DescribeHidError(m_inner->lastError()));
+        }
+    }
+
     std::unique_ptr<hid::HidDevice> m_inner;
     std::shared_ptr<SharedSink> m_sink;
 };

@@ -10,7 +10,9 @@ namespace gm::device {
 
 // Wraps a backend so that every report is written out as one line: ">" for
 // a feature report sent, "<" for one read, "i" for an input report, then
-// the bytes in lower-case hexadecimal separated by spaces.
+// the bytes in lower-case hexadecimal separated by spaces (only those that
+// moved). A feature report that failed or moved short adds a line "! "
+// followed by the reason.
 using TraceSink = std::function<void(const std::string& line)>;
 
 std::unique_ptr<hid::HidBackend> MakeTracingBackend(std::unique_ptr<hid::HidBackend> inner,

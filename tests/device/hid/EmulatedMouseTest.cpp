@@ -176,7 +176,7 @@ FeatureReport ReadAnswer(HidDevice& device, bool* ok = nullptr) {
     FeatureReport r;
     r.fill(0xFF);
     r[0] = 0x0C;
-    const bool read = device.getFeature(r);
+    const bool read = device.getFeature(r).complete();
     if (ok)
         *ok = read;
     return r;
@@ -302,7 +302,7 @@ TEST(EmulatedMouse, FailedFeatureCallsKeepTheInjectedReasonUntilTheNextCall) {
 
     link.mouse.failFeatureWrites(1);
     EXPECT_FALSE(link.feature->setFeature(command));
-    ExpectReason(link.feature->lastError(), HidErrorKind::Other, EIO, "write");
+    ExpectReason(link.feature->lastError(), HidErrorKind::Refused, EIO, "write");
     EXPECT_TRUE(link.feature->setFeature(command));
     EXPECT_FALSE(link.feature->lastError());
 
@@ -335,7 +335,7 @@ TEST(EmulatedMouse, AnInputReadThatEndsSaysWhy) {
 
     mouse.failInputRead(EmulatedProduct::Primary);
     EXPECT_EQ(input->readInput(report), ReadResult::Gone);
-    ExpectReason(input->lastError(), HidErrorKind::Other, EIO, "read");
+    ExpectReason(input->lastError(), HidErrorKind::Refused, EIO, "read");
     mouse.failInputRead(EmulatedProduct::Primary, ETIMEDOUT);
     EXPECT_EQ(input->readInput(report), ReadResult::Gone);
     ExpectReason(input->lastError(), HidErrorKind::TimedOut, ETIMEDOUT, "read");

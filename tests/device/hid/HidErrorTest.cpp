@@ -23,10 +23,10 @@ TEST(HidError, ErrnoValuesMapToTheKindsTheUserIsToldAbout) {
         {ENXIO, HidErrorKind::Gone},
         {ENOENT, HidErrorKind::Gone},
         {ESHUTDOWN, HidErrorKind::Gone},
-        {EPIPE, HidErrorKind::Gone},
+        {EPIPE, HidErrorKind::Refused}, // a stalled transfer: present, saying no
         {ETIMEDOUT, HidErrorKind::TimedOut},
         {EAGAIN, HidErrorKind::TimedOut},
-        {EIO, HidErrorKind::Other},
+        {EIO, HidErrorKind::Refused}, // unless the node hung up, which its holder checks
         {EBUSY, HidErrorKind::Other},
         {EPROTO, HidErrorKind::Other},
         {ENOTTY, HidErrorKind::Other},
@@ -45,6 +45,9 @@ TEST(HidError, DescriptionsNameTheReasonAndWhereItHappened) {
         {{HidErrorKind::Gone, ENODEV, "write"}, "the device is gone (write)"},
         {{HidErrorKind::TimedOut, ETIMEDOUT, "read"}, "timed out (read)"},
         {{HidErrorKind::Other, EIO, "write"}, "input/output error (write)"},
+        {{HidErrorKind::Refused, EPIPE, "write"}, "refused by the device, broken pipe (write)"},
+        {ShortTransferError(20, "read"), "only 20 of 33 bytes moved (read)"},
+        {ShortTransferError(0, "read"), "only 0 of 33 bytes moved (read)"},
         {{HidErrorKind::Other, EBUSY, "open /dev/hidraw0"},
          "device or resource busy while opening /dev/hidraw0"},
         {{HidErrorKind::Other, 0, "read"}, "failed (read)"},

@@ -37,7 +37,14 @@ TEST(HidrawNodes, ReadsTheHidrawNumber) {
 
 HidrawNode Node(const std::string& name, std::uint16_t vendor, std::uint16_t product,
                 std::vector<std::uint8_t> descriptor, bool denied = false) {
-    return {"/dev/" + name, name, vendor, product, std::move(descriptor), denied};
+    HidrawNode node;
+    node.devnode = "/dev/" + name;
+    node.sysname = name;
+    node.vendorId = vendor;
+    node.productId = product;
+    node.reportDescriptor = std::move(descriptor);
+    node.accessDenied = denied;
+    return node;
 }
 
 TEST(HidrawNodes, ListsNodesByHidrawNumberWithLengthsFromTheirDescriptors) {
@@ -81,6 +88,64 @@ TEST(HidrawNodes, OnlyTheMouseIsReportedAsDenied) {
     EXPECT_FALSE(list[1].permissionDenied);
     EXPECT_FALSE(list[2].permissionDenied);
     EXPECT_FALSE(list[3].permissionDenied);
+}
+
+TEST(HidrawNodes, ARefusalBeforeUdevHasFinishedIsPendingNotDenied) {
+    auto early = Node("hidraw0", 0x248A, 0x5B2E, Fixture("vendor_interface.bin"), true);
+    early.initialized = false;
+    auto settled = Node("hidraw1", 0x248A, 0x5B2E, Fixture("vendor_interface.bin"), true);
+    auto open = Node("hidraw2", 0x248A, 0x5B2E, Fixture("vendor_interface.bin"), false);
+    open.initialized = false; // usable already: nothing to wait for
+    open.physicalDevice = "/sys/devices/usb1/1-2";
+    const auto list = BuildInterfaceList({early, settled, open});
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_TRUE(list[0].pending);
+    EXPECT_FALSE(list[0].permissionDenied);
+    EXPECT_FALSE(list[1].pending);
+    EXPECT_TRUE(list[1].permissionDenied);
+    EXPECT_FALSE(list[2].pending || list[2].permissionDenied);
+    // The reports and the descriptor travel with the node.
+    EXPECT_TRUE(list[2].declaresInputReport(5));
+    EXPECT_EQ(list[2].featureReportLength(12), 33);
+    EXPECT_EQ(list[2].featureReportLength(5), 0);
+    EXPECT_EQ(list[2].reportDescriptor, Fixture("vendor_interface.bin"));
+    EXPECT_EQ(list[2].physicalDevice, "/sys/devices/usb1/1-2");
+}
+
+TEST(HidrawNodes, LostNotificationsAskForAFreshLookAndTheDrainingGoesOn) {
+    struct Step {
+        std::optional<MonitorEvent> event;
+        int error;
+    };
+    const std::vector<Step> script{
+        {MonitorEvent{"add", "/dev/hidraw3"}, 0},
+        {std::nullopt, ENOBUFS}, // the kernel dropped some: said once
+        {MonitorEvent{"change", "/dev/hidraw3"}, 0},
+        {MonitorEvent{"remove", ""}, 0}, // the parent, without a node
+        {MonitorEvent{"remove", "/dev/hidraw1"}, 0},
+        {std::nullopt, EAGAIN},
+        {MonitorEvent{"add", "/dev/hidraw9"}, 0}, // not reached: drained
+    };
+    std::size_t at = 0;
+    const auto changes = DrainMonitor([&](int* error) -> std::optional<MonitorEvent> {
+        const Step& step = script.at(at++);
+        *error = step.error;
+        return step.event;
+    });
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].kind, HidChangeKind::Arrival);
+    EXPECT_EQ(changes[0].path, "/dev/hidraw3");
+    EXPECT_EQ(changes[1].kind, HidChangeKind::Removal);
+    EXPECT_EQ(changes[2].kind, HidChangeKind::Lost);
+    EXPECT_EQ(at, 6u);
+
+    // Without a loss, nothing asks for more.
+    at = 5;
+    EXPECT_TRUE(DrainMonitor([&](int* error) -> std::optional<MonitorEvent> {
+                    const Step& step = script.at(at++);
+                    *error = step.error;
+                    return step.event;
+                }).empty());
 }
 
 TEST(HidrawBackend, OpeningAMissingNodeFails) {

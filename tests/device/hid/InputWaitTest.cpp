@@ -92,7 +92,8 @@ TEST(InputWait, AHangUpIsGoneAndSaysSo) {
 
 TEST(InputWait, AFailedCallOnANodeThatHungUpIsGoneWhateverItsErrno) {
     FakeNode node;
-    EXPECT_EQ(DeviceCallError(node.device[0], EIO, "write").kind, HidErrorKind::Other);
+    EXPECT_EQ(DeviceCallError(node.device[0], EIO, "write").kind, HidErrorKind::Refused);
+    EXPECT_EQ(DeviceCallError(node.device[0], EPROTO, "write").kind, HidErrorKind::Other);
     EXPECT_EQ(DeviceCallError(node.device[0], ETIMEDOUT, "write").kind, HidErrorKind::TimedOut);
     node.unplug();
     const HidError error = DeviceCallError(node.device[0], EIO, "write");

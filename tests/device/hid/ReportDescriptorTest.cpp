@@ -66,6 +66,32 @@ TEST(ReportDescriptor, ListsTheReportIdsOfEachKind) {
     EXPECT_THAT(keyboard->outputReportIds, ElementsAre(0));
 }
 
+// Every report by id with its own length: what a hidraw node carries, as the
+// fixtures' README describes each file.
+TEST(ReportDescriptor, EveryReportHasItsOwnLength) {
+    using R = ReportIdLength;
+    struct Case {
+        const char* file;
+        std::vector<R> input, feature;
+    };
+    const Case cases[] = {
+        {"vendor_interface.bin", {R{5, 33}}, {R{12, 33}}},
+        {"vendor_input.bin", {R{5, 33}}, {}},
+        {"vendor_input_beside_larger.bin", {R{5, 33}, R{6, 64}}, {}},
+        {"vendor_feature_long.bin", {}, {R{12, 65}}},
+        {"numbered_pointer.bin", {R{1, 8}, R{2, 3}}, {R{12, 33}}},
+        {"plain_mouse.bin", {R{0, 4}}, {}},
+        {"keyboard.bin", {R{0, 8}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto layout = ParseReportDescriptor(Fixture(c.file));
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->inputReports, c.input);
+        EXPECT_EQ(layout->featureReports, c.feature);
+    }
+}
+
 TEST(ReportDescriptor, PushPopLongItemsAndBitPadding) {
     const std::vector<std::uint8_t> descriptor{
         0x85, 0x03,                   // report id 3

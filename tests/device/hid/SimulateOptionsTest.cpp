@@ -26,6 +26,14 @@ TEST(SimulateOptions, DefaultsAndEveryItem) {
     EXPECT_EQ(all->chargeState, 2);
     EXPECT_FALSE(all->presenceFlag);
     EXPECT_TRUE(all->permissionDenied);
+    EXPECT_FALSE(all->refuseReset);
+    EXPECT_FALSE(all->refuseSettings);
+
+    const auto refusing = ParseSimulateOptions("refuse=reset,refuse=apply");
+    ASSERT_TRUE(refusing);
+    EXPECT_TRUE(refusing->refuseReset);
+    EXPECT_TRUE(refusing->refuseSettings);
+    EXPECT_FALSE(ParseSimulateOptions("refuse=status"));
 
     const auto secondary = ParseSimulateOptions("products=secondary");
     ASSERT_TRUE(secondary);

@@ -21,9 +21,17 @@ public:
     explicit FailingOpens(std::unique_ptr<hid::HidBackend> inner) : m_inner(std::move(inner)) {}
 
     std::map<std::string, int> failures;
+    // The mouse's nodes are refused to this user while udev works on them.
+    bool pending = false;
 
     using hid::HidBackend::open;
-    std::vector<hid::HidInterfaceInfo> enumerate() override { return m_inner->enumerate(); }
+    std::vector<hid::HidInterfaceInfo> enumerate() override {
+        auto list = m_inner->enumerate();
+        for (hid::HidInterfaceInfo& info : list) {
+            info.pending = pending && info.vendorId == hid::kMouseVendorId;
+        }
+        return list;
+    }
     std::unique_ptr<hid::HidDevice> open(const std::string& path, hid::HidError* error) override {
         if (const auto it = failures.find(path); it != failures.end()) {
             if (error)
@@ -129,6 +137,25 @@ TEST(TracingBackend, HandsTheReasonsOfTheInnerBackendUp) {
     EXPECT_FALSE(feature->setFeature(hid::FeatureReport{hid::kCommandReportId}));
     EXPECT_EQ(feature->lastError().kind, HidErrorKind::TimedOut);
     EXPECT_EQ(feature->lastError().operation, "write");
+}
+
+// Right after plugging, udev has not yet given the user the nodes: that is
+// "wait", not "install the rule", and nothing is opened or read meanwhile.
+TEST_F(ConnectionFailureTest, NodesUdevIsStillSettingUpAreWaitedFor) {
+    plug();
+    backend->pending = true;
+    discovery->enumerateDevices();
+    EXPECT_FALSE(discovery->deviceConnected());
+    EXPECT_FALSE(discovery->permissionDenied());
+    EXPECT_FALSE(discovery->readerRunning(Product::Primary));
+    EXPECT_EQ(DescribeConnectionFailure(*discovery),
+              "the mouse was just plugged in and udev is still setting up its nodes; try again "
+              "in a moment");
+
+    backend->pending = false; // its arrival notification comes now
+    discovery->enumerateDevices();
+    EXPECT_TRUE(discovery->deviceConnected());
+    EXPECT_EQ(DescribeConnectionFailure(*discovery), "");
 }
 
 } // namespace

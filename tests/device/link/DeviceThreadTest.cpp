@@ -62,7 +62,7 @@ protected:
         clearChangeFlags();
         mouse->clearReportLog();
         host.calls.clear();
-        host.deferredSaves = 0;
+        host.saves = 0;
     }
 
     // Starts a pass and returns once the device thread holds it in the
@@ -97,7 +97,7 @@ TEST_F(DeviceThreadTest, PassesRequestedDuringAPassRunOnceAfterwardsWithTheNewes
         commands.emplace_back(report[2], report[7]);
     }
     EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{0x07, 8}, {0x07, 2}, {0x0A, 20}}));
-    EXPECT_EQ(host.deferredSaves, 2); // two passes, not three
+    EXPECT_EQ(host.saves, 2); // two passes, not three
     EXPECT_EQ(mouse->state().reportInterval, 2);
     EXPECT_FALSE(link->marks().any());
     // Sequence numbers follow the order the reports went out.
@@ -124,7 +124,7 @@ TEST_F(DeviceThreadTest, APassIsNotMergedPastAResynchronisation) {
 
     gate.open();
     link->WaitUntilIdle();
-    EXPECT_EQ(host.deferredSaves, 3);
+    EXPECT_EQ(host.saves, 3);
     std::vector<int> intervals;
     for (const auto& report : sent()) {
         intervals.push_back(report[7]);

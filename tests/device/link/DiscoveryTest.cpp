@@ -30,8 +30,8 @@ TEST_F(LinkTest, BothProductsAreFoundAndThePrimaryTakesTheCommands) {
     }
     EXPECT_EQ(host.pollTimerStarts, 1);
     EXPECT_EQ(host.applyTimerStarts, 1);
-    EXPECT_TRUE(link->marks().buttons && link->marks().sensorGroup && link->marks().power);
-    EXPECT_FALSE(link->marks().motionWakeup);
+    // A mouse not talked to before gets every group, quietly.
+    EXPECT_EQ(link->marks(), ChangeMarks::All());
     EXPECT_TRUE(link->quietNextApply());
 
     queryStatus();
@@ -125,6 +125,53 @@ TEST_F(LinkTest, MemberIndexesFromOneHundredAreNeverExamined) {
     connect({.primary = {100, 101}, .secondary = {102, 103}});
     EXPECT_FALSE(link->connection().deviceConnected);
     EXPECT_TRUE(link->connection().product(Product::Primary).inputPath.empty());
+}
+
+// A backend whose notifications overflowed: the arrivals and removals are
+// lost and only the loss itself is told.
+class LosingBackend final : public hid::HidBackend {
+public:
+    explicit LosingBackend(std::unique_ptr<hid::HidBackend> inner) : m_inner(std::move(inner)) {}
+    std::vector<hid::HidInterfaceInfo> enumerate() override { return m_inner->enumerate(); }
+    using hid::HidBackend::open;
+    std::unique_ptr<hid::HidDevice> open(const std::string& path, hid::HidError* error) override {
+        return m_inner->open(path, error);
+    }
+    int changeNotificationFd() const override { return m_inner->changeNotificationFd(); }
+    std::vector<hid::HidChange> takeChanges() override {
+        m_inner->takeChanges();
+        return {{hid::HidChangeKind::Lost, {}}};
+    }
+
+private:
+    std::unique_ptr<hid::HidBackend> m_inner;
+};
+
+TEST_F(LinkTest, LostNotificationsAreMadeUpForByLookingAgain) {
+    mouse =
+        std::make_unique<hid::EmulatedMouse>(hid::EmulatedMouseOptions{.primaryPresent = false});
+    backend = std::make_unique<LosingBackend>(mouse->makeBackend());
+    link = std::make_unique<DeviceLink>(*backend, store, library, host, pacer);
+    link->RegisterForDeviceEvents();
+    link->EnumerateDevices();
+    link->WaitUntilIdle();
+    ASSERT_FALSE(link->connection().deviceConnected);
+
+    // The arrival is lost: the mouse is found all the same, and greeted as
+    // an arrival (its status is read).
+    mouse->plug(EmulatedProduct::Primary);
+    ASSERT_TRUE(eventually([&] {
+        link->ProcessNotifications();
+        return link->connection().deviceConnected && !link->statusQueryNeeded();
+    }));
+
+    // The removal is lost: the program still ends.
+    mouse->unplug(EmulatedProduct::Primary);
+    EXPECT_TRUE(eventually([&] {
+        link->ProcessNotifications();
+        return host.count("quit") == 1;
+    }));
+    EXPECT_FALSE(link->connection().deviceConnected);
 }
 
 TEST_F(LinkTest, NodeWithoutPermissionIsReported) {

@@ -31,7 +31,9 @@ public:
     void setPollCounter(int seconds) override { pollCounter = seconds; }
     void startStatusPollTimer() override { ++pollTimerStarts; }
     void startApplyTimer() override { ++applyTimerStarts; }
-    void restartDeferredSave() override { ++deferredSaves; }
+    void saveSettings() override { ++saves; }
+    void factoryResetFinished() override { calls.push_back("reset"); }
+    void statusQueryFinished() override {}
     void sensorTableChanged() override { calls.push_back("sensor"); }
     void closeDialogsAndQuit() override { calls.push_back("quit"); }
 
@@ -48,7 +50,7 @@ public:
     int pollCounter = -1;
     int pollTimerStarts = 0;
     int applyTimerStarts = 0;
-    int deferredSaves = 0;
+    int saves = 0;
 };
 
 // A data folder with default settings for sensor 0x3395, an emulated mouse

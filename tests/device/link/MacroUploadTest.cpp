@@ -195,6 +195,20 @@ TEST_F(MacroUploadTest, MacroEditedWhileTheMouseWasAwayIsUploadedWhenItReturns) 
     EXPECT_EQ(mouse->state().macroSlots[1].eventCount(), 4);
 }
 
+TEST_F(MacroUploadTest, AMouseNotSeenBeforeGetsEveryGroupAndMacroInOneQuietPass) {
+    // What a mouse set up elsewhere holds is unknown, even if it looks like ours:
+    // a new start connects to it.
+    assign(0, addMacro(u"A", 3));
+    connect();
+    EXPECT_EQ(link->marks(), ChangeMarks::All());
+    applySettings();
+    EXPECT_EQ(macroPackets().size(), 1u);
+    EXPECT_EQ(mouse->state().macroSlots[1].eventCount(), 3);
+    EXPECT_EQ(sent().size(), 5u + 6u + 2u + 1u)
+        << "buttons, the sensor group, power, wake-up, macro";
+    EXPECT_EQ(host.count("progress"), 0);
+}
+
 TEST_F(MacroUploadTest, RefusedPacketLeavesTheShadowSoTheMacroIsSentAgain) {
     assign(0, addMacro(u"A", 9));
     mouse->failFeatureWrites(1);

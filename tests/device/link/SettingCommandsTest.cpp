@@ -1,6 +1,7 @@
 #include "LinkFixture.h"
 #include "device/link/GroupImages.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace gm::device::testing {
@@ -191,7 +192,7 @@ TEST_F(SettingCommandsTest, SecondPassWithTheSameProfileSendsNothingAndShowsNoNo
     applySettings();
     EXPECT_EQ(sent().size(), 1u);
     EXPECT_EQ(host.count("progress"), 1);
-    EXPECT_EQ(host.deferredSaves, 2);
+    EXPECT_EQ(host.saves, 2);
 }
 
 TEST_F(SettingCommandsTest, QuietPassSendsWithoutNotice) {
@@ -251,6 +252,46 @@ TEST_F(SettingCommandsTest, RefusedGroupStaysMarkedForTheNextPass) {
     EXPECT_FALSE(link->marks().sensorGroup || link->marks().motionWakeup);
 }
 
+// The first report of a pass fails: what the rest of the pass does depends
+// on why. A refusal spoils that report only; a time-out or a gone mouse ends
+// the pass, and whatever was not sent stays marked.
+TEST_F(SettingCommandsTest, WhatFollowsAFailedReportDependsOnWhyItFailed) {
+    const struct {
+        int errnoValue;
+        bool restSent;
+    } cases[] = {
+        {EPIPE, true},      // a stalled transfer
+        {EIO, true},        // an I/O error on a node that did not hang up
+        {ETIMEDOUT, false}, // the next one would wait as long again
+        {ENODEV, false},    {ESHUTDOWN, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errnoValue);
+        connect();
+        link->SyncShadowsToProfile();
+        link->WaitUntilIdle();
+        clearChangeFlags();
+        pacer.clear();
+        profile().PollingRateValue = {std::uint8_t(profile().PollingRateValue[0] == 0 ? 1 : 0), 0,
+                                      0};
+        SetProfilePairNumber(profile(), kPairMotionWakeup,
+                             GetProfilePairNumber(profile(), kPairMotionWakeup) == 0 ? 1 : 0);
+        mouse->failFeatureWrites(1, c.errnoValue);
+        link->mark({.sensorGroup = true});
+        link->mark({.motionWakeup = true});
+        applySettings();
+        const PassResult& pass = link->lastPass();
+        EXPECT_TRUE(link->marks().sensorGroup); // its report failed
+        EXPECT_EQ(link->marks().motionWakeup, !c.restSent);
+        EXPECT_EQ(sent().size(), c.restSent ? 1u : 0u);
+        EXPECT_EQ(pass.timedOut, c.errnoValue == ETIMEDOUT);
+        EXPECT_EQ(pass.deviceGone, c.errnoValue == ENODEV || c.errnoValue == ESHUTDOWN);
+        EXPECT_FALSE(pass.failure.empty());
+        // A pass that ended early takes none of its pauses.
+        EXPECT_EQ(pacer.waits().size(), c.restSent ? 2u : 0u);
+    }
+}
+
 TEST_F(SettingCommandsTest, WithoutHandleShadowsWaitForTheMouse) {
     profile().PollingRateValue = {1, 0, 0};
     mouse->unplug(hid::EmulatedProduct::Primary);
@@ -265,10 +306,14 @@ TEST_F(SettingCommandsTest, WithoutHandleShadowsWaitForTheMouse) {
     link->WaitUntilIdle();
     mouse->clearReportLog();
     applySettings(); // the enumeration marked the groups
+    // Plugged in again, the mouse may hold anything: the whole profile goes,
+    // the rate changed meanwhile among it.
     const auto reports = sent();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0][2], 0x07);
-    EXPECT_EQ(reports[0][7], 4);
+    ASSERT_EQ(reports.size(), 5u + 6u + 2u);
+    const auto rate = std::find_if(reports.begin(), reports.end(),
+                                   [](const hid::FeatureReport& r) { return r[2] == 0x07; });
+    ASSERT_NE(rate, reports.end());
+    EXPECT_EQ((*rate)[7], 4);
     EXPECT_EQ(host.count("progress"), 0); // an enumeration's pass is quiet
 }
 
