@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts in place beyond the folders' own rules, and the
 # Debian package of all of it (`cpack -G DEB` in the build folder).
 
@@ -10,15 +11,20 @@ endif()
 set(CPACK_PACKAGE_NAME gaming-mouse)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Gaming Mouse developers")
-set(CPACK_PACKAGE_CONTACT "Gaming Mouse developers <gaming-mouse@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Settings utility for a USB gaming mouse")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A skinned window with a tray icon that edits five stored profiles of the mouse "
-    "(DPI levels, report rate, lift-off, debounce, power saving, lighting, button "
-    "functions), manages a macro library uploaded into the mouse, and shows an "
-    "on-screen display for changes made on the mouse itself. gaming-mouse-ctl does "
-    "the same from a terminal. Starts when the mouse is plugged in.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_CONTACT "${GM_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${PROJECT_HOMEPAGE_URL})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# CPack indents the lines and turns the empty one into the paragraph mark.
+# Lines stay well inside 80 columns.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "A skinned window with a tray icon that edits the five profiles stored in\n"
+    "the mouse (DPI levels, report rate, lift-off, debounce, power saving,\n"
+    "lighting, button functions), manages a macro library uploaded into the\n"
+    "mouse, and shows an on-screen display for changes made on the mouse\n"
+    "itself. It starts when the mouse is plugged in.\n"
+    "\n"
+    "gaming-mouse-ctl does the same work from a terminal.")
 
 # The package installs into /usr whatever prefix the build was configured
 # with. DESTDIR staging keeps CMAKE_INSTALL_PREFIX at /usr while installing,
@@ -26,6 +32,8 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The debugging symbols stay in the build folder.
+set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -18,7 +18,8 @@ struct AppOptions {
     // --autostart: started by the session or for a mouse just plugged in;
     // without a mouse the program ends quietly instead of saying so.
     bool autostart = false;
-    bool help = false; // --help
+    bool help = false;    // --help
+    bool version = false; // --version
 };
 
 struct AppOptionsResult {
@@ -26,11 +27,14 @@ struct AppOptionsResult {
     std::string error; // the first thing that could not be understood; empty when all was
 };
 
-// Reads the words after the program name. Qt's own options are spelt with
-// one dash and left alone, with their values.
+// Reads the words after the program name. The options QApplication
+// documents are spelt with one dash and left alone, with their values; any
+// other word is an error.
 AppOptionsResult ParseAppOptions(const std::vector<std::string>& words);
 
 // What --help prints.
 const char* AppUsage();
+// What --version prints.
+const char* AppVersion();
 
 } // namespace gm

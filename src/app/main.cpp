@@ -20,11 +20,13 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -143,14 +145,62 @@ std::unique_ptr<QSocketNotifier> EndOnTerminationSignals(CVexloDlg& window) {
     return notifier;
 }
 
+// Qt ends the program with abort() and a screenful of advice when no window
+// system can be reached. While the application object is built, that is told
+// in one line and the program ends with status 1; the window system's own
+// warnings give the reason.
+QtMessageHandler g_qtHandler = nullptr;
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> g_heldMessages; // the window system's, said once it is clear whether
+                                         // the window can start
+
+void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool platform =
+        context.category != nullptr && std::string_view(context.category).substr(0, 6) == "qt.qpa";
+    if (type == QtFatalMsg) {
+        QString reason = g_heldMessages.empty() ? message.section(u'\n', 0, 0).trimmed()
+                                                : g_heldMessages.front().text.trimmed();
+        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            reason = QStringLiteral("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        }
+        std::fprintf(stderr, "gaming-mouse: cannot open a window: %s\n", qPrintable(reason));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (platform) {
+        g_heldMessages.push_back({type, QByteArray(context.category), message});
+        return;
+    }
+    if (g_qtHandler != nullptr) {
+        g_qtHandler(type, context, message);
+    }
+}
+
+// The application object stands: the window system's warnings are said after all.
+void EndStartupMessages() {
+    qInstallMessageHandler(g_qtHandler);
+    for (const HeldMessage& held : std::exchange(g_heldMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        if (g_qtHandler != nullptr) {
+            g_qtHandler(held.type, context, held.text);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Before Qt: --help and a mistyped option need no display.
+    // Before Qt: --help, --version and a mistyped option need no display.
     const AppOptionsResult parsed =
         ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        std::cerr << "gaming-mouse: " << parsed.error << "\n\n" << AppUsage();
+        std::cerr << "gaming-mouse: " << parsed.error
+                  << "\nTry 'gaming-mouse --help' for more information.\n";
         return 2;
     }
     const AppOptions& options = parsed.options;
@@ -158,8 +208,14 @@ int main(int argc, char* argv[]) {
         std::cout << AppUsage();
         return 0;
     }
+    if (options.version) {
+        std::cout << AppVersion();
+        return 0;
+    }
 
+    g_qtHandler = qInstallMessageHandler(OnStartupMessage);
     QApplication app(argc, argv);
+    EndStartupMessages();
     CatchTerminationSignals();
     // The window hides into the tray; a closed notice must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

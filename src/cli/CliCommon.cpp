@@ -3,13 +3,26 @@
 #include "base/TextConvert.h"
 #include "settings/UserData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
 namespace gm::cli {
 
+bool IsOptionWord(std::string_view word) {
+    return word.size() > 1 && word[0] == '-';
+}
+
+std::vector<std::string>::iterator ArgList::optionsEnd() {
+    return std::find(m_words.begin(), m_words.end(), "--");
+}
+
+std::vector<std::string>::const_iterator ArgList::optionsEnd() const {
+    return std::find(m_words.begin(), m_words.end(), "--");
+}
+
 bool ArgList::takeFlag(std::string_view name) {
-    for (auto it = m_words.begin(); it != m_words.end(); ++it)
+    for (auto it = m_words.begin(); it != optionsEnd(); ++it)
         if (*it == name) {
             m_words.erase(it);
             return true;
@@ -18,9 +31,11 @@ bool ArgList::takeFlag(std::string_view name) {
 }
 
 std::optional<std::string> ArgList::takeValue(std::string_view name, bool* missingValue) {
-    for (auto it = m_words.begin(); it != m_words.end(); ++it) {
+    for (auto it = m_words.begin(); it != optionsEnd(); ++it) {
         if (*it == name) {
-            if (it + 1 == m_words.end()) {
+            // A following option is the user's next option, not this one's
+            // value: "--index --json" lacks the index.
+            if (it + 1 == optionsEnd() || IsOptionWord(*(it + 1))) {
                 m_words.erase(it);
                 if (missingValue)
                     *missingValue = true;
@@ -42,16 +57,19 @@ std::optional<std::string> ArgList::takeValue(std::string_view name, bool* missi
 
 std::vector<std::string> ArgList::positional() const {
     std::vector<std::string> words;
-    for (const auto& word : m_words)
-        if (word.rfind("--", 0) != 0)
-            words.push_back(word);
+    const auto end = optionsEnd();
+    for (auto it = m_words.begin(); it != end; ++it)
+        if (!IsOptionWord(*it))
+            words.push_back(*it);
+    if (end != m_words.end())
+        words.insert(words.end(), end + 1, m_words.end());
     return words;
 }
 
 std::optional<std::string> ArgList::unknownOption() const {
-    for (const auto& word : m_words)
-        if (word.rfind("--", 0) == 0)
-            return word;
+    for (auto it = m_words.begin(); it != optionsEnd(); ++it)
+        if (IsOptionWord(*it))
+            return *it;
     return std::nullopt;
 }
 
@@ -65,22 +83,37 @@ bool CliContext::openUserData(UserData& data, int* exitCode) const {
     return false;
 }
 
-int CliContext::usageError(const std::string& message) const {
-    err << "gaming-mouse-ctl: " << message << "\nusage:\n";
-    if (group)
-        err << group->usage;
+int ReportUsageError(std::ostream& err, std::string_view message) {
+    err << kProgramName << ": " << message << "\nTry '" << kProgramName
+        << " --help' for more information.\n";
     return kExitUsage;
 }
 
+bool ListHoldsWord(std::string_view list, std::string_view word) {
+    while (!list.empty()) {
+        const std::size_t space = list.find(' ');
+        if (list.substr(0, space) == word)
+            return true;
+        if (space == std::string_view::npos)
+            break;
+        list.remove_prefix(space + 1);
+    }
+    return false;
+}
+
+int CliContext::usageError(const std::string& message) const {
+    return ReportUsageError(err, message);
+}
+
 int CliContext::failure(const std::string& reason) const {
-    err << "gaming-mouse-ctl: " << reason << "\n";
+    err << kProgramName << ": " << reason << "\n";
     return kExitFailed;
 }
 
 bool CliContext::expectWords(std::size_t count, std::vector<std::string>& words,
                              int* exitCode) const {
     if (const auto option = args.unknownOption()) {
-        *exitCode = usageError("unknown option " + *option);
+        *exitCode = usageError("unknown option '" + *option + "'");
         return false;
     }
     words = args.positional();

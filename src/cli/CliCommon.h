@@ -17,13 +17,20 @@ struct UserData;
 
 namespace gm::cli {
 
+inline constexpr std::string_view kProgramName = "gaming-mouse-ctl";
+
 enum ExitCode : int {
     kExitOk = 0,     // done
     kExitFailed = 1, // bad input or a failed operation; one line on stderr says why
-    kExitUsage = 2,  // the command line itself is wrong; the usage goes to stderr
+    kExitUsage = 2,  // the command line itself is wrong; stderr says what and where help is
 };
 
+// Whether a word is spelt as an option: a dash and more ("-x", "--name").
+// A lone "-" is a word, as is everything after "--".
+bool IsOptionWord(std::string_view word);
+
 // The words after the group's first word, with the options not yet taken.
+// Options are only looked for before a "--" word.
 class ArgList {
 public:
     ArgList() = default;
@@ -32,14 +39,20 @@ public:
     // Removes "--name" and says whether it was there.
     bool takeFlag(std::string_view name);
     // Removes "--name VALUE" or "--name=VALUE"; nullopt when absent. A
-    // "--name" without its value sets *missingValue.
+    // "--name" at the end or followed by another option sets *missingValue
+    // (and takes only "--name"): "--name=-x" is how a value starting with a
+    // dash is given.
     std::optional<std::string> takeValue(std::string_view name, bool* missingValue = nullptr);
-    // The words that do not start with "--" (a lone "-" is a word), in order.
+    // The words that are not options, in order.
     std::vector<std::string> positional() const;
     // The first remaining word that looks like an option, if any.
     std::optional<std::string> unknownOption() const;
 
 private:
+    // The end of the options: the "--" word, else the end.
+    std::vector<std::string>::iterator optionsEnd();
+    std::vector<std::string>::const_iterator optionsEnd() const;
+
     std::vector<std::string> m_words;
 };
 
@@ -50,9 +63,13 @@ struct CommandGroup {
     // The first words this entry handles, separated by spaces ("settings",
     // or "list status apply" for a group of top-level commands).
     std::string_view words;
-    // Usage lines shown by --help and after a usage error, each ending in "\n".
+    // Usage lines shown by --help, each ending in "\n".
     std::string_view usage;
     int (*run)(CliContext& context);
+    // The commands with JSON output, separated by spaces: for a group with
+    // one first word the word after it ("show"), else the first word itself.
+    // --json on any other command is a usage error.
+    std::string_view jsonWords;
 };
 
 struct CliContext {
@@ -70,7 +87,7 @@ struct CliContext {
     // stderr and returns false with kExitFailed in *exitCode.
     bool openUserData(UserData& data, int* exitCode) const;
 
-    // "gaming-mouse-ctl: MESSAGE" and the group's usage on stderr; returns kExitUsage.
+    // "gaming-mouse-ctl: MESSAGE" and where help is on stderr; returns kExitUsage.
     int usageError(const std::string& message) const;
     // "gaming-mouse-ctl: REASON" on stderr; returns kExitFailed.
     int failure(const std::string& reason) const;
@@ -79,6 +96,13 @@ struct CliContext {
     // left over; false after reporting a usage error into *exitCode.
     bool expectWords(std::size_t count, std::vector<std::string>& words, int* exitCode) const;
 };
+
+// A usage error as GNU programs report it: "gaming-mouse-ctl: MESSAGE" and a
+// line naming --help, on `err`. Returns kExitUsage.
+int ReportUsageError(std::ostream& err, std::string_view message);
+
+// Whether `word` is one of the words in `list` (words separated by spaces).
+bool ListHoldsWord(std::string_view list, std::string_view word);
 
 // Parses a profile number 0..4; nullopt for anything else.
 std::optional<int> ParseProfileNumber(std::string_view text);

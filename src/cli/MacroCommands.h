@@ -9,11 +9,12 @@
 namespace gm::cli {
 
 inline constexpr std::string_view kMacroUsage =
-    "  gaming-mouse-ctl macro dump FILE [--json]   saved selection and every used slot of a\n"
-    "                                              library, macro or bundle file\n"
-    "  gaming-mouse-ctl macro events FILE --index N  device events of macro N, then its\n"
-    "                                              command action count\n"
-    "  gaming-mouse-ctl macro rewrite IN OUT       read IN and write what reads to OUT\n";
+    "\nMacro files (a library .mlf, a macro .mkf or a bundle .mbf):\n"
+    "  macro dump FILE [--json]    saved selection and every used slot\n"
+    "  macro events FILE --index N [--json]\n"
+    "                              the device events of macro N, then its\n"
+    "                              command action count\n"
+    "  macro rewrite IN OUT        read IN and write what reads to OUT\n";
 
 int RunMacroCommand(CliContext& context);
 

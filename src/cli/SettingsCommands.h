@@ -9,14 +9,15 @@
 namespace gm::cli {
 
 inline constexpr std::string_view kSettingsUsage =
-    "  gaming-mouse-ctl settings init              create or repair the data folder\n"
-    "  gaming-mouse-ctl settings show [--json]     configuration, shown profiles, every profile\n";
+    "\nSettings and profiles (the data folder only):\n"
+    "  settings init               create or repair the data folder\n"
+    "  settings show [--json]      configuration, shown profiles, every profile\n";
 
 inline constexpr std::string_view kProfileUsage =
-    "  gaming-mouse-ctl profile dump FILE [--json] every field of a profile file\n"
-    "  gaming-mouse-ctl profile check FILE         exit 0 when FILE reads as a profile\n"
-    "  gaming-mouse-ctl profile export N FILE      write profile N (0..4) to FILE\n"
-    "  gaming-mouse-ctl profile import N FILE      read FILE into profile N (0..4)\n";
+    "  profile dump FILE [--json]  every field of a profile file\n"
+    "  profile check FILE          exit 0 when FILE reads as a profile\n"
+    "  profile export N FILE       write profile N (0..4) to FILE\n"
+    "  profile import N FILE       read FILE into profile N (0..4)\n";
 
 int RunSettingsCommand(CliContext& context);
 int RunProfileCommand(CliContext& context);

@@ -7,9 +7,10 @@
 //      already taken out, see CliCommon.h for the rest of the context).
 //   2. Add one line to kCommandGroups below: the first words the group
 //      handles (one word, or several separated by spaces), its usage, its
-//      function.
+//      function, and its commands with JSON output.
 //   3. Add the .cpp to the gaming-mouse-ctl sources in src/cli/CMakeLists.txt.
-// --help prints the usage of every entry in table order.
+// --help prints the usage of every entry in table order. An entry names the
+// commands that print JSON; --json on any other is refused before it runs.
 
 #include "cli/CliCommon.h"
 #include "cli/DeviceCommands.h"
@@ -28,61 +29,108 @@ using gm::cli::CommandGroup;
 
 // The dispatch table: one line per group.
 constexpr CommandGroup kCommandGroups[] = {
-    {"settings", gm::cli::kSettingsUsage, gm::cli::RunSettingsCommand},
-    {"profile", gm::cli::kProfileUsage, gm::cli::RunProfileCommand},
-    {"macro", gm::cli::kMacroUsage, gm::cli::RunMacroCommand},
-    {gm::cli::kDeviceWords, gm::cli::kDeviceUsage, gm::cli::RunDeviceCommand},
+    {"settings", gm::cli::kSettingsUsage, gm::cli::RunSettingsCommand, "show"},
+    {"profile", gm::cli::kProfileUsage, gm::cli::RunProfileCommand, "dump"},
+    {"macro", gm::cli::kMacroUsage, gm::cli::RunMacroCommand, "dump events"},
+    {gm::cli::kDeviceWords, gm::cli::kDeviceUsage, gm::cli::RunDeviceCommand, "status"},
 };
 
-constexpr std::string_view kCommonUsage =
-    "Every command takes --data-dir DIR (the data folder; default\n"
-    "$GAMING_MOUSE_DATA_DIR, else $XDG_CONFIG_HOME/GamingMouseData20230515A/).\n"
-    "Exit status: 0 done, 1 bad input or failed operation, 2 usage error.\n";
+constexpr std::string_view kUsageHead =
+    "Usage: gaming-mouse-ctl COMMAND [ARGUMENTS] [OPTIONS]\n"
+    "  or:  gaming-mouse-ctl --help | --version\n"
+    "Reads and changes the gaming mouse's settings, profiles and macros.\n";
+
+constexpr std::string_view kOptionsUsage =
+    "\nOptions:\n"
+    "  --data-dir DIR        the data folder (default $GAMING_MOUSE_DATA_DIR, else\n"
+    "                        $XDG_CONFIG_HOME/GamingMouseData20230515A)\n"
+    "  --json                JSON output, for the commands shown with [--json]\n"
+    "  --simulate[=OPTIONS]  (the mouse's commands) an emulated mouse instead of\n"
+    "                        the real one; OPTIONS, comma-separated:\n"
+    "                        products=primary|secondary|both, sensor=CODE,\n"
+    "                        battery=N, charge=0|1|2, presence=0|1,\n"
+    "                        access=granted|denied, refuse=reset|apply\n"
+    "  --trace               (the mouse's commands) print every report on stderr:\n"
+    "                        '>' sent, '<' read, 'i' input, then the bytes that\n"
+    "                        moved in hexadecimal; '!' and the reason after a\n"
+    "                        report that failed or moved short\n"
+    "  -h, --help            show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 bad input or a failed operation, 2 a usage error.\n";
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: gaming-mouse-ctl COMMAND [ARGS] [--data-dir DIR] [--json]\n\n";
+    out << kUsageHead;
     for (const CommandGroup& group : kCommandGroups)
         out << group.usage;
-    out << "\n" << kCommonUsage;
+    out << kOptionsUsage;
 }
 
-bool Handles(const CommandGroup& group, std::string_view word) {
-    std::string_view words = group.words;
-    while (!words.empty()) {
-        const std::size_t space = words.find(' ');
-        if (words.substr(0, space) == word)
-            return true;
-        if (space == std::string_view::npos)
-            break;
-        words.remove_prefix(space + 1);
-    }
-    return false;
+void PrintVersion(std::ostream& out) {
+    out << gm::cli::kProgramName << " " GM_VERSION "\n"
+        << "Copyright (C) 2026 Gaming Mouse developers\n"
+           "License: MIT <https://opensource.org/license/mit>\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+// The options some group takes, which may also come before the command.
+constexpr std::string_view kGroupOptions = "--simulate --trace --profile --yes --index";
+
+// "--name" of "--name=VALUE".
+std::string_view OptionName(std::string_view word) {
+    return word.substr(0, word.find('='));
+}
+
+// The word that decides whether a command has JSON output: the command itself
+// for a group of top-level commands, else the first word after it.
+std::string JsonWord(const CommandGroup& group, const std::string& command,
+                     const gm::cli::ArgList& args) {
+    if (group.words != command)
+        return command;
+    const auto words = args.positional();
+    return words.empty() ? std::string() : words.front();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // --data-dir, --json and --help may stand anywhere; the first other word
-    // is the command and everything else goes to its group.
+    using gm::cli::ReportUsageError;
+    // --data-dir, --json, --help and --version may stand anywhere before a
+    // "--"; the first other word is the command and everything else goes to
+    // its group, which reports the options it does not know.
     std::optional<std::string> command, dataDir;
     std::vector<std::string> after;
-    bool json = false, help = false, missingDir = false;
+    bool json = false, help = false, version = false, endOfOptions = false;
+    std::optional<std::string> firstOption; // for "unknown option" without a command
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word == "--data-dir") {
-            if (i + 1 < argc)
-                dataDir = argv[++i];
+        if (endOfOptions) {
+            if (!command)
+                command = word;
             else
-                missingDir = true;
+                after.push_back(word);
+        } else if (word == "--") {
+            endOfOptions = true;
+            after.push_back(word);
+        } else if (word == "--data-dir") {
+            // A folder whose name starts with a dash is given as --data-dir=-x.
+            if (i + 1 == argc || gm::cli::IsOptionWord(argv[i + 1]))
+                return ReportUsageError(std::cerr, "option '--data-dir' needs a folder");
+            dataDir = argv[++i];
         } else if (word.rfind("--data-dir=", 0) == 0) {
             dataDir = word.substr(11);
         } else if (word == "--json") {
             json = true;
         } else if (word == "--help" || word == "-h") {
             help = true;
-        } else if (!command && word.rfind("--", 0) != 0) {
+        } else if (word == "--version") {
+            version = true;
+        } else if (!command && !gm::cli::IsOptionWord(word)) {
             command = word;
         } else {
+            if (!firstOption && gm::cli::IsOptionWord(word))
+                firstOption = word;
             after.push_back(word);
         }
     }
@@ -90,25 +138,31 @@ int main(int argc, char** argv) {
         PrintUsage(std::cout);
         return gm::cli::kExitOk;
     }
-    if (!command || missingDir || (dataDir && dataDir->empty())) {
-        std::cerr << "gaming-mouse-ctl: " << (command ? "--data-dir needs a folder" : "no command")
-                  << "\n";
-        PrintUsage(std::cerr);
-        return gm::cli::kExitUsage;
+    if (version) {
+        PrintVersion(std::cout);
+        return gm::cli::kExitOk;
+    }
+    if (dataDir && dataDir->empty())
+        return ReportUsageError(std::cerr, "option '--data-dir' needs a folder");
+    if (!command) {
+        if (firstOption && !gm::cli::ListHoldsWord(kGroupOptions, OptionName(*firstOption)))
+            return ReportUsageError(std::cerr, "unknown option '" + *firstOption + "'");
+        return ReportUsageError(std::cerr, "no command given");
     }
     for (const CommandGroup& group : kCommandGroups) {
-        if (!Handles(group, *command))
+        if (!gm::cli::ListHoldsWord(group.words, *command))
             continue;
-        gm::cli::CliContext context{*command,
-                                    gm::cli::ArgList(std::move(after)),
-                                    dataDir.value_or(""),
-                                    json,
-                                    std::cout,
-                                    std::cerr,
-                                    &group};
+        gm::cli::ArgList args(std::move(after));
+        // Without its second word the group says what is missing.
+        const std::string word = json ? JsonWord(group, *command, args) : std::string();
+        if (!word.empty() && !gm::cli::ListHoldsWord(group.jsonWords, word)) {
+            const std::string name = word == *command ? word : *command + " " + word;
+            return ReportUsageError(std::cerr,
+                                    "option '--json': '" + name + "' has no JSON output");
+        }
+        gm::cli::CliContext context{
+            *command, std::move(args), dataDir.value_or(""), json, std::cout, std::cerr, &group};
         return group.run(context);
     }
-    std::cerr << "gaming-mouse-ctl: unknown command " << *command << "\n";
-    PrintUsage(std::cerr);
-    return gm::cli::kExitUsage;
+    return ReportUsageError(std::cerr, "unknown command '" + *command + "'");
 }

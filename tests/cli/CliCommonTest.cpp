@@ -40,5 +40,21 @@ TEST(CliCommonTest, ArgListTakesOptionsInEitherForm) {
     EXPECT_TRUE(missing);
 }
 
+TEST(CliCommonTest, ArgListStopsLookingForOptionsAtTheDoubleDash) {
+    ArgList args({"check", "-v", "--out", "--json", "--", "--out", "-x.psf", "-"});
+    bool missing = false;
+    // "--json" is the next option, not the value of --out.
+    EXPECT_FALSE(args.takeValue("--out", &missing));
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(args.unknownOption(), "-v");
+    EXPECT_TRUE(args.takeFlag("--json"));
+    EXPECT_FALSE(args.takeFlag("--out")); // after "--": a word
+    EXPECT_EQ(args.positional(), (std::vector<std::string>{"check", "--out", "-x.psf", "-"}));
+
+    EXPECT_EQ(ArgList({"--out=-x"}).takeValue("--out"), "-x");
+    EXPECT_EQ(ArgList({"-", "a"}).positional(), (std::vector<std::string>{"-", "a"}));
+    EXPECT_FALSE(ArgList({"-", "--", "-y"}).unknownOption());
+}
+
 } // namespace
 } // namespace gm::cli

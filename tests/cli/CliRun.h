@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs gaming-mouse-ctl with arguments and collects what it printed.
+// Runs gaming-mouse-ctl, or another of the programs, with arguments and
+// collects what it printed.
 
 #include "base/AtomicFile.h"
 
@@ -26,9 +27,13 @@ inline std::string ShellQuote(const std::string& word) {
     return quoted + "'";
 }
 
-inline CliResult RunCli(const std::vector<std::string>& args,
-                        const std::filesystem::path& scratch) {
-    std::string command = ShellQuote(GM_CTL_PATH);
+// Runs `program` with `args`; `environment` is put before it as given to
+// env(1) ("-u DISPLAY", "NAME=VALUE"), unquoted.
+inline CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& scratch,
+                            const std::string& environment = {}) {
+    std::string command =
+        (environment.empty() ? std::string() : "env " + environment + " ") + ShellQuote(program);
     for (const auto& arg : args)
         command += " " + ShellQuote(arg);
     const auto out = scratch / "cli.out";
@@ -41,5 +46,17 @@ inline CliResult RunCli(const std::vector<std::string>& args,
     result.err = ReadFileBytes(err).value_or("");
     return result;
 }
+
+// The first line of a program's output, without its line feed.
+inline std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+#ifdef GM_CTL_PATH
+inline CliResult RunCli(const std::vector<std::string>& args,
+                        const std::filesystem::path& scratch) {
+    return RunProgram(GM_CTL_PATH, args, scratch);
+}
+#endif
 
 } // namespace gm::test

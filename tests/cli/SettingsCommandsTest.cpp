@@ -73,8 +73,8 @@ TEST_F(SettingsCommandsTest, ExitCodesFollowTheKindOfProblem) {
     const Case cases[] = {
         {{}, 2, "no command"},
         {{"frobnicate"}, 2, "unknown command"},
-        {{"settings"}, 2, "usage:"},
-        {{"settings", "show", "--colour"}, 2, "unknown option --colour"},
+        {{"settings"}, 2, "--help"},
+        {{"settings", "show", "--colour"}, 2, "unknown option '--colour'"},
         {{"profile", "dump"}, 2, "missing arguments"},
         {{"profile", "check", (m_folder / "none.psf").string()}, 1, "cannot read"},
         {{"profile", "check", (m_folder / "bad.psf").string()}, 1, "line 1"},

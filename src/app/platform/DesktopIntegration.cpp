@@ -76,10 +76,13 @@ bool OpenMouseSettings() {
 }
 
 QString FindDocumentation(const QString& exeFolder) {
-    const QString folder = exeFolder + QStringLiteral("/../share/doc/gaming-mouse/");
-    for (const QLatin1StringView name :
-         {QLatin1StringView("user-guide.html"), QLatin1StringView("README.md")}) {
-        const QFileInfo file(folder + name);
+    // The guide beside the program's data first: a system may leave share/doc out.
+    const QString data = exeFolder + QStringLiteral("/../share/gaming-mouse/");
+    const QString doc = exeFolder + QStringLiteral("/../share/doc/gaming-mouse/");
+    for (const QString& path :
+         {data + QStringLiteral("user-guide.html"), doc + QStringLiteral("user-guide.html"),
+          doc + QStringLiteral("README.md")}) {
+        const QFileInfo file(path);
         if (file.isFile()) {
             return QDir::cleanPath(file.absoluteFilePath());
         }

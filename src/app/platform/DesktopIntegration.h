@@ -31,9 +31,10 @@ ChooseMouseSettingsCommand(QStringView currentDesktop,
 // has none we know or it could not be started; the caller then says so.
 bool OpenMouseSettings();
 
-// The project's documentation for this copy of the program: the user guide,
-// else the README, from share/doc/gaming-mouse beside the program's bin folder
-// (the build tree has the same layout). Empty when neither is there.
+// The project's documentation for this copy of the program: the user guide
+// from share/gaming-mouse beside the program's bin folder, else the guide or
+// the README from share/doc/gaming-mouse (the build tree has the same layout).
+// Empty when none is there.
 QString FindDocumentation(const QString& exeFolder);
 
 // Opens FindDocumentation() of the running program in the desktop's browser.

@@ -69,6 +69,12 @@ TEST(DesktopIntegrationTest, DocumentationIsTheGuideElseTheReadmeBesideTheProgra
     EXPECT_EQ(FindDocumentation(bin), doc + QStringLiteral("/README.md"));
     ASSERT_TRUE(touch(doc + QStringLiteral("/user-guide.html")));
     EXPECT_EQ(FindDocumentation(bin), doc + QStringLiteral("/user-guide.html"));
+    // The copy beside the program's data wins, and is enough without share/doc.
+    const QString data = root.path() + QStringLiteral("/share/gaming-mouse");
+    ASSERT_TRUE(QDir().mkpath(data) && touch(data + QStringLiteral("/user-guide.html")));
+    EXPECT_EQ(FindDocumentation(bin), data + QStringLiteral("/user-guide.html"));
+    ASSERT_TRUE(QDir(doc).removeRecursively());
+    EXPECT_EQ(FindDocumentation(bin), data + QStringLiteral("/user-guide.html"));
 }
 
 } // namespace
