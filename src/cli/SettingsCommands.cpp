@@ -319,19 +319,21 @@ int ProfileDumpOrCheck(CliContext& context, bool dump) {
     if (!context.expectWords(2, words, &exitCode))
         return exitCode;
     const std::filesystem::path file = words[1];
-    const auto bytes = ReadFileBytes(file);
-    if (!bytes)
-        return context.failure("cannot read " + file.string());
+    const FileRead read = ReadRegularFile(file, kProfileFileLimit);
+    if (!read)
+        return context.failure(read.error);
     auto record = std::make_unique<ProfileRecord>();
-    const FileReadResult result = ParseProfile(*bytes, *record);
+    const FileReadResult result = ParseProfile(read.bytes, *record);
     if (!result) {
-        Utf16LineReader reader(*bytes);
+        Utf16LineReader reader(read.bytes);
         std::u16string line;
         while (reader.readLine(line)) {
         }
         const bool missing = result.failedLine > reader.lineNumber();
+        const std::string form = DescribeForeignText(read.bytes);
         return context.failure(file.string() + ": line " + std::to_string(result.failedLine) +
-                               (missing ? " is missing" : " does not read as a profile line"));
+                               (missing ? " is missing" : " does not read as a profile line") +
+                               (form.empty() ? "" : "; " + form));
     }
     if (!dump) {
         context.out << file.string() << ": reads as a profile\n";
@@ -359,6 +361,12 @@ int ProfileTransfer(CliContext& context, bool exporting) {
     if (!context.openUserData(*data, &exitCode))
         return exitCode;
     const std::filesystem::path file = words[2];
+    if (exporting && file == "-") {
+        const std::string bytes = SerializeProfile(data->store.Profiles[std::size_t(*profile)]);
+        context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        context.out.flush();
+        return context.out ? kExitOk : context.failure("cannot write to standard output");
+    }
     const ProfileOperationResult result = exporting ? ExportProfile(data->store, *profile, file)
                                                     : ImportProfile(data->store, *profile, file);
     if (!result)

@@ -15,7 +15,8 @@ inline constexpr std::string_view kSettingsUsage =
 inline constexpr std::string_view kProfileUsage =
     "  gaming-mouse-ctl profile dump FILE [--json] every field of a profile file\n"
     "  gaming-mouse-ctl profile check FILE         exit 0 when FILE reads as a profile\n"
-    "  gaming-mouse-ctl profile export N FILE      write profile N (0..4) to FILE\n"
+    "  gaming-mouse-ctl profile export N FILE      write profile N (0..4) to FILE (- for\n"
+    "                                              standard output)\n"
     "  gaming-mouse-ctl profile import N FILE      read FILE into profile N (0..4)\n";
 
 int RunSettingsCommand(CliContext& context);

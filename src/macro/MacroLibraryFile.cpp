@@ -266,7 +266,7 @@ MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibrar
 
 MacroLibraryReadResult ReadMacroLibraryFile(const std::filesystem::path& path,
                                             MacroLibraryTree& tree) {
-    const auto bytes = ReadFileBytes(path);
+    const auto bytes = ReadFileBytes(path, kMacroFileLimit);
     if (!bytes)
         return {};
     return ParseMacroLibrary(*bytes, tree);
