@@ -13,7 +13,10 @@ inline constexpr std::string_view kMacroUsage =
     "                                              library, macro or bundle file\n"
     "  gaming-mouse-ctl macro events FILE --index N  device events of macro N, then its\n"
     "                                              command action count\n"
-    "  gaming-mouse-ctl macro rewrite IN OUT       read IN and write what reads to OUT\n";
+    "  gaming-mouse-ctl macro rewrite IN OUT [--keep-partial]\n"
+    "                                              read IN and write it to OUT (- for standard\n"
+    "                                              output); a damaged IN is written only with\n"
+    "                                              --keep-partial, and never over itself\n";
 
 int RunMacroCommand(CliContext& context);
 
