@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/TextConvert.h"
 #include "base/Utf16LineFile.h"
+#include "cli/TerminalText.h"
 #include "macro/MacroActionText.h"
 #include "macro/MacroEvents.h"
 #include "macro/MacroLibraryFile.h"
@@ -108,7 +109,7 @@ int Dump(CliContext& context, const std::string& path) {
         out << "saved selection: " << Location(file.result.savedSelection) << "\n";
         tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation& location) {
             out << Location(location) << " " << (item.isFolder ? "folder" : "macro") << " \""
-                << ToUtf8(item.name) << "\" open=" << item.folderOpen << "\n";
+                << TerminalText(item.name) << "\" open=" << item.folderOpen << "\n";
             if (!item.holdsMacro())
                 return;
             const MacroKey& m = *item.macro;

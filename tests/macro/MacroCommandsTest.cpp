@@ -1,6 +1,7 @@
 #include "cli/MacroCommands.h"
 
 #include "MacroTestSupport.h"
+#include "macro/MacroLibraryFile.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -126,6 +127,31 @@ TEST(MacroCommands, RewriteWritesOnlyWhatReadWholeOrWhatWasAskedFor) {
     EXPECT_EQ(piped.exitCode, kExitOk);
     EXPECT_EQ(piped.out, example);
     EXPECT_EQ(RunMacro({"dump", whole, "--keep-partial"}).exitCode, kExitUsage);
+}
+
+TEST(MacroCommands, ControlCharactersInNamesAreEscapedInTextOutput) {
+    test::ScratchFolder folder("escape");
+    struct Case {
+        std::u16string name;
+        const char* shown;
+    } const cases[] = {
+        {u"\x1B]0;title\x07", "\"\\x1B]0;title\\x07\""},
+        {u"red\x1B[31m", "\"red\\x1B[31m\""},
+        {u"c1\u009B2J", "\"c1\\x9B2J\""},
+        {u"del\x7F", "\"del\\x7F\""},
+        {u"Grüße", "\"Grüße\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        MacroLibraryTree tree;
+        MacroSelection s;
+        ASSERT_EQ(tree.CreateMacroItem(c.name, s), CreateItemResult::Created);
+        const auto path = (folder / "names.mlf").string();
+        ASSERT_TRUE(WriteMacroLibraryFile(path, tree, MacroItemLocation::none()));
+        const CommandRun text = RunMacro({"dump", path});
+        EXPECT_NE(text.out.find(c.shown), std::string::npos) << text.out;
+        EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+    }
 }
 
 } // namespace
