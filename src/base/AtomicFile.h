@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,17 +8,64 @@
 
 namespace gm {
 
-// The whole file, opened for reading only; nullopt when it cannot be read.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+// Size limits of the files read from the data folder or from a path the user
+// names. Each is well above the largest file the program writes of that kind,
+// and small enough that a stray or hostile file cannot exhaust memory.
+inline constexpr std::size_t kConfigFileLimit = 64 * 1024; // config.ini, LanSetting.ini: < 2 KiB
+inline constexpr std::size_t kProfileFileLimit = 1 << 20;  // a profile is about 32 KiB
+inline constexpr std::size_t kLanguageFileLimit = 1 << 20; // the shipped texts are about 30 KiB
+// A full library (216,000 macros and 3,660 folders, names of 255 characters,
+// every line in its stage-2 form) is about 1.4 GB; macro and bundle files
+// hold the whole library too.
+inline constexpr std::size_t kMacroFileLimit = std::size_t{1536} << 20;
 
-// Writes a temporary file in the same folder, flushes it to disk and renames it
-// over the target, so a crash mid-write leaves the old file whole. False, with
-// a reason in *error when given, if any step fails; the old file is then kept.
+enum class FileReadStatus {
+    Read,
+    Missing,    // no such file, or it cannot be opened (permissions)
+    NotRegular, // a folder, device, pipe or socket: never read
+    TooLarge,   // above the limit of its kind
+    Failed,     // an error while reading
+};
+
+struct FileRead {
+    FileReadStatus status = FileReadStatus::Missing;
+    std::string bytes;
+    std::string error; // names the file and the reason, for every status but Read
+
+    explicit operator bool() const { return status == FileReadStatus::Read; }
+};
+
+// Reads a regular file (a link to one is followed) of at most `limit` bytes.
+// Anything else is refused before a byte is read, so a pipe cannot block and
+// a device cannot fill memory.
+FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
+
+// The same, for callers that need only the bytes.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path,
+                                         std::size_t limit = kMacroFileLimit);
+
+// Writes a new file beside the target (created exclusively, never through an
+// existing name), flushes it to disk and renames it over the target, so a
+// crash mid-write leaves the old file whole and a link at the target's name is
+// replaced, never followed. The new file gets 0666 less the umask; when it
+// replaces a file whose mode is stricter, it keeps that stricter mode. False,
+// with a reason in *error when given, if any step fails; the old file is then
+// kept.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error = nullptr);
 
+// Writes a file at a path the user named, as WriteFileAtomically. A name that
+// exists as something other than a regular file (a link, device, pipe or
+// folder) is refused with a reason: replacing it would destroy it, and
+// writing through a link could reach any file it names.
+bool WriteOutputFile(const std::filesystem::path& path, std::string_view bytes,
+                     std::string* error = nullptr);
+
 // Keeps one generation of a file that failed to parse as "NAME.bad" before
-// defaults replace it, so nothing the user made is deleted silently.
+// defaults replace it, so nothing the user made is deleted silently. A regular
+// file is copied into a new file renamed to NAME.bad; anything else (a link,
+// pipe or device at the name) is moved there unread. Whatever was at NAME.bad
+// is replaced, never written through.
 bool KeepAsBad(const std::filesystem::path& path);
 
 } // namespace gm

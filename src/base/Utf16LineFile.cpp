@@ -2,6 +2,8 @@
 
 #include "base/AtomicFile.h"
 
+#include <algorithm>
+
 namespace gm {
 
 Utf16LineReader::Utf16LineReader(std::string_view fileBytes) {
@@ -17,8 +19,9 @@ Utf16LineReader::Utf16LineReader(std::string_view fileBytes) {
     }
 }
 
-std::optional<Utf16LineReader> Utf16LineReader::open(const std::filesystem::path& path) {
-    auto bytes = ReadFileBytes(path);
+std::optional<Utf16LineReader> Utf16LineReader::open(const std::filesystem::path& path,
+                                                     std::size_t limit) {
+    auto bytes = ReadFileBytes(path, limit);
     if (!bytes)
         return std::nullopt;
     return Utf16LineReader(*bytes);
@@ -68,6 +71,37 @@ void Utf16LineWriter::writePair(std::u16string_view key, std::u16string_view val
 
 bool Utf16LineWriter::commit(const std::filesystem::path& path, std::string* error) const {
     return WriteFileAtomically(path, m_bytes, error);
+}
+
+std::string DescribeForeignText(std::string_view bytes) {
+    if (bytes.size() <= 2)
+        return "it is empty";
+    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (at(0) == 0xFE && at(1) == 0xFF)
+        return "it is UTF-16BE text";
+    if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+        return "it is UTF-8 text";
+    // Without a byte-order mark: text in the other forms shows in where the
+    // zero bytes of its first characters fall.
+    const std::size_t sample = std::min<std::size_t>(bytes.size(), 256);
+    std::size_t evenZeros = 0, oddZeros = 0;
+    for (std::size_t i = 0; i < sample; ++i)
+        if (at(i) == 0)
+            ++(i % 2 == 0 ? evenZeros : oddZeros);
+    const bool littleEndian = at(0) == 0xFF && at(1) == 0xFE;
+    if (!littleEndian) {
+        if (evenZeros == 0 && oddZeros == 0 && at(0) >= 0x20 && at(0) < 0x7F)
+            return bytes.find("\r\n") != std::string_view::npos
+                       ? "it is UTF-8 text with CR LF line ends"
+                       : "it is UTF-8 text";
+        if (evenZeros > oddZeros)
+            return "it is UTF-16BE text";
+    }
+    Utf16LineReader reader(bytes);
+    std::u16string line;
+    if (reader.readLine(line) && !line.empty() && line.back() == u'\r')
+        return "its lines end in CR LF";
+    return {};
 }
 
 bool SplitPairLine(std::u16string_view line, std::u16string& key, std::u16string& value) {

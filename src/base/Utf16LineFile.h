@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,8 +17,9 @@ class Utf16LineReader {
 public:
     explicit Utf16LineReader(std::string_view fileBytes);
 
-    // Opens the file for reading only; nullopt when it cannot be read at all.
-    static std::optional<Utf16LineReader> open(const std::filesystem::path& path);
+    // Reads a regular file of at most `limit` bytes; nullopt when it cannot be read.
+    static std::optional<Utf16LineReader> open(const std::filesystem::path& path,
+                                               std::size_t limit);
 
     // False when no line is left.
     bool readLine(std::u16string& line);
@@ -49,6 +51,12 @@ public:
 private:
     std::string m_bytes;
 };
+
+// Why the bytes cannot be one of these files when the cause is their form
+// rather than a damaged line: "it is empty", "it is UTF-8 text", "it is
+// UTF-16BE text", "its lines end in CR LF"; empty when they look like UTF-16LE
+// with LF line ends.
+std::string DescribeForeignText(std::string_view fileBytes);
 
 // Splits a pair line at the first "=". False when there is no "=", it is the
 // first character (empty key) or the last one (empty value).

@@ -1,6 +1,7 @@
 #include "cli/DeviceCommands.h"
 
 #include "base/TextConvert.h"
+#include "cli/TerminalText.h"
 #include "device/hid/EmulatedMouse.h"
 #include "device/hid/HidrawBackend.h"
 #include "device/hid/SimulateOptions.h"
@@ -344,7 +345,7 @@ int Apply(CliContext& context) {
     link.ApplySettings();
     link.WaitUntilIdle();
     context.out << "profile " << GetCurrentProfile(session.store.AppConfig) << " \""
-                << ToUtf8(
+                << TerminalText(
                        session.store.CurrentProfile().ProfileSettingPairs[kPairProfileName].value)
                 << "\"\n";
     const device::PassResult& pass = link.lastPass();
@@ -464,8 +465,8 @@ int PressButton(CliContext& context, bool dpiButton) {
     }
     context.out << "profile " << GetCurrentProfile(session.store.AppConfig) << ": active DPI level "
                 << before.CurrentDPILevel + 1 << " -> " << after.CurrentDPILevel + 1
-                << ", report rate " << ToUtf8(before.PollingRateName) << " -> "
-                << ToUtf8(after.PollingRateName) << " (not saved)\n";
+                << ", report rate " << TerminalText(before.PollingRateName) << " -> "
+                << TerminalText(after.PollingRateName) << " (not saved)\n";
     return kExitOk;
 }
 

@@ -1,6 +1,9 @@
 #include "cli/MacroCommands.h"
 
+#include "base/AtomicFile.h"
 #include "base/TextConvert.h"
+#include "base/Utf16LineFile.h"
+#include "cli/TerminalText.h"
 #include "macro/MacroActionText.h"
 #include "macro/MacroEvents.h"
 #include "macro/MacroLibraryFile.h"
@@ -45,15 +48,18 @@ void WriteLocationJson(JsonWriter& json, const MacroItemLocation& l) {
 struct ReadFile {
     MacroLibraryTree tree;
     MacroLibraryReadResult result;
+    std::string foreignText; // DescribeForeignText of the bytes
 };
 
 bool Read(CliContext& context, const std::string& path, ReadFile& file, int* exitCode) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        *exitCode = context.failure("cannot read " + path);
+    const FileRead read = ReadRegularFile(path, kMacroFileLimit);
+    if (!read) {
+        *exitCode = context.failure(read.error);
         return false;
     }
-    file.result = ReadMacroLibraryFile(path, file.tree);
+    file.result = ParseMacroLibrary(read.bytes, file.tree);
+    if (!file.result.ok)
+        file.foreignText = DescribeForeignText(read.bytes);
     return true;
 }
 
@@ -103,7 +109,7 @@ int Dump(CliContext& context, const std::string& path) {
         out << "saved selection: " << Location(file.result.savedSelection) << "\n";
         tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation& location) {
             out << Location(location) << " " << (item.isFolder ? "folder" : "macro") << " \""
-                << ToUtf8(item.name) << "\" open=" << item.folderOpen << "\n";
+                << TerminalText(item.name) << "\" open=" << item.folderOpen << "\n";
             if (!item.holdsMacro())
                 return;
             const MacroKey& m = *item.macro;
@@ -161,13 +167,39 @@ int Events(CliContext& context, const std::string& path, const std::string& inde
     return kExitOk;
 }
 
-int Rewrite(CliContext& context, const std::string& in, const std::string& out) {
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+// A file that did not read whole is written only when asked to, and never
+// over itself: the records after the damage would be lost for good.
+int Rewrite(CliContext& context, const std::string& in, const std::string& out, bool keepPartial) {
     ReadFile file;
     int exitCode = kExitOk;
     if (!Read(context, in, file, &exitCode))
         return exitCode;
-    if (!WriteMacroLibraryFile(out, file.tree, file.result.savedSelection))
-        return context.failure("cannot write " + out);
+    if (!file.result.ok) {
+        const std::string stopped =
+            in + ": " +
+            (file.foreignText.empty()
+                 ? "the read stopped at a damaged record (records read before it: " +
+                       std::to_string(file.result.recordsPlaced) + ")"
+                 : file.foreignText + "; macro files are UTF-16LE text with LF line ends");
+        if (SameFile(in, out))
+            return context.failure(stopped + "; it is not replaced by what was read");
+        if (!keepPartial)
+            return context.failure(stopped + "; nothing written (--keep-partial writes them)");
+    }
+    const std::string bytes = SerializeMacroLibrary(file.tree, file.result.savedSelection);
+    if (out == "-") {
+        context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        context.out.flush();
+        return context.out ? kExitOk : context.failure("cannot write to standard output");
+    }
+    std::string error;
+    if (!WriteOutputFile(out, bytes, &error))
+        return context.failure(error);
     context.out << "kept " << file.tree.UsedSlotCount() << " records"
                 << (file.result.ok ? "" : " (the rest of the file was damaged)") << "\n";
     return kExitOk;
@@ -176,6 +208,7 @@ int Rewrite(CliContext& context, const std::string& in, const std::string& out) 
 } // namespace
 
 int RunMacroCommand(CliContext& context) {
+    const bool keepPartial = context.args.takeFlag("--keep-partial");
     bool missingIndex = false;
     const auto index = context.args.takeValue("--index", &missingIndex);
     if (missingIndex)
@@ -188,19 +221,24 @@ int RunMacroCommand(CliContext& context) {
     if (words[0] == "dump") {
         if (index)
             return context.usageError("--index belongs to macro events");
+        if (keepPartial)
+            return context.usageError("--keep-partial belongs to macro rewrite");
         return context.expectWords(2, checked, &exitCode) ? Dump(context, checked[1]) : exitCode;
     }
     if (words[0] == "events") {
         if (!index)
             return context.usageError("macro events needs --index N");
+        if (keepPartial)
+            return context.usageError("--keep-partial belongs to macro rewrite");
         return context.expectWords(2, checked, &exitCode) ? Events(context, checked[1], *index)
                                                           : exitCode;
     }
     if (words[0] == "rewrite") {
         if (index)
             return context.usageError("--index belongs to macro events");
-        return context.expectWords(3, checked, &exitCode) ? Rewrite(context, checked[1], checked[2])
-                                                          : exitCode;
+        return context.expectWords(3, checked, &exitCode)
+                   ? Rewrite(context, checked[1], checked[2], keepPartial)
+                   : exitCode;
     }
     return context.usageError("unknown macro command " + words[0]);
 }

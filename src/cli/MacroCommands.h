@@ -14,7 +14,10 @@ inline constexpr std::string_view kMacroUsage =
     "  macro events FILE --index N [--json]\n"
     "                              the device events of macro N, then its\n"
     "                              command action count\n"
-    "  macro rewrite IN OUT        read IN and write what reads to OUT\n";
+    "  macro rewrite IN OUT [--keep-partial]\n"
+    "                              read IN and write what reads to OUT (- for\n"
+    "                              standard output); a damaged IN only with\n"
+    "                              --keep-partial, and never over itself\n";
 
 int RunMacroCommand(CliContext& context);
 

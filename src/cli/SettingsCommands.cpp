@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/TextConvert.h"
 #include "base/Utf16LineFile.h"
+#include "cli/TerminalText.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileList.h"
 #include "settings/UserData.h"
@@ -142,19 +143,20 @@ void PrintProfileSummary(std::ostream& out, const ProfileRecord& r, const Sensor
     }
     out << "\n  active level: " << r.CurrentDPILevel + 1 << " ("
         << StepIndexToDpi(table, r.XYSetting[r.CurrentDPILevel % DpiLevelCount]) << " DPI)\n";
-    out << "  report rate: " << PollingRateHz(r) << " Hz (" << ToUtf8(r.PollingRateName) << ")\n";
+    out << "  report rate: " << PollingRateHz(r) << " Hz (" << TerminalText(r.PollingRateName)
+        << ")\n";
     out << "  lighting: mode " << static_cast<int>(r.Lighting.Lighting1ModeValue[0]) << " \""
-        << ToUtf8(r.Lighting.Lighting1Name) << "\" " << (r.Lighting.Lighting1OffOn ? "on" : "off")
-        << "\n";
+        << TerminalText(r.Lighting.Lighting1Name) << "\" "
+        << (r.Lighting.Lighting1OffOn ? "on" : "off") << "\n";
     out << "  buttons:\n";
     for (std::size_t b = 0; b < ButtonCount; ++b)
-        out << "    " << b + 1 << ": " << ToUtf8(r.Buttons[b].KeyName) << " ["
+        out << "    " << b + 1 << ": " << TerminalText(r.Buttons[b].KeyName) << " ["
             << Bytes(r.Buttons[b].KeyValue) << "]\n";
 }
 
 void PrintProfileFields(std::ostream& out, const ProfileRecord& r) {
     for (const SettingPair& pair : r.ProfileSettingPairs)
-        out << ToUtf8(pair.key) << " = " << ToUtf8(pair.value) << "\n";
+        out << TerminalText(pair.key) << " = " << TerminalText(pair.value) << "\n";
     out << "DPI levels on (flag): " << Hex(r.DPIOffOnFlag, 2) << "\n";
     for (std::size_t i = 0; i < DpiLevelCount; ++i)
         out << "DPI level " << i + 1 << ": step " << r.XYSetting[i] << ", "
@@ -163,11 +165,11 @@ void PrintProfileFields(std::ostream& out, const ProfileRecord& r) {
     out << "active DPI level: " << r.CurrentDPILevel + 1 << "\n";
     out << "angle snap: " << int{r.AngleSnap} << "\nlift detection: " << int{r.LiftDetection}
         << "\n";
-    out << "report rate: " << ToUtf8(r.PollingRateName) << " [" << Bytes(r.PollingRateValue)
+    out << "report rate: " << TerminalText(r.PollingRateName) << " [" << Bytes(r.PollingRateValue)
         << "]\n";
     const LightingBlock& l = r.Lighting;
-    out << "lighting: " << (l.Lighting1OffOn ? "on" : "off") << " \"" << ToUtf8(l.Lighting1Name)
-        << "\" [" << Bytes(l.Lighting1ModeValue) << "]\n";
+    out << "lighting: " << (l.Lighting1OffOn ? "on" : "off") << " \""
+        << TerminalText(l.Lighting1Name) << "\" [" << Bytes(l.Lighting1ModeValue) << "]\n";
     for (std::size_t m = 0; m < LightingModeCount; ++m) {
         out << "  mode " << m << ": speed " << int{l.Lighting1Speed[m]} << ", brightness "
             << int{l.Lighting1Brightness[m]} << ", direction " << int{l.Lighting1Direction[m]}
@@ -178,14 +180,14 @@ void PrintProfileFields(std::ostream& out, const ProfileRecord& r) {
         out << "\n";
     }
     out << "lighting zone 2: " << (l.Lighting2OffOn ? "on" : "off") << " \""
-        << ToUtf8(l.Lighting2Name) << "\" [" << Bytes(l.Lighting2ModeValue) << "], speed "
+        << TerminalText(l.Lighting2Name) << "\" [" << Bytes(l.Lighting2ModeValue) << "], speed "
         << int{l.Lighting2Speed} << ", brightness " << int{l.Lighting2Brightness} << ", colour "
         << Color(l.Lighting2FixedColor) << "\n";
     for (std::size_t b = 0; b < ButtonCount; ++b) {
         const ButtonAssignment& button = r.Buttons[b];
-        out << "button " << b + 1 << ": " << ToUtf8(button.KeyName) << " ["
+        out << "button " << b + 1 << ": " << TerminalText(button.KeyName) << " ["
             << Bytes(button.KeyValue) << "], macro index " << button.MacroKeyIndex << ", macro \""
-            << ToUtf8(button.ButtonMacro.name) << "\" with " << button.ButtonMacro.actionCount
+            << TerminalText(button.ButtonMacro.name) << "\" with " << button.ButtonMacro.actionCount
             << " actions\n";
         for (std::size_t a = 0; a < ListedActions(button.ButtonMacro); ++a)
             out << "    " << a << ": " << Action(button.ButtonMacro.actions[a]) << "\n";
@@ -289,7 +291,7 @@ int SettingsShow(CliContext& context) {
         std::ostream& out = context.out;
         out << "data folder: " << store.UserDataFolder.string() << "\n";
         for (const SettingPair& pair : store.AppConfig)
-            out << ToUtf8(pair.key) << " = " << ToUtf8(pair.value) << "\n";
+            out << TerminalText(pair.key) << " = " << TerminalText(pair.value) << "\n";
         out << "shown profiles:";
         for (int p : shown)
             out << " " << p;
@@ -297,7 +299,7 @@ int SettingsShow(CliContext& context) {
         for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
             const ProfileRecord& record = store.Profiles[i];
             out << "profile " << i << ": \""
-                << ToUtf8(record.ProfileSettingPairs[kPairProfileName].value) << "\""
+                << TerminalText(record.ProfileSettingPairs[kPairProfileName].value) << "\""
                 << (static_cast<int>(i) == current ? " (current)" : "")
                 << (std::find(shown.begin(), shown.end(), static_cast<int>(i)) == shown.end()
                         ? " (hidden)"
@@ -319,19 +321,21 @@ int ProfileDumpOrCheck(CliContext& context, bool dump) {
     if (!context.expectWords(2, words, &exitCode))
         return exitCode;
     const std::filesystem::path file = words[1];
-    const auto bytes = ReadFileBytes(file);
-    if (!bytes)
-        return context.failure("cannot read " + file.string());
+    const FileRead read = ReadRegularFile(file, kProfileFileLimit);
+    if (!read)
+        return context.failure(read.error);
     auto record = std::make_unique<ProfileRecord>();
-    const FileReadResult result = ParseProfile(*bytes, *record);
+    const FileReadResult result = ParseProfile(read.bytes, *record);
     if (!result) {
-        Utf16LineReader reader(*bytes);
+        Utf16LineReader reader(read.bytes);
         std::u16string line;
         while (reader.readLine(line)) {
         }
         const bool missing = result.failedLine > reader.lineNumber();
+        const std::string form = DescribeForeignText(read.bytes);
         return context.failure(file.string() + ": line " + std::to_string(result.failedLine) +
-                               (missing ? " is missing" : " does not read as a profile line"));
+                               (missing ? " is missing" : " does not read as a profile line") +
+                               (form.empty() ? "" : "; " + form));
     }
     if (!dump) {
         context.out << file.string() << ": reads as a profile\n";
@@ -359,6 +363,12 @@ int ProfileTransfer(CliContext& context, bool exporting) {
     if (!context.openUserData(*data, &exitCode))
         return exitCode;
     const std::filesystem::path file = words[2];
+    if (exporting && file == "-") {
+        const std::string bytes = SerializeProfile(data->store.Profiles[std::size_t(*profile)]);
+        context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        context.out.flush();
+        return context.out ? kExitOk : context.failure("cannot write to standard output");
+    }
     const ProfileOperationResult result = exporting ? ExportProfile(data->store, *profile, file)
                                                     : ImportProfile(data->store, *profile, file);
     if (!result)

@@ -16,7 +16,8 @@ inline constexpr std::string_view kSettingsUsage =
 inline constexpr std::string_view kProfileUsage =
     "  profile dump FILE [--json]  every field of a profile file\n"
     "  profile check FILE          exit 0 when FILE reads as a profile\n"
-    "  profile export N FILE       write profile N (0..4) to FILE\n"
+    "  profile export N FILE       write profile N (0..4) to FILE (- for\n"
+    "                              standard output)\n"
     "  profile import N FILE       read FILE into profile N (0..4)\n";
 
 int RunSettingsCommand(CliContext& context);

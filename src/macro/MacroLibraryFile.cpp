@@ -5,6 +5,8 @@
 #include "base/Utf16LineFile.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 namespace gm {
 namespace {
@@ -162,8 +164,13 @@ bool ReadRecord(RecordReader& reader, std::u16string_view nameValue, MacroLibrar
         !reader.nextNumber(commandCount))
         return false;
     macro->macroKeyIndex = index;
-    macro->loopType = static_cast<std::uint8_t>(loopType);
-    macro->loopCount = static_cast<std::uint8_t>(loopCount);
+    // The manager offers loop types 1, 4 and 2 (repeat the loop count); any
+    // other type becomes 2, the type of a new macro, since the type fills the
+    // top four bits of a byte the mouse receives and must not wrap into
+    // another. A loop count is limited to 1..255, the range it is edited in.
+    macro->loopType =
+        static_cast<std::uint8_t>(loopType == 1 || loopType == 2 || loopType == 4 ? loopType : 2);
+    macro->loopCount = static_cast<std::uint8_t>(std::clamp(loopCount, 1, 255));
     // Counts beyond what a macro can hold would make every later reader run
     // past the actions or the mouse's memory; they are clamped here, once.
     macro->actionCount =
@@ -179,6 +186,29 @@ bool ReadRecord(RecordReader& reader, std::u16string_view nameValue, MacroLibrar
     tree.PlaceMacroItem(name, location, std::move(macro));
     placed += lands ? 1 : 0;
     return true;
+}
+
+// A button finds its macro by index, so every macro needs one of its own:
+// index 0 names no macro, the largest index leaves no next one to hand out,
+// and a second macro with an index already taken would never be found. Those
+// macros get new indexes after the largest, in file order; the first macro
+// with an index keeps it, so buttons keep finding what they found before.
+void RenumberUnusableIndexes(MacroLibraryTree& tree) {
+    std::set<std::uint32_t> taken;
+    std::vector<MacroItemLocation> renumber;
+    tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation& location) {
+        if (!item.holdsMacro())
+            return;
+        const std::uint32_t index = item.macro->macroKeyIndex;
+        if (index == 0 || index == UINT32_MAX || !taken.insert(index).second)
+            renumber.push_back(location);
+    });
+    std::uint32_t next = taken.empty() ? 1 : *taken.rbegin() + 1;
+    for (const MacroItemLocation& location : renumber) {
+        if (next == UINT32_MAX)
+            break;
+        tree.MacroAt(location)->macroKeyIndex = next++;
+    }
 }
 
 } // namespace
@@ -257,16 +287,20 @@ MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibrar
         }
     }
     result.ok = !damaged;
+    RenumberUnusableIndexes(tree);
     // A new macro must never share an index with one already in the library.
     const std::uint32_t largest = tree.LargestMacroKeyIndex();
     if (largest != 0 && tree.NextMacroKeyIndex <= largest && largest != UINT32_MAX)
+        tree.NextMacroKeyIndex = largest + 1;
+    // A header of -1 reads as the largest index, after which the count would wrap to 0.
+    if (tree.NextMacroKeyIndex == UINT32_MAX && largest < UINT32_MAX - 1)
         tree.NextMacroKeyIndex = largest + 1;
     return result;
 }
 
 MacroLibraryReadResult ReadMacroLibraryFile(const std::filesystem::path& path,
                                             MacroLibraryTree& tree) {
-    const auto bytes = ReadFileBytes(path);
+    const auto bytes = ReadFileBytes(path, kMacroFileLimit);
     if (!bytes)
         return {};
     return ParseMacroLibrary(*bytes, tree);

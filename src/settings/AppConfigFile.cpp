@@ -27,10 +27,15 @@ FileReadResult ParseAppConfig(std::string_view fileBytes, AppConfigTable& table)
 }
 
 FileReadResult LoadAppConfig(AppConfigTable& table, const std::filesystem::path& file) {
-    const auto bytes = ReadFileBytes(file);
-    if (!bytes)
-        return FileReadResult::NotOpened();
-    return ParseAppConfig(*bytes, table);
+    const FileRead read = ReadRegularFile(file, kConfigFileLimit);
+    if (read.status == FileReadStatus::Missing)
+        return FileReadResult::NotOpened(read.error);
+    if (!read)
+        return FileReadResult::Refused(read.error);
+    FileReadResult result = ParseAppConfig(read.bytes, table);
+    if (!result)
+        result.reason = DescribeForeignText(read.bytes);
+    return result;
 }
 
 std::string SerializeAppConfig(const AppConfigTable& table) {

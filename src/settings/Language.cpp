@@ -11,7 +11,7 @@ FontChoice ApplicationFont;
 double UiScale = 1.0;
 
 std::u16string ReadLanguageSelection(const std::filesystem::path& configFolder) {
-    auto reader = Utf16LineReader::open(configFolder / "LanSetting.ini");
+    auto reader = Utf16LineReader::open(configFolder / "LanSetting.ini", kConfigFileLimit);
     std::u16string line, key, value;
     if (!reader || !reader->readLine(line) || line != u"[ChangeLanguage]" ||
         !reader->readLine(line) || !SplitPairLine(line, key, value))
@@ -44,7 +44,7 @@ std::filesystem::path SelectedLanguageFile(const std::filesystem::path& configFo
 }
 
 bool LoadLanguage(const std::filesystem::path& configFolder) {
-    auto bytes = ReadFileBytes(SelectedLanguageFile(configFolder));
+    auto bytes = ReadFileBytes(SelectedLanguageFile(configFolder), kLanguageFileLimit);
     return bytes && LoadLanguageText(*bytes);
 }
 

@@ -284,13 +284,17 @@ FileReadResult ParseProfile(std::string_view fileBytes, ProfileRecord& record) {
 }
 
 FileReadResult ReadProfileFile(ProfileRecord& record, const std::filesystem::path& file) {
-    const auto bytes = ReadFileBytes(file);
-    if (!bytes)
-        return FileReadResult::NotOpened();
+    const FileRead read = ReadRegularFile(file, kProfileFileLimit);
+    if (read.status == FileReadStatus::Missing)
+        return FileReadResult::NotOpened(read.error);
+    if (!read)
+        return FileReadResult::Refused(read.error);
     auto scratch = std::make_unique<ProfileRecord>(record);
-    const FileReadResult result = ParseProfile(*bytes, *scratch);
+    FileReadResult result = ParseProfile(read.bytes, *scratch);
     if (result)
         record = std::move(*scratch);
+    else
+        result.reason = DescribeForeignText(read.bytes);
     return result;
 }
 

@@ -14,6 +14,9 @@ namespace gm {
 
 inline constexpr int ProfileFileLineCount = 87;
 inline constexpr std::size_t AllActionTextLength = 2688; // 336 actions of 8 hex digits
+// Names are typed into a 32-character box; a file from elsewhere may hold a
+// longer one, but one past this many characters is refused on import.
+inline constexpr std::size_t kProfileNameLimit = 255;
 
 // Parses file bytes into record. On failure record holds whatever was read
 // before the failing line: parse into a scratch record and copy on success.

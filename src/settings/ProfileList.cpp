@@ -1,7 +1,10 @@
 #include "settings/ProfileList.h"
 
+#include "base/AtomicFile.h"
 #include "settings/AppConfigFile.h"
 #include "settings/ProfileFile.h"
+
+#include <memory>
 
 namespace gm {
 namespace {
@@ -124,11 +127,22 @@ ProfileOperationResult ImportProfile(SettingsStore& store, int profile,
     if (!IsProfileIndex(profile))
         return NoSuchProfile(profile);
     ProfileRecord& record = store.Profiles[static_cast<std::size_t>(profile)];
-    const FileReadResult read = ReadProfileFile(record, file);
-    if (!read)
+    auto scratch = std::make_unique<ProfileRecord>(record);
+    const FileReadResult read = ReadProfileFile(*scratch, file);
+    if (!read) {
+        if (read.failedLine == 0 && !read.reason.empty())
+            return Failed(read.reason);
         return Failed(read.opened ? file.string() + ": not a profile file (line " +
-                                        std::to_string(read.failedLine) + ")"
+                                        std::to_string(read.failedLine) +
+                                        (read.reason.empty() ? "" : "; " + read.reason) + ")"
                                   : "cannot read " + file.string());
+    }
+    const std::size_t nameLength = scratch->ProfileSettingPairs[kPairProfileName].value.size();
+    if (nameLength > kProfileNameLimit)
+        return Failed(file.string() + ": the profile name is " + std::to_string(nameLength) +
+                      " characters long, more than the " + std::to_string(kProfileNameLimit) +
+                      " a profile may have");
+    record = std::move(*scratch);
     RepairProfileIndexes(record, store.DpiTable);
     return SaveEverything(store);
 }
@@ -138,7 +152,8 @@ ProfileOperationResult ExportProfile(const SettingsStore& store, int profile,
     if (!IsProfileIndex(profile))
         return NoSuchProfile(profile);
     std::string error;
-    if (!WriteProfileFile(store.Profiles[static_cast<std::size_t>(profile)], file, &error))
+    if (!WriteOutputFile(file, SerializeProfile(store.Profiles[static_cast<std::size_t>(profile)]),
+                         &error))
         return WriteFailed(error.empty() ? "cannot write " + file.string() : error);
     return {};
 }

@@ -51,15 +51,18 @@ void NoteWriteFailure(StartupReport& report, StartupItem item, const std::filesy
     report.add(item, StartupEvent::WriteFailed, file, error.empty() ? fallback : error, profile);
 }
 
-// A file that did not read: kept as NAME.bad when that can be written.
+// A file that did not read: kept as NAME.bad when that can be done. One that
+// was refused unread (not a regular file, or too large) says why.
 void NoteDamaged(StartupReport& report, StartupItem item, const std::filesystem::path& file,
-                 const std::string& label, const std::string& badName, int profile = -1) {
+                 const std::string& label, const std::string& badName, const std::string& reason,
+                 int profile = -1) {
+    const std::string damaged = label + ": damaged" + (reason.empty() ? "" : " (" + reason + ")");
     if (KeepAsBad(file))
         report.add(item, StartupEvent::KeptAsBad, file,
-                   label + ": damaged, kept as " + badName + ", defaults written", profile);
+                   damaged + ", kept as " + badName + ", defaults written", profile);
     else
         report.add(item, StartupEvent::Damaged, file,
-                   label + ": damaged, could not be kept as " + file.filename().string() +
+                   damaged + ", could not be kept as " + file.filename().string() +
                        ".bad, defaults written",
                    profile);
 }
@@ -119,7 +122,8 @@ StartupReport RunSettingsStartup(SettingsStore& store) {
                              "cannot write config.ini");
     } else {
         if (config.opened)
-            NoteDamaged(report, StartupItem::Config, configPath, "config.ini", "config.ini.bad");
+            NoteDamaged(report, StartupItem::Config, configPath, "config.ini", "config.ini.bad",
+                        config.reason);
         else
             report.add(StartupItem::Config, StartupEvent::Created, configPath,
                        "config.ini: created with defaults");
@@ -137,7 +141,8 @@ StartupReport RunSettingsStartup(SettingsStore& store) {
             continue;
         const int profile = static_cast<int>(i);
         if (read.opened)
-            NoteDamaged(report, StartupItem::Profile, path, ProfileLabel(i, path), ".bad", profile);
+            NoteDamaged(report, StartupItem::Profile, path, ProfileLabel(i, path), ".bad",
+                        read.reason, profile);
         else
             report.add(StartupItem::Profile, StartupEvent::Created, path,
                        ProfileLabel(i, path) + ": created with defaults", profile);

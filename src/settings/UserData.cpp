@@ -24,7 +24,7 @@ void PlaceShippedLanguageFiles(const fs::path& configFolder, const fs::path& shi
         if (fs::exists(target, ec))
             continue;
         const auto source = shippedFolder / name;
-        const auto bytes = ReadFileBytes(source);
+        const auto bytes = ReadFileBytes(source, kLanguageFileLimit);
         std::string error;
         if (!bytes)
             report.add(StartupItem::LanguageFiles, StartupEvent::ReadFailed, source,
@@ -57,16 +57,32 @@ void PlaceShippedLanguageFiles(const fs::path& configFolder, const fs::path& shi
 // rewritten, so the next start reads what this one did.
 void ReadLibrary(const fs::path& path, UserData& out) {
     StartupReport& report = out.report;
-    std::error_code ec;
-    if (!fs::exists(path, ec))
-        return;
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes) {
-        report.add(StartupItem::MacroLibrary, StartupEvent::ReadFailed, path,
-                   "cannot read " + path.string());
+    const FileRead file = ReadRegularFile(path, kMacroFileLimit);
+    if (file.status == FileReadStatus::Missing) {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(path, ec)))
+            report.add(StartupItem::MacroLibrary, StartupEvent::ReadFailed, path, file.error);
         return;
     }
-    const MacroLibraryReadResult read = ParseMacroLibrary(*bytes, out.library);
+    // Something that cannot be a library file (not a regular file, or too
+    // large) is kept aside unread and the library starts empty, as after a
+    // header that does not read.
+    if (!file) {
+        const std::string name = path.filename().string();
+        if (!KeepAsBad(path)) {
+            report.add(StartupItem::MacroLibrary, StartupEvent::Damaged, path,
+                       file.error + "; could not be kept as " + name +
+                           ".bad, left as it is; the library starts empty");
+            return;
+        }
+        report.add(StartupItem::MacroLibrary, StartupEvent::KeptAsBad, path,
+                   file.error + "; kept as " + name + ".bad, the library starts empty");
+        if (!WriteMacroLibraryFile(path, out.library, MacroSelection::none()))
+            report.add(StartupItem::MacroLibrary, StartupEvent::WriteFailed, path,
+                       "cannot write " + path.string());
+        return;
+    }
+    const MacroLibraryReadResult read = ParseMacroLibrary(file.bytes, out.library);
     out.librarySelection = read.savedSelection;
     if (read.ok)
         return;
@@ -93,7 +109,8 @@ void OpenDefaultsInMemory(const UserDataOptions& options, UserData& out) {
                                                            : FindShippedLanguageFolder();
     const bool chinese = options.chinese.value_or(SystemLocaleIsChinese());
     if (!shipped.empty()) {
-        const auto bytes = ReadFileBytes(shipped / (chinese ? "Lan.txt" : "Lan_EN.txt"));
+        const auto bytes =
+            ReadFileBytes(shipped / (chinese ? "Lan.txt" : "Lan_EN.txt"), kLanguageFileLimit);
         if (bytes)
             LoadLanguageText(*bytes);
     }

@@ -71,5 +71,59 @@ TEST_F(AtomicFileTest, ReadsReadOnlyFilesAndKeepsBadCopies) {
     EXPECT_EQ(ReadFileBytes(m_folder / "p.psf.bad"), "damaged");
 }
 
+TEST_F(AtomicFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
+    const fs::path fifo = m_folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path link = m_folder / "zero";
+    fs::create_symlink("/dev/zero", link);
+    const fs::path big = m_folder / "big";
+    ASSERT_TRUE(WriteFileAtomically(big, std::string(101, 'x')));
+    const fs::path fits = m_folder / "fits";
+    ASSERT_TRUE(WriteFileAtomically(fits, std::string(100, 'x')));
+    struct Case {
+        fs::path path;
+        FileReadStatus status;
+        const char* says;
+    } const cases[] = {
+        {fifo, FileReadStatus::NotRegular, "is a pipe, not a regular file"},
+        {link, FileReadStatus::NotRegular, "is a character device, not a regular file"},
+        {"/dev/zero", FileReadStatus::NotRegular, "is a character device"},
+        {m_folder, FileReadStatus::NotRegular, "is a folder"},
+        {big, FileReadStatus::TooLarge, "larger than 100 bytes"},
+        {m_folder / "none", FileReadStatus::Missing, "No such file or directory"},
+        {fits, FileReadStatus::Read, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const FileRead read = ReadRegularFile(c.path, 100);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_NE(read.error.find(c.says), std::string::npos) << read.error;
+        EXPECT_EQ(read.bytes.size(), c.status == FileReadStatus::Read ? 100u : 0u);
+    }
+}
+
+TEST_F(AtomicFileTest, ALinkAtTheNameIsReplacedNeverWrittenThrough) {
+    const fs::path target = m_folder / "target";
+    ASSERT_TRUE(WriteFileAtomically(target, "theirs"));
+    const fs::path file = m_folder / "p.psf";
+    ASSERT_TRUE(WriteFileAtomically(file, "damaged"));
+    fs::create_symlink(target, m_folder / "p.psf.bad");
+    fs::create_symlink(target, m_folder / "q.psf");
+    ASSERT_TRUE(KeepAsBad(file));
+    ASSERT_TRUE(WriteFileAtomically(m_folder / "q.psf", "mine"));
+    EXPECT_EQ(ReadFileBytes(target), "theirs");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m_folder / "p.psf.bad")));
+    EXPECT_EQ(ReadFileBytes(m_folder / "p.psf.bad"), "damaged");
+    EXPECT_EQ(ReadFileBytes(file), "damaged") << "a regular file is copied, not moved";
+    EXPECT_EQ(ReadFileBytes(m_folder / "q.psf"), "mine");
+
+    // What is not a regular file is moved aside unread.
+    const fs::path fifo = m_folder / "r.psf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(KeepAsBad(fifo));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fifo)));
+    EXPECT_TRUE(fs::is_fifo(m_folder / "r.psf.bad"));
+}
+
 } // namespace
 } // namespace gm

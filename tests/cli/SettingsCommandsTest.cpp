@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace gm {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(SettingsCommandsTest, InitNamesEveryDamagedFileItKeptAsBad) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("config.ini: read\n"), std::string::npos);
     EXPECT_NE(result.out.find("profile 2 (" + profile(2).string() +
-                              "): damaged, kept as .bad, defaults written\n"),
+                              "): damaged (it is UTF-8 text), kept as .bad, defaults written\n"),
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("MacroLibraryFile.mlf: damaged, kept as MacroLibraryFile.mlf.bad"),
@@ -137,6 +138,54 @@ TEST_F(SettingsCommandsTest, ExportAndImportMoveAProfileBetweenSlots) {
     EXPECT_NE(dump.out.find("ProfileName = Travel"), std::string::npos);
     const auto dumpJson = Run({"profile", "dump", profile(3).string(), "--json"});
     EXPECT_NE(dumpJson.out.find(R"("name":"Travel")"), std::string::npos);
+}
+
+// Files from strangers: refused with the reason, and the data folder keeps
+// every byte. A pipe must not block and a device must not be read.
+TEST_F(SettingsCommandsTest, StrangeInputsAreRefusedAndTheFolderIsUnchanged) {
+    ASSERT_EQ(Run({"settings", "init"}).exitCode, 0);
+    const fs::path fifo = m_folder / "pipe.psf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string valid = test::FileBytes(profile(1));
+    const fs::path big = m_folder / "big.psf";
+    ASSERT_TRUE(WriteFileAtomically(big, valid + std::string(kProfileFileLimit, 'x')));
+    ProfileRecord record;
+    ASSERT_TRUE(ReadProfileFile(record, profile(1)));
+    const fs::path longName = m_folder / "long.psf";
+    record.ProfileSettingPairs[kPairProfileName].value.assign(kProfileNameLimit + 1, u'n');
+    ASSERT_TRUE(WriteProfileFile(record, longName));
+    const fs::path justRight = m_folder / "right.psf";
+    record.ProfileSettingPairs[kPairProfileName].value.assign(kProfileNameLimit, u'n');
+    ASSERT_TRUE(WriteProfileFile(record, justRight));
+
+    const auto snapshot = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(data() / "config"))
+            files[entry.path().filename().string()] = test::FileBytes(entry.path());
+        return files;
+    };
+    const auto before = snapshot();
+    struct Case {
+        std::vector<std::string> args;
+        const char* stderrHolds;
+    } const cases[] = {
+        {{"profile", "check", "/dev/zero"}, "/dev/zero: is a character device, not a regular file"},
+        {{"profile", "import", "1", "/dev/zero"}, "is a character device, not a regular file"},
+        {{"profile", "check", fifo.string()}, "pipe.psf: is a pipe, not a regular file"},
+        {{"profile", "import", "1", fifo.string()}, "is a pipe, not a regular file"},
+        {{"profile", "check", big.string()}, "too large"},
+        {{"profile", "import", "1", big.string()}, "too large"},
+        {{"profile", "import", "1", longName.string()}, "the profile name is 256 characters long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args.back());
+        const auto result = Run(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(c.stderrHolds), std::string::npos) << result.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+    const auto accepted = Run({"profile", "import", "1", justRight.string()});
+    EXPECT_EQ(accepted.exitCode, 0) << accepted.err;
 }
 
 } // namespace

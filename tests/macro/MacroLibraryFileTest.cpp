@@ -255,5 +255,56 @@ TEST(MacroLibraryFile, FolderRecordOverAMacroSlotWritesAPlainFolder) {
     EXPECT_EQ(SerializeMacroLibrary(again, MacroItemLocation::none()), rewritten);
 }
 
+// Values a file may hold that no macro can: each is brought into range by
+// one rule before it can reach the mouse or the index counter.
+TEST(MacroLibraryFile, OutOfRangeLoopsAndIndexesAreBroughtIntoRange) {
+    const auto record = [](int slot, const char* index, const char* loopType,
+                           const char* loopCount) {
+        std::u16string text = u"++++++++MacroItemName=M" + std::u16string(1, u'a' + slot) +
+                              u"\nMacroItemLocation:stage=0;stage0Index=" +
+                              std::u16string(1, u'0' + slot) +
+                              u";stage1Index=0;stage2Index=0;\nMacroItemIsFolder=0\n"
+                              u"MacroItemFolderIsOpen=0\nMacroKeyIndex=";
+        for (const char* part : {index, "\nMacroKeyLoopType=", loopType, "\nMacroKeyLoopNum=",
+                                 loopCount, "\nMacroActionNum=0\nMacroCommandActionNum=0\n"})
+            for (const char* c = part; *c; ++c)
+                text.push_back(static_cast<char16_t>(*c));
+        return text + u"AllAction=" + std::u16string(2688, u'0') + u"\n";
+    };
+    struct Case {
+        const char* index;
+        const char* loopType;
+        const char* loopCount;
+        std::uint32_t expectedIndex;
+        int expectedType;
+        int expectedCount;
+    } const cases[] = {
+        {"5", "1", "1", 5, 1, 1},      // in range: kept
+        {"6", "4", "255", 6, 4, 255},  // in range: kept
+        {"7", "-1", "0", 7, 2, 1},     // unknown type, count below range
+        {"5", "3", "256", 10, 2, 255}, // index taken by the first macro
+        {"0", "255", "-5", 11, 2, 1},  // index 0 names no macro
+        {"-1", "2", "9", 12, 2, 9},    // reads as the largest index
+        {"9", "2", "9", 9, 2, 9},      // the largest valid index
+    };
+    std::u16string text =
+        u"[MacroLibrary]\nMacroKeyIndex=-1\nSelect Locaton:stage=-1;stage0Index=0;stage1Index=0;"
+        u"stage2Index=0;\n";
+    int slot = 0;
+    for (const Case& c : cases)
+        text += record(slot++, c.index, c.loopType, c.loopCount);
+    MacroLibraryTree tree;
+    ASSERT_TRUE(ParseMacroLibrary(Utf16File(text), tree).ok);
+    slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(slot);
+        const MacroKey& macro = *tree.ItemAt(L::at(slot++))->macro;
+        EXPECT_EQ(macro.macroKeyIndex, c.expectedIndex);
+        EXPECT_EQ(macro.loopType, c.expectedType);
+        EXPECT_EQ(macro.loopCount, c.expectedCount);
+    }
+    EXPECT_EQ(tree.NextMacroKeyIndex, 13u);
+}
+
 } // namespace
 } // namespace gm

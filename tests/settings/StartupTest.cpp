@@ -4,6 +4,7 @@
 #include "settings/ProfileFile.h"
 #include "settings/SettingsStore.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -164,9 +165,10 @@ TEST_F(StartupTest, WriteFailuresAreReportedNotHidden) {
     MakeExistingFolder();
     SettingsStore edit(data());
     RunSettingsStartup(edit);
-    // Profile 2's file is a folder: it can be neither read nor written.
-    fs::create_directory(config() / "p2.psf");
-    edit.AppConfig[kConfigProfileSlot0URL + 2].value = (config() / "p2.psf").u16string();
+    // Profile 2's file has a name longer than any folder takes: it can be
+    // neither read nor written.
+    const std::string longName = std::string(300, 'p') + "2.psf";
+    edit.AppConfig[kConfigProfileSlot0URL + 2].value = (config() / longName).u16string();
     ASSERT_TRUE(SaveAppConfig(edit.AppConfig, edit.ConfigFilePath()));
 
     SettingsStore store(data());
@@ -175,11 +177,13 @@ TEST_F(StartupTest, WriteFailuresAreReportedNotHidden) {
               (std::vector<std::string>{"profile2 created", "profile2 write-failed"}));
     EXPECT_FALSE(report.ok());
     ASSERT_EQ(report.failures().size(), 1u);
-    EXPECT_NE(report.failures()[0].find("p2.psf"), std::string::npos);
+    EXPECT_NE(report.failures()[0].find(longName), std::string::npos);
 
-    // config.ini cannot be replaced when a folder sits in its place.
+    // config.ini cannot be replaced when a folder sits in its place and
+    // cannot be moved aside (a folder holding something is in the way).
     fs::remove(config() / "config.ini");
     fs::create_directories(config() / "config.ini");
+    fs::create_directories(config() / "config.ini.bad" / "in-the-way");
     SettingsStore blocked(data());
     const StartupReport blockedReport = RunSettingsStartup(blocked);
     EXPECT_EQ(blockedReport.failures({StartupItem::Config}).size(), 1u);
@@ -316,6 +320,105 @@ TEST(RelocateProfileSlotsTest, OnlyPathsOutsideTheFolderMoveAndNoTwoSlotsShareAF
     EXPECT_EQ(ProfileSlotPath(table, 3), "/new/config/default3.psf");
     // Inside the folder: kept exactly as written.
     EXPECT_EQ(table[kConfigProfileSlot0URL + 4].value, u"/new/config/./default4.psf");
+}
+
+} // namespace
+} // namespace gm
+
+namespace gm {
+namespace {
+
+// Things a stranger can leave in the data folder. None may be written
+// through or read without bound; each ends as a kept-aside damaged profile.
+TEST_F(StartupTest, PlantedFilesAreKeptAsideNeverWrittenThroughOrReadWithoutBound) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& slot)> plant;
+        fs::file_type keptAs; // what NAME.bad is afterwards
+    };
+    const fs::path outside = m_folder / "outside.txt";
+    const std::vector<Case> cases = {
+        {"link planted at NAME.bad",
+         [&](const fs::path& slot) {
+             ASSERT_TRUE(WriteFileAtomically(slot, "\xFF\xFE[\0S\0"s));
+             fs::create_symlink(outside, slot.string() + ".bad");
+         },
+         fs::file_type::regular},
+        {"pipe at the slot",
+         [](const fs::path& slot) {
+             fs::remove(slot);
+             ASSERT_EQ(::mkfifo(slot.c_str(), 0600), 0);
+         },
+         fs::file_type::fifo},
+        {"link to /dev/zero at the slot",
+         [](const fs::path& slot) {
+             fs::remove(slot);
+             fs::create_symlink("/dev/zero", slot);
+         },
+         fs::file_type::symlink},
+        {"folder at the slot",
+         [](const fs::path& slot) {
+             fs::remove(slot);
+             fs::create_directory(slot);
+         },
+         fs::file_type::directory},
+        {"file above 1 MiB at the slot",
+         [](const fs::path& slot) {
+             ASSERT_TRUE(WriteFileAtomically(slot, test::FileBytes(slot) +
+                                                       std::string(kProfileFileLimit, 'x')));
+         },
+         fs::file_type::regular},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config());
+        MakeExistingFolder();
+        ASSERT_TRUE(WriteFileAtomically(outside, "someone else's"));
+        c.plant(profilePath(1));
+
+        SettingsStore store(data());
+        const StartupReport report = RunSettingsStartup(store);
+        EXPECT_EQ(test::Summary(report), (std::vector<std::string>{"profile1 kept-as-bad"}));
+        EXPECT_EQ(fs::symlink_status(profilePath(1).string() + ".bad").type(), c.keptAs);
+        EXPECT_EQ(test::FileBytes(outside), "someone else's");
+        EXPECT_EQ(fs::symlink_status(profilePath(1)).type(), fs::file_type::regular);
+        ProfileRecord written;
+        ASSERT_TRUE(ReadProfileFile(written, profilePath(1)));
+        EXPECT_EQ(written.ProfileSettingPairs[kPairProfileName].value, u"Profile 2");
+        EXPECT_EQ(store.Profiles[2].ProfileSettingPairs[kPairProfileName].value, u"Profile 3");
+    }
+    // A refused file says why.
+    fs::remove_all(config());
+    MakeExistingFolder();
+    fs::remove(profilePath(3));
+    ASSERT_EQ(::mkfifo(profilePath(3).c_str(), 0600), 0);
+    SettingsStore store(data());
+    const StartupReport report = RunSettingsStartup(store);
+    ASSERT_EQ(report.entries.size(), 1u);
+    EXPECT_NE(report.entries[0].text.find("is a pipe, not a regular file"), std::string::npos)
+        << report.entries[0].text;
+}
+
+// New files follow the umask; a replaced file that was stricter stays so.
+TEST_F(StartupTest, NewFilesFollowTheUmaskAndReplacementsKeepAStricterMode) {
+    const auto modeOf = [](const fs::path& path) {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_mode & 0777;
+    };
+    const mode_t saved = ::umask(077);
+    fs::create_directories(config());
+    SettingsStore store(data());
+    RunSettingsStartup(store);
+    ::umask(022);
+    EXPECT_EQ(modeOf(config() / "config.ini"), 0600u);
+    EXPECT_EQ(modeOf(profilePath(0)), 0600u);
+    store.Profiles[0].DPIOffOnFlag = 0x0F;
+    ASSERT_TRUE(WriteAllProfileFiles(store));
+    EXPECT_EQ(modeOf(profilePath(0)), 0600u) << "a replacement keeps the stricter mode";
+    ASSERT_TRUE(WriteFileAtomically(config() / "new.psf", "x"));
+    EXPECT_EQ(modeOf(config() / "new.psf"), 0644u);
+    ::umask(saved);
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QTimer>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,7 +78,12 @@ SingleInstance::~SingleInstance() {
     // The server goes first: a copy started now must not find the lock free
     // while the old socket still answers.
     m_server.reset();
-    m_lock.reset();
+    if (m_lockFd >= 0) {
+        // Removed while still held, so no one can take a lock on a file that
+        // is about to go; a start that opened it just before retries.
+        ::unlink(QFile::encodeName(LockPath()).constData());
+        ::close(m_lockFd);
+    }
 }
 
 QString SingleInstance::LockPath() const {
@@ -100,16 +106,40 @@ InstanceRole SingleInstance::Start(HandOver handOver) {
     if (m_folder.isEmpty()) {
         return InstanceRole::Unguarded;
     }
-    auto lock = std::make_unique<QLockFile>(LockPath());
-    // A lock is stale only when its process is gone, never by age: the first
-    // copy may run for weeks.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        m_lock = std::move(lock);
-        Listen();
-        return InstanceRole::First;
+    const QByteArray lockPath = QFile::encodeName(LockPath());
+    bool heldElsewhere = false;
+    // A lock file removed by a first copy that ended between our open and our
+    // flock is a file no one else will look at: try again with the new one.
+    for (int attempt = 0; attempt < 5 && !heldElsewhere; ++attempt) {
+        const int fd =
+            ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            return InstanceRole::Unguarded;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            if (!busy) {
+                return InstanceRole::Unguarded;
+            }
+            heldElsewhere = true;
+            break;
+        }
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(fd, &locked) == 0 && ::stat(lockPath.constData(), &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            // The process id is for people looking; nothing reads it.
+            const QByteArray pid = QByteArray::number(::getpid()) + '\n';
+            [[maybe_unused]] const bool noted =
+                ::ftruncate(fd, 0) == 0 && ::write(fd, pid.constData(), pid.size()) > 0;
+            m_lockFd = fd;
+            Listen();
+            return InstanceRole::First;
+        }
+        ::close(fd);
     }
-    if (lock->error() != QLockFile::LockFailedError) {
+    if (!heldElsewhere) {
         return InstanceRole::Unguarded;
     }
     if (handOver == HandOver::Send) {

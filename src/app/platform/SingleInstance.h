@@ -7,7 +7,6 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace gm {
 
@@ -30,11 +29,12 @@ QString InstanceFolder();
 // users share a fallback folder.
 QString InstanceBaseName();
 
-// Makes sure one copy runs per user. The first copy keeps the lock file and a
-// local server only its user can reach; a later copy finds the lock held,
-// hands over to the first copy and is told to end. A lock whose process is
-// gone and a socket nobody listens on, both left by a copy that crashed, are
-// cleared by the next start.
+// Makes sure one copy runs per user. The first copy holds an flock on the lock
+// file and a local server only its user can reach; a later copy finds the
+// lock held, hands over to the first copy and is told to end. The kernel lets
+// go of the lock when its process ends, however it ends, so whatever a crashed
+// copy left in the file (or an empty or garbled file) never blocks a start; a
+// socket nobody listens on is cleared by the next first copy.
 class SingleInstance {
 public:
     SingleInstance(); // InstanceFolder() and InstanceBaseName()
@@ -66,7 +66,7 @@ private:
 
     QString m_folder;
     QString m_baseName;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;
     std::unique_ptr<QLocalServer> m_server;
     std::function<void()> m_handOver;
 };

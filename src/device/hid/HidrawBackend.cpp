@@ -84,7 +84,7 @@ std::optional<HidrawNode> DescribeNode(udev_device* device) {
     node.vendorId = ids->vendorId;
     node.productId = ids->productId;
     if (const char* syspath = udev_device_get_syspath(hid)) {
-        if (auto bytes = ReadFileBytes(std::string(syspath) + "/report_descriptor"))
+        if (auto bytes = ReadFileBytes(std::string(syspath) + "/report_descriptor", 65536))
             node.reportDescriptor.assign(bytes->begin(), bytes->end());
     }
     if (node.reportDescriptor.empty())

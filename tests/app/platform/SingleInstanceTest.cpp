@@ -111,6 +111,25 @@ TEST_F(SingleInstanceTest, LockAndSocketOfACrashedCopyDoNotBlockTheNextStart) {
     EXPECT_TRUE(HeardExactly(1));
 }
 
+// Whatever the lock file holds, only a live holder of the lock counts.
+TEST_F(SingleInstanceTest, AnEmptyOrGarbledLockFileDoesNotBlockTheStart) {
+    const QString lockPath = Folder() + QStringLiteral("/gm-test.lock");
+    const QByteArray contents[] = {
+        QByteArray(), QByteArrayLiteral("\n\n\n"), QByteArray(300, '\xFF'),
+        QByteArrayLiteral("1\nsomething\nelse\n"), // a live process id (init) that does not lock
+    };
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.left(20).toHex().constData());
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        auto first = StartFirst();
+        SingleInstance second(Folder(), QStringLiteral("gm-test"));
+        EXPECT_EQ(second.Start(SingleInstance::HandOver::Skip), InstanceRole::Second);
+    }
+}
+
 TEST_F(SingleInstanceTest, AnythingButTheHandOverMessageIsDropped) {
     const auto first = StartFirst();
     const QByteArray foreign[] = {
