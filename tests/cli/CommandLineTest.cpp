@@ -52,10 +52,14 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineAndAPointerToHelp) {
         {{"macro", "events", "f", "--index", "--trace"}, 2, "--index needs a macro index"},
         {{"apply", "--profile", "--simulate"}, 2, "--profile needs a number 0..4"},
         // After "--" a word starting with a dash is a file name.
-        {{"profile", "check", "--", "-x.psf"}, 1, "cannot read -x.psf"},
+        {{"profile", "check", "--", "-x.psf"}, 1, "cannot read -x.psf: No such file or directory"},
         // Commands with JSON output take --json and go on to their own work.
-        {{"profile", "dump", "--json", "none.psf"}, 1, "cannot read none.psf"},
-        {{"macro", "events", "--json", "none.mlf", "--index", "1"}, 1, "cannot read none.mlf"},
+        {{"profile", "dump", "--json", "none.psf"},
+         1,
+         "cannot read none.psf: No such file or directory"},
+        {{"macro", "events", "--json", "none.mlf", "--index", "1"},
+         1,
+         "cannot read none.mlf: No such file or directory"},
     };
     for (const Case& c : cases) {
         std::string joined;

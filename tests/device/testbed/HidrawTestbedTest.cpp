@@ -103,8 +103,10 @@ protected:
 
     // Waits until the device thread saw what udev announced and did it; the
     // readers' events collect in `events`.
+    // Generous: udev events and the device thread run on their own time,
+    // slower still on a loaded machine; the predicate ends the wait early.
     template <typename Predicate> bool eventually(Predicate predicate) {
-        for (int i = 0; i < 5000; ++i) {
+        for (int i = 0; i < 15000; ++i) {
             auto more = link->ProcessNotifications();
             events.insert(events.end(), more.begin(), more.end());
             if (predicate()) {
