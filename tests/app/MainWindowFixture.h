@@ -130,7 +130,16 @@ protected:
         ResetAppConfigToDefaults(config, folder);
         config[kConfigNeedPassword].value = needPassword;
         ASSERT_TRUE(SaveAppConfig(config, folder / "config" / "config.ini"));
+        OpenWindow(options);
+        RunApplyTimer();
+        startReports = mouse->featureReportsReceived();
+        mouse->clearReportLog();
+        pacer.clear();
+    }
 
+    // Plugs the mouse and starts the window on the data folder as it is;
+    // the start-up's requests are carried out.
+    void OpenWindow(const hid::EmulatedMouseOptions& options = {}) {
         mouse = std::make_unique<hid::EmulatedMouse>(options);
         backend = mouse->makeBackend();
         UserDataOptions data;
@@ -143,10 +152,6 @@ protected:
         window->SetOnExit([this] { ++exits; });
         ASSERT_TRUE(window->OnInitDialog());
         Settle();
-        RunApplyTimer();
-        startReports = mouse->featureReportsReceived();
-        mouse->clearReportLog();
-        pacer.clear();
     }
 
     // Every request made so far is carried out and its result applied, and

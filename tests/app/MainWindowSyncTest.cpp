@@ -279,18 +279,7 @@ TEST_F(MainWindowTest, AFolderThatCannotBeMadeLeavesAWorkingWindowThatSavesNothi
     // A file where the data folder should be.
     std::filesystem::create_directories(folder.parent_path());
     { std::ofstream blocker(folder); }
-    mouse = std::make_unique<hid::EmulatedMouse>();
-    backend = mouse->makeBackend();
-    UserDataOptions data;
-    data.folder = folder;
-    data.shippedLanguageFolder = std::filesystem::path();
-    data.chinese = false;
-    window = std::make_unique<CVexloDlg>(data, *backend, pacer);
-    window->SetPrompts(&prompts);
-    window->SetPlatform(&platform);
-    window->SetOnExit([this] { ++exits; });
-    ASSERT_TRUE(window->OnInitDialog());
-    Settle();
+    OpenWindow();
     EXPECT_TRUE(window->SavingDisabled());
     ASSERT_EQ(window->OpenNotices().size(), 1u);
     EXPECT_EQ(window->Store().CurrentProfile(), [] {
