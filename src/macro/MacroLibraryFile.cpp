@@ -263,30 +263,11 @@ bool WriteMacroLibraryFile(const std::filesystem::path& path, const MacroLibrary
     return LibraryWriter(tree, selection).commit(path);
 }
 
-MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibraryTree& tree) {
-    MacroLibraryReadResult result;
-    tree.ClearLibrary();
-    Utf16LineReader reader(fileBytes);
-    std::u16string line;
-    if (!reader.readLine(line) || line != kSignature)
-        return result;
-    std::u16string_view value;
-    if (!reader.readLine(line) || !ValueOf(line, value))
-        return result;
-    // Index 0 names no macro (a button holding it finds nothing), so it is never handed out.
-    tree.NextMacroKeyIndex = std::max(static_cast<std::uint32_t>(ParseDecimal(value)), 1u);
-    if (!reader.readLine(line) || !ParseMacroItemLocation(line, result.savedSelection))
-        return result;
+namespace {
 
-    RecordReader records(reader);
-    bool damaged = false;
-    while (reader.readLine(line)) {
-        if (!ValueOf(line, value) || !ReadRecord(records, value, tree, result.recordsPlaced)) {
-            damaged = true;
-            break;
-        }
-    }
-    result.ok = !damaged;
+// Whatever part of the file was read, the next index handed out must stay
+// clear of every macro in the tree and never wrap to 0.
+void SettleNextMacroKeyIndex(MacroLibraryTree& tree) {
     RenumberUnusableIndexes(tree);
     // A new macro must never share an index with one already in the library.
     const std::uint32_t largest = tree.LargestMacroKeyIndex();
@@ -295,6 +276,38 @@ MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibrar
     // A header of -1 reads as the largest index, after which the count would wrap to 0.
     if (tree.NextMacroKeyIndex == UINT32_MAX && largest < UINT32_MAX - 1)
         tree.NextMacroKeyIndex = largest + 1;
+}
+
+void ReadLibraryLines(Utf16LineReader& reader, MacroLibraryTree& tree,
+                      MacroLibraryReadResult& result) {
+    std::u16string line;
+    std::u16string_view value;
+    if (!reader.readLine(line) || !ValueOf(line, value))
+        return;
+    // Index 0 names no macro (a button holding it finds nothing), so it is never handed out.
+    tree.NextMacroKeyIndex = std::max(static_cast<std::uint32_t>(ParseDecimal(value)), 1u);
+    if (!reader.readLine(line) || !ParseMacroItemLocation(line, result.savedSelection))
+        return;
+
+    RecordReader records(reader);
+    while (reader.readLine(line)) {
+        if (!ValueOf(line, value) || !ReadRecord(records, value, tree, result.recordsPlaced))
+            return;
+    }
+    result.ok = true;
+}
+
+} // namespace
+
+MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibraryTree& tree) {
+    MacroLibraryReadResult result;
+    tree.ClearLibrary();
+    Utf16LineReader reader(fileBytes);
+    std::u16string line;
+    if (!reader.readLine(line) || line != kSignature)
+        return result;
+    ReadLibraryLines(reader, tree, result);
+    SettleNextMacroKeyIndex(tree);
     return result;
 }
 

@@ -304,6 +304,13 @@ TEST(MacroLibraryFile, OutOfRangeLoopsAndIndexesAreBroughtIntoRange) {
         EXPECT_EQ(macro.loopCount, c.expectedCount);
     }
     EXPECT_EQ(tree.NextMacroKeyIndex, 13u);
+
+    // A file that breaks off right after a header of -1 still leaves an index
+    // that counts up from 1, as its own rewrite will read.
+    MacroLibraryTree broken;
+    EXPECT_FALSE(
+        ParseMacroLibrary(Utf16File(u"[MacroLibrary]\nMacroKeyIndex=-1\nSelect"), broken).ok);
+    EXPECT_EQ(broken.NextMacroKeyIndex, 1u);
 }
 
 } // namespace
