@@ -621,6 +621,7 @@ int RunProfileSwitch(CliContext& context) {
     if (!SaveConfigFile(session.store, &error)) {
         return context.failure(error.empty() ? "cannot write config.ini" : error);
     }
+    context.out << "profile " << *profile << " is now current\n";
     return SendCurrentProfile(context, session);
 }
 
