@@ -70,7 +70,10 @@ refuse=apply' -- "$part"))
         local options=$common
         case $command in
             settings) [[ $sub == show ]] && options+=' --json' ;;
-            profile) [[ $sub == dump ]] && options+=' --json' ;;
+            profile)
+                [[ $sub == dump || $sub == list ]] && options+=' --json'
+                [[ $sub == switch ]] && options+=" $device"
+                ;;
             macro)
                 [[ $sub == dump || $sub == events ]] && options+=' --json'
                 [[ $sub == events ]] && options+=' --index'
@@ -96,9 +99,11 @@ refuse=apply' -- "$part"))
             ;;
         profile)
             if [[ -z $sub ]]; then
-                COMPREPLY=($(compgen -W 'dump check export import' -- "$cur"))
-            elif [[ ($sub == export || $sub == import) && $prev == "$sub" ]]; then
+                COMPREPLY=($(compgen -W 'dump check export import list switch' -- "$cur"))
+            elif [[ ($sub == export || $sub == import || $sub == switch) && $prev == "$sub" ]]; then
                 COMPREPLY=($(compgen -W '0 1 2 3 4' -- "$cur"))
+            elif [[ $sub == switch || $sub == list ]]; then
+                COMPREPLY=()
             else
                 _filedir psf
             fi

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -492,6 +493,66 @@ void CVexloDlg::SwitchToProfile(int profile) {
     SetTimer(kTimerApply, kApplyDelayMs);
 }
 
+ProfileOperationResult CVexloDlg::SwitchToProfileFromOutside(int profile) {
+    if (ProfileOperationResult shown = ShowProfile(Store(), profile); !shown) {
+        return shown;
+    }
+    if (profile == GetCurrentProfile(Store().AppConfig)) {
+        // Nothing to send; a profile shown just now still needs its tab.
+        RefreshFromModel();
+        saveSettings();
+        return {};
+    }
+    SwitchToProfile(profile);
+    return {};
+}
+
+bool CVexloDlg::ApplyCurrentProfile() {
+    if (!m_link->connection().commandHandleOpen()) {
+        return false;
+    }
+    m_link->InvalidateShadows();
+    m_link->mark(device::ChangeMarks::All());
+    SetTimer(kTimerApply, kApplyDelayMs);
+    return true;
+}
+
+ProfileOperationResult CVexloDlg::ImportProfileFromFile(int profile,
+                                                        const std::filesystem::path& file) {
+    ProfileOperationResult result = ImportProfile(Store(), profile, file);
+    if (!result && !result.writeFailed) {
+        return result;
+    }
+    if (result.writeFailed) {
+        // The profile took the file; the files follow at the next save.
+        m_deferredSavePending = true;
+    }
+    if (profile == GetCurrentProfile(Store().AppConfig)) {
+        m_link->mark(device::ChangeMarks::All());
+        SetTimer(kTimerApply, kApplyDelayMs);
+    }
+    RefreshFromModel();
+    return result;
+}
+
+void CVexloDlg::FactoryResetFromOutside(std::function<void(const device::ResetResult&)> done) {
+    if (m_outsideReset) {
+        // One at a time: the link answers only the reset it was sent.
+        device::ResetResult busy;
+        busy.failure = "a reset is already waiting for the mouse";
+        done(busy);
+        return;
+    }
+    m_outsideReset = std::move(done);
+    m_link->SendFactoryReset();
+}
+
+void CVexloDlg::NotifyStateObserver() const {
+    if (m_stateObserver) {
+        m_stateObserver();
+    }
+}
+
 void CVexloDlg::FactoryReset() {
     if (!m_prompts->ConfirmFactoryReset(this)) {
         return;
@@ -502,7 +563,15 @@ void CVexloDlg::FactoryReset() {
 
 void CVexloDlg::FinishFactoryReset() {
     const device::ResetResult& reset = m_link->lastReset();
+    const auto outside = std::exchange(m_outsideReset, nullptr);
+    if (outside) {
+        outside(reset);
+    }
     if (!reset.delivered) {
+        if (outside) {
+            // The program that asked has been told.
+            return;
+        }
         // Nothing changed on the mouse, so nothing changes here either.
         std::u16string text = u"The mouse was not reset, and the profile was left as it is: ";
         if (reset.noMouse) {
@@ -679,6 +748,7 @@ void CVexloDlg::ShowBattery() {
         text->SetVisible(charge != device::ChargeState::Charging);
         RepaintRect(text->GetBounds());
     }
+    NotifyStateObserver();
 }
 
 void CVexloDlg::ShowConnectionNotice() {
@@ -796,6 +866,7 @@ void CVexloDlg::SaveFailed(const std::string& reasons) {
 void CVexloDlg::ProcessDeviceNotifications() {
     if (m_link && !m_finished) {
         m_link->ProcessNotifications();
+        NotifyStateObserver();
     }
 }
 

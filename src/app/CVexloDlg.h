@@ -3,6 +3,7 @@
 #include "app/WindowPrompts.h"
 #include "device/link/DeviceLink.h"
 #include "macro/MacroItemLocation.h"
+#include "settings/ProfileList.h"
 #include "settings/UserData.h"
 #include "skin/DlgBase.h"
 #include "skin/OSDDialog.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -175,6 +177,21 @@ public:
     // What a second start and the tray's "open" ask for.
     void HandOver();
 
+    // ---- Orders from other programs (the bus service) ------------------------
+    // As a tab click; a hidden profile is shown first.
+    ProfileOperationResult SwitchToProfileFromOutside(int profile);
+    // Every group and every macro of the current profile again; false when
+    // no mouse can be sent to.
+    bool ApplyCurrentProfile();
+    // As the import of the profile menu, without its dialogs.
+    ProfileOperationResult ImportProfileFromFile(int profile, const std::filesystem::path& file);
+    // The reset without the window's question (the caller has asked); done
+    // hears what the mouse made of it, and the window tells nobody else.
+    void FactoryResetFromOutside(std::function<void(const device::ResetResult&)> done);
+    // Told whenever the profiles, the current profile or the mouse's state
+    // may have changed.
+    void SetStateObserver(std::function<void()> observer) { m_stateObserver = std::move(observer); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void OnKeyEscape() override {}
@@ -257,6 +274,7 @@ private:
     static std::optional<UncheckRefusal> ColourUncheckRefusal(const LightingBlock& lighting,
                                                               int mode);
     void FactoryReset();
+    void NotifyStateObserver() const;
     // The mouse took the reset command, or did not: only then does the
     // profile follow.
     void FinishFactoryReset();
@@ -351,6 +369,10 @@ private:
 
     COsdPresenter m_osd;
     std::vector<std::unique_ptr<CAttentionDlg>> m_notices;
+
+    std::function<void()> m_stateObserver;
+    // A reset asked for from outside waits for the mouse's answer here.
+    std::function<void(const device::ResetResult&)> m_outsideReset;
 };
 
 } // namespace gm

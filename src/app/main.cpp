@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/CVexloDlg.h"
+#include "app/MainWindowControl.h"
 #include "app/WindowPlatform.h"
 #include "app/platform/DesktopIntegration.h"
 #include "app/platform/EmulatedMouseWindow.h"
@@ -12,9 +13,11 @@
 #include "device/link/Pacer.h"
 #include "device/link/TracingBackend.h"
 #include "pages/MainWindowLayout.h"
+#include "service/ControlService.h"
 #include "skin/SkinImages.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QEvent>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -27,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -143,6 +147,18 @@ std::unique_ptr<QSocketNotifier> EndOnTerminationSignals(CVexloDlg& window) {
         window.ExitProgram(CVexloDlg::ExitCause::Signal);
     });
     return notifier;
+}
+
+// Where neither the variable nor the usual socket says so, asking for the bus
+// would have the bus library try to start one for an X display.
+bool SessionBusExpected() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return true;
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &info) == 0 &&
+           S_ISSOCK(info.st_mode);
 }
 
 // Qt ends the program with abort() and a screenful of advice when no window
@@ -268,6 +284,23 @@ int main(int argc, char* argv[]) {
             emulated->show();
         });
     }
+    // Other programs of the user (the tool, scripts, desktop shortcuts) reach
+    // the window over the session bus once it is on screen. Without a bus
+    // the window works all the same.
+    CMainWindowControl control(window);
+    std::unique_ptr<service::ControlService> service;
+    AfterFirstPaint publishLater(window, [&service, &control] {
+        if (!SessionBusExpected()) {
+            return;
+        }
+        service = std::make_unique<service::ControlService>(control);
+        QString error;
+        if (!service->Publish(QDBusConnection::sessionBus(), &error)) {
+            std::fprintf(stderr, "gaming-mouse: not reachable on the session bus: %s\n",
+                         qPrintable(error));
+            service.reset();
+        }
+    });
     // However the program is told to end, what is pending is saved first.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
                      [&window] { window.ExitProgram(CVexloDlg::ExitCause::Signal); });

@@ -1,6 +1,8 @@
 #include "cli/CliCommon.h"
 
 #include "base/TextConvert.h"
+#include "cli/RunningWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/UserData.h"
 
 #include <algorithm>
@@ -27,6 +29,14 @@ bool ArgList::takeFlag(std::string_view name) {
             m_words.erase(it);
             return true;
         }
+    return false;
+}
+
+bool ArgList::holds(std::string_view name) const {
+    for (auto it = m_words.begin(); it != optionsEnd(); ++it)
+        if (*it == name || (it->size() > name.size() && it->compare(0, name.size(), name) == 0 &&
+                            (*it)[name.size()] == '='))
+            return true;
     return false;
 }
 
@@ -81,6 +91,20 @@ bool CliContext::openUserData(UserData& data, int* exitCode) const {
         return true;
     *exitCode = failure(error);
     return false;
+}
+
+RunningWindow* CliContext::runningWindow() const {
+    if (!windowLookup.done) {
+        windowLookup.done = true;
+        windowLookup.window = RunningWindow::Find(ResolveUserDataFolder(dataDir));
+    }
+    return windowLookup.window.get();
+}
+
+int CliContext::refusedWhileWindowRuns(const std::string& whatToDo) const {
+    return failure("the gaming-mouse window is running for this data folder and owns it and the "
+                   "mouse; " +
+                   whatToDo);
 }
 
 int ReportUsageError(std::ostream& err, std::string_view message) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ struct UserData;
 }
 
 namespace gm::cli {
+
+class RunningWindow;
 
 inline constexpr std::string_view kProgramName = "gaming-mouse-ctl";
 
@@ -38,6 +41,8 @@ public:
 
     // Removes "--name" and says whether it was there.
     bool takeFlag(std::string_view name);
+    // Whether "--name" or "--name=VALUE" is there; takes nothing.
+    bool holds(std::string_view name) const;
     // Removes "--name VALUE" or "--name=VALUE"; nullopt when absent. A
     // "--name" at the end or followed by another option sets *missingValue
     // (and takes only "--name"): "--name=-x" is how a value starting with a
@@ -81,11 +86,26 @@ struct CliContext {
     std::ostream& err;
     const CommandGroup* group = nullptr;
 
+    // Filled by the first runningWindow().
+    struct WindowLookup {
+        bool done = false;
+        std::shared_ptr<RunningWindow> window;
+    };
+    mutable WindowLookup windowLookup = {};
+
     // Opens the data folder (--data-dir, else $GAMING_MOUSE_DATA_DIR, else
     // the user's configuration folder) as every program does at start:
     // OpenUserData. When not even the folder can be opened, says why on
     // stderr and returns false with kExitFailed in *exitCode.
     bool openUserData(UserData& data, int* exitCode) const;
+
+    // The gaming-mouse running for this data folder, looked for once; null
+    // when none runs for it. It owns the folder and the mouse then, and the
+    // commands that would write either go through it.
+    RunningWindow* runningWindow() const;
+    // "gaming-mouse-ctl: the window is running ...; WHAT_TO_DO" for a command
+    // the window does not take; returns kExitFailed.
+    int refusedWhileWindowRuns(const std::string& whatToDo) const;
 
     // "gaming-mouse-ctl: MESSAGE" and where help is on stderr; returns kExitUsage.
     int usageError(const std::string& message) const;

@@ -1,6 +1,7 @@
 #include "cli/DeviceCommands.h"
 
 #include "base/TextConvert.h"
+#include "cli/RunningWindow.h"
 #include "cli/TerminalText.h"
 #include "device/hid/EmulatedMouse.h"
 #include "device/hid/HidrawBackend.h"
@@ -8,6 +9,7 @@
 #include "device/link/DeviceLink.h"
 #include "device/link/DeviceProtocol.h"
 #include "device/link/TracingBackend.h"
+#include "settings/ProfileList.h"
 #include "settings/SettingsStore.h"
 #include "settings/UserData.h"
 
@@ -139,6 +141,64 @@ bool NoArgumentsLeft(CliContext& context, int* exitCode) {
     return context.expectWords(0, words, exitCode);
 }
 
+// The running window that owns the mouse this command would talk to; none
+// for the tool's own emulated mouse.
+RunningWindow* WindowOwningTheMouse(CliContext& context) {
+    return context.args.holds("--simulate") ? nullptr : context.runningWindow();
+}
+
+// --trace shows the reports the tool sends; through the window it sends none.
+bool NoTraceThroughWindow(CliContext& context, int* exitCode) {
+    if (!context.args.holds("--trace")) {
+        return true;
+    }
+    *exitCode = context.refusedWhileWindowRuns(
+        "--trace shows only the tool's own reports: run the window with --trace");
+    return false;
+}
+
+int StatusThroughWindow(CliContext& context, RunningWindow& window) {
+    int exitCode = kExitOk;
+    if (!NoTraceThroughWindow(context, &exitCode) || !NoArgumentsLeft(context, &exitCode)) {
+        return exitCode;
+    }
+    RunningWindow::Mouse mouse;
+    if (const auto answer = window.ReadMouse(mouse); !answer) {
+        return context.failure(answer.error);
+    }
+    if (!mouse.connected) {
+        return context.failure("the window has no mouse");
+    }
+    if (mouse.sensor < 0) {
+        return context.failure("the mouse gave the window no status answer yet");
+    }
+    const auto charge = static_cast<device::ChargeState>(mouse.chargeState);
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject();
+        json.key("sensorCode").value(mouse.sensor);
+        json.key("sensorKnown").value(device::SensorIdForCode(mouse.sensor).has_value());
+        json.key("battery").value(mouse.battery);
+        json.key("chargeState").value(mouse.chargeState);
+        json.key("charge").value(ChargeName(charge));
+        json.key("presence").value(mouse.present);
+        json.key("throughWindow").value(true);
+        json.endObject();
+        json.finish();
+        return kExitOk;
+    }
+    const auto sensorId = device::SensorIdForCode(mouse.sensor);
+    context.out << "sensor: "
+                << (sensorId ? Hex(*sensorId, 4) + " (code " + std::to_string(mouse.sensor) + ")"
+                             : "code " + std::to_string(mouse.sensor) + ", not a known sensor")
+                << "\n";
+    context.out << "battery: " << mouse.battery << "%\n";
+    context.out << "charge: " << ChargeName(charge) << "\n";
+    context.out << "presence flag: " << (mouse.present ? "set" : "clear") << "\n";
+    context.out << "(as the running window last heard it)\n";
+    return kExitOk;
+}
+
 // Drains the readers' events, waiting up to `limit` for at least one.
 std::vector<device::DeviceEvent> WaitForEvents(DeviceLink& link, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -252,6 +312,9 @@ int List(CliContext& context) {
 }
 
 int Status(CliContext& context) {
+    if (RunningWindow* window = WindowOwningTheMouse(context)) {
+        return StatusThroughWindow(context, *window);
+    }
     Session session;
     int exitCode = kExitOk;
     if (!OpenBackend(context, session, &exitCode) || !NoArgumentsLeft(context, &exitCode) ||
@@ -310,31 +373,36 @@ int Status(CliContext& context) {
     return kExitOk;
 }
 
-int Apply(CliContext& context) {
-    Session session;
+int ApplyThroughWindow(CliContext& context, RunningWindow& window,
+                       std::optional<int> profileNumber) {
     int exitCode = kExitOk;
-    bool missing = false;
-    if (!OpenBackend(context, session, &exitCode)) {
+    if (!NoTraceThroughWindow(context, &exitCode) || !NoArgumentsLeft(context, &exitCode)) {
         return exitCode;
     }
-    const auto profileText = context.args.takeValue("--profile", &missing);
-    if (missing) {
-        return context.usageError("--profile needs a number 0..4");
+    std::vector<RunningWindow::Profile> profiles;
+    int current = -1;
+    if (const auto answer = window.ListProfiles(profiles, current); !answer) {
+        return context.failure(answer.error);
     }
-    std::optional<int> profileNumber;
-    if (profileText) {
-        profileNumber = ParseProfileNumber(*profileText);
-        if (!profileNumber) {
-            return context.usageError("--profile needs a number 0..4, not " + *profileText);
-        }
+    // The window shows one profile and the mouse holds it; another one sent
+    // behind its back would leave the two apart.
+    if (profileNumber && *profileNumber != current) {
+        return context.refusedWhileWindowRuns("'apply --profile " + std::to_string(*profileNumber) +
+                                              "' would send a "
+                                              "profile it does not show: use 'profile switch " +
+                                              std::to_string(*profileNumber) + "'");
     }
-    if (!NoArgumentsLeft(context, &exitCode) || !LoadData(context, session, &exitCode)) {
-        return exitCode;
+    if (const auto answer = window.ApplyProfile(); !answer) {
+        return context.failure(answer.error);
     }
-    if (profileNumber) {
-        // In memory only: which profile is current on disk stays as it was.
-        SetCurrentProfile(session.store.AppConfig, *profileNumber);
-    }
+    context.out << "profile " << current << ": the running window sends it\n";
+    return kExitOk;
+}
+
+// Sends every group and macro of the current profile, as the window does at
+// its first connection, and prints what went out.
+int SendCurrentProfile(CliContext& context, Session& session) {
+    int exitCode = kExitOk;
     if (!Connect(context, session, &exitCode)) {
         return exitCode;
     }
@@ -366,6 +434,38 @@ int Apply(CliContext& context) {
     return kExitOk;
 }
 
+int Apply(CliContext& context) {
+    Session session;
+    int exitCode = kExitOk;
+    bool missing = false;
+    RunningWindow* window = WindowOwningTheMouse(context);
+    if (!window && !OpenBackend(context, session, &exitCode)) {
+        return exitCode;
+    }
+    const auto profileText = context.args.takeValue("--profile", &missing);
+    if (missing) {
+        return context.usageError("--profile needs a number 0..4");
+    }
+    std::optional<int> profileNumber;
+    if (profileText) {
+        profileNumber = ParseProfileNumber(*profileText);
+        if (!profileNumber) {
+            return context.usageError("--profile needs a number 0..4, not " + *profileText);
+        }
+    }
+    if (window) {
+        return ApplyThroughWindow(context, *window, profileNumber);
+    }
+    if (!NoArgumentsLeft(context, &exitCode) || !LoadData(context, session, &exitCode)) {
+        return exitCode;
+    }
+    if (profileNumber) {
+        // In memory only: which profile is current on disk stays as it was.
+        SetCurrentProfile(session.store.AppConfig, *profileNumber);
+    }
+    return SendCurrentProfile(context, session);
+}
+
 std::atomic<bool> gInterrupted{false};
 
 extern "C" void OnInterrupt(int) {
@@ -379,6 +479,10 @@ void PrintEvent(std::ostream& out, const device::DeviceEvent& event) {
 }
 
 int Monitor(CliContext& context) {
+    if (WindowOwningTheMouse(context) != nullptr) {
+        return context.refusedWhileWindowRuns(
+            "it shows the mouse's changes itself (run it with --trace to see the reports)");
+    }
     Session session;
     int exitCode = kExitOk;
     if (!OpenBackend(context, session, &exitCode) || !NoArgumentsLeft(context, &exitCode) ||
@@ -409,11 +513,22 @@ int Monitor(CliContext& context) {
 int Reset(CliContext& context) {
     Session session;
     int exitCode = kExitOk;
-    if (!OpenBackend(context, session, &exitCode)) {
+    if (!WindowOwningTheMouse(context) && !OpenBackend(context, session, &exitCode)) {
         return exitCode;
     }
     if (!context.args.takeFlag("--yes")) {
         return context.usageError("reset erases the mouse's settings; confirm with --yes");
+    }
+    if (RunningWindow* window = WindowOwningTheMouse(context)) {
+        if (!NoTraceThroughWindow(context, &exitCode) || !NoArgumentsLeft(context, &exitCode)) {
+            return exitCode;
+        }
+        if (const auto answer = window->FactoryReset(); !answer) {
+            return context.failure("the mouse did not take the factory reset command: " +
+                                   answer.error);
+        }
+        context.out << "factory reset sent by the running window\n";
+        return kExitOk;
     }
     if (!NoArgumentsLeft(context, &exitCode) || !Connect(context, session, &exitCode)) {
         return exitCode;
@@ -471,6 +586,44 @@ int PressButton(CliContext& context, bool dpiButton) {
 }
 
 } // namespace
+
+int RunProfileSwitch(CliContext& context) {
+    Session session;
+    int exitCode = kExitOk;
+    RunningWindow* window = WindowOwningTheMouse(context);
+    if (window ? !NoTraceThroughWindow(context, &exitCode)
+               : !OpenBackend(context, session, &exitCode)) {
+        return exitCode;
+    }
+    std::vector<std::string> words;
+    if (!context.expectWords(2, words, &exitCode)) {
+        return exitCode;
+    }
+    const auto profile = ParseProfileNumber(words[1]);
+    if (!profile) {
+        return context.failure("N is a profile number 0..4, not " + words[1]);
+    }
+    if (window) {
+        if (const auto answer = window->SwitchProfile(*profile); !answer) {
+            return context.failure(answer.error);
+        }
+        context.out << "profile " << *profile << " is current in the running window\n";
+        return kExitOk;
+    }
+    if (!LoadData(context, session, &exitCode)) {
+        return exitCode;
+    }
+    // As the window's switch: a hidden profile is shown, and the next start
+    // begins with it.
+    ShowProfile(session.store, *profile);
+    SwitchProfile(session.store, *profile);
+    std::string error;
+    if (!SaveConfigFile(session.store, &error)) {
+        return context.failure(error.empty() ? "cannot write config.ini" : error);
+    }
+    context.out << "profile " << *profile << " is now current\n";
+    return SendCurrentProfile(context, session);
+}
 
 int RunDeviceCommand(CliContext& context) {
     const std::string& command = context.command;

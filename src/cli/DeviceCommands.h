@@ -27,4 +27,8 @@ inline constexpr std::string_view kDeviceUsage =
 
 int RunDeviceCommand(CliContext& context);
 
+// "profile switch N": through the running window, else written to the data
+// folder and sent as apply sends (it takes --simulate and --trace then).
+int RunProfileSwitch(CliContext& context);
+
 } // namespace gm::cli

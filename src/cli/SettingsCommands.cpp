@@ -3,13 +3,18 @@
 #include "base/AtomicFile.h"
 #include "base/TextConvert.h"
 #include "base/Utf16LineFile.h"
+#include "cli/DeviceCommands.h"
+#include "cli/RunningWindow.h"
 #include "cli/TerminalText.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileList.h"
 #include "settings/UserData.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -208,6 +213,8 @@ int SettingsInit(CliContext& context) {
     std::vector<std::string> words;
     if (!context.expectWords(1, words, &exitCode))
         return exitCode;
+    if (context.runningWindow() != nullptr)
+        return context.refusedWhileWindowRuns("it has the folder set up already");
     auto data = std::make_unique<UserData>();
     if (!context.openUserData(*data, &exitCode))
         return exitCode;
@@ -351,6 +358,96 @@ int ProfileDumpOrCheck(CliContext& context, bool dump) {
     return kExitOk;
 }
 
+// The window reads and writes the files itself, from its own working folder:
+// it is given absolute paths. Standard output goes through a private folder.
+int ProfileTransferThroughWindow(CliContext& context, RunningWindow& window, int profile,
+                                 const std::filesystem::path& file, bool exporting) {
+    std::error_code error;
+    if (exporting && file == "-") {
+        std::string folderTemplate =
+            (std::filesystem::temp_directory_path(error) / "gaming-mouse-ctl.XXXXXX").string();
+        if (::mkdtemp(folderTemplate.data()) == nullptr)
+            return context.failure("cannot make a private folder: " +
+                                   std::string(std::strerror(errno)));
+        const std::filesystem::path folder = folderTemplate;
+        const std::filesystem::path copy = folder / "profile.psf";
+        const auto answer = window.ExportProfile(profile, copy);
+        const FileRead read = answer ? ReadRegularFile(copy, kProfileFileLimit) : FileRead{};
+        std::filesystem::remove_all(folder, error);
+        if (!answer)
+            return context.failure(answer.error);
+        if (!read)
+            return context.failure(read.error);
+        context.out.write(read.bytes.data(), static_cast<std::streamsize>(read.bytes.size()));
+        context.out.flush();
+        return context.out ? kExitOk : context.failure("cannot write to standard output");
+    }
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    if (error)
+        return context.failure(file.string() + ": " + error.message());
+    const auto answer = exporting ? window.ExportProfile(profile, absolute)
+                                  : window.ImportProfile(profile, absolute);
+    if (!answer)
+        return context.failure(answer.error);
+    context.out << (exporting ? "exported profile " : "imported into profile ") << profile
+                << (exporting ? " to " : " from ") << file.string() << " (by the running window)\n";
+    return kExitOk;
+}
+
+void PrintProfileList(CliContext& context, const std::vector<RunningWindow::Profile>& profiles,
+                      int current) {
+    if (context.json) {
+        JsonWriter json(context.out);
+        json.beginObject();
+        json.key("current").value(current);
+        json.key("profiles").beginArray();
+        for (const auto& profile : profiles) {
+            json.beginObject();
+            json.key("index").value(profile.index);
+            json.key("name").value(profile.name);
+            json.key("shown").value(profile.shown);
+            json.endObject();
+        }
+        json.endArray();
+        json.endObject();
+        json.finish();
+        return;
+    }
+    for (const auto& profile : profiles) {
+        context.out << profile.index << " \"" << TerminalText(FromUtf8(profile.name)) << "\""
+                    << (profile.index == current ? " (current)" : "")
+                    << (profile.shown ? "" : " (hidden)") << "\n";
+    }
+}
+
+int ProfileList(CliContext& context) {
+    int exitCode = kExitOk;
+    std::vector<std::string> words;
+    if (!context.expectWords(1, words, &exitCode))
+        return exitCode;
+    std::vector<RunningWindow::Profile> profiles;
+    int current = 0;
+    if (RunningWindow* window = context.runningWindow()) {
+        if (const auto answer = window->ListProfiles(profiles, current); !answer)
+            return context.failure(answer.error);
+    } else {
+        auto data = std::make_unique<UserData>();
+        if (!context.openUserData(*data, &exitCode))
+            return exitCode;
+        const SettingsStore& store = data->store;
+        const std::vector<int> shown = VisibleProfiles(store);
+        current = GetCurrentProfile(store.AppConfig);
+        for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+            const int index = static_cast<int>(i);
+            profiles.push_back({index,
+                                ToUtf8(GetProfilePairValue(store.Profiles[i], kPairProfileName)),
+                                std::find(shown.begin(), shown.end(), index) != shown.end()});
+        }
+    }
+    PrintProfileList(context, profiles, current);
+    return kExitOk;
+}
+
 int ProfileTransfer(CliContext& context, bool exporting) {
     int exitCode = kExitOk;
     std::vector<std::string> words;
@@ -359,10 +456,12 @@ int ProfileTransfer(CliContext& context, bool exporting) {
     const auto profile = ParseProfileNumber(words[1]);
     if (!profile)
         return context.failure("N is a profile number 0..4, not " + words[1]);
+    const std::filesystem::path file = words[2];
+    if (RunningWindow* window = context.runningWindow())
+        return ProfileTransferThroughWindow(context, *window, *profile, file, exporting);
     auto data = std::make_unique<UserData>();
     if (!context.openUserData(*data, &exitCode))
         return exitCode;
-    const std::filesystem::path file = words[2];
     if (exporting && file == "-") {
         const std::string bytes = SerializeProfile(data->store.Profiles[std::size_t(*profile)]);
         context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -394,7 +493,7 @@ int RunSettingsCommand(CliContext& context) {
 int RunProfileCommand(CliContext& context) {
     const auto words = context.args.positional();
     if (words.empty())
-        return context.usageError("profile needs dump, check, export or import");
+        return context.usageError("profile needs dump, check, export, import, list or switch");
     if (words[0] == "dump")
         return ProfileDumpOrCheck(context, true);
     if (words[0] == "check")
@@ -403,6 +502,10 @@ int RunProfileCommand(CliContext& context) {
         return ProfileTransfer(context, true);
     if (words[0] == "import")
         return ProfileTransfer(context, false);
+    if (words[0] == "list")
+        return ProfileList(context);
+    if (words[0] == "switch")
+        return RunProfileSwitch(context);
     return context.usageError("unknown profile command " + words[0]);
 }
 

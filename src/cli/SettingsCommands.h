@@ -18,7 +18,13 @@ inline constexpr std::string_view kProfileUsage =
     "  profile check FILE          exit 0 when FILE reads as a profile\n"
     "  profile export N FILE       write profile N (0..4) to FILE (- for\n"
     "                              standard output)\n"
-    "  profile import N FILE       read FILE into profile N (0..4)\n";
+    "  profile import N FILE       read FILE into profile N (0..4)\n"
+    "  profile list [--json]       every profile: number, name, shown, current\n"
+    "  profile switch N            make profile N current (a hidden one is shown)\n"
+    "                              and send it to the mouse (takes --simulate\n"
+    "                              and --trace)\n"
+    "While the window runs for the data folder, the commands that write the\n"
+    "folder or talk to the mouse go through it.\n";
 
 int RunSettingsCommand(CliContext& context);
 int RunProfileCommand(CliContext& context);

@@ -30,7 +30,7 @@ using gm::cli::CommandGroup;
 // The dispatch table: one line per group.
 constexpr CommandGroup kCommandGroups[] = {
     {"settings", gm::cli::kSettingsUsage, gm::cli::RunSettingsCommand, "show"},
-    {"profile", gm::cli::kProfileUsage, gm::cli::RunProfileCommand, "dump"},
+    {"profile", gm::cli::kProfileUsage, gm::cli::RunProfileCommand, "dump list"},
     {"macro", gm::cli::kMacroUsage, gm::cli::RunMacroCommand, "dump events"},
     {gm::cli::kDeviceWords, gm::cli::kDeviceUsage, gm::cli::RunDeviceCommand, "status"},
 };
@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
                                     "option '--json': '" + name + "' has no JSON output");
         }
         gm::cli::CliContext context{
-            *command, std::move(args), dataDir.value_or(""), json, std::cout, std::cerr, &group};
+            *command, std::move(args), dataDir.value_or(""), json, std::cout, std::cerr, &group,
+            {}};
         return group.run(context);
     }
     return ReportUsageError(std::cerr, "unknown command '" + *command + "'");

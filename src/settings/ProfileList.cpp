@@ -4,6 +4,7 @@
 #include "settings/AppConfigFile.h"
 #include "settings/ProfileFile.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace gm {
@@ -66,6 +67,26 @@ ProfileOperationResult SwitchProfile(SettingsStore& store, int profile) {
     if (!IsProfileIndex(profile))
         return NoSuchProfile(profile);
     SetCurrentProfile(store.AppConfig, profile);
+    return {};
+}
+
+ProfileOperationResult ShowProfile(SettingsStore& store, int profile) {
+    if (!IsProfileIndex(profile))
+        return NoSuchProfile(profile);
+    const int count = GetProfileShowCount(store.AppConfig);
+    std::size_t position = 0;
+    while (position < ProfileSlotCount && GetProfileShowList(store.AppConfig, position) != profile)
+        ++position;
+    if (position < static_cast<std::size_t>(count))
+        return {};
+    // The start-up repair keeps the list a permutation of the five.
+    if (position == ProfileSlotCount)
+        return Failed("profile " + std::to_string(profile) + " is not in the show list");
+    const auto first = static_cast<std::size_t>(std::max(count, 0));
+    for (std::size_t k = position; k > first; --k)
+        SetProfileShowList(store.AppConfig, k, GetProfileShowList(store.AppConfig, k - 1));
+    SetProfileShowList(store.AppConfig, first, profile);
+    SetProfileShowCount(store.AppConfig, count + 1);
     return {};
 }
 

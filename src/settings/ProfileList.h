@@ -41,6 +41,10 @@ int FirstHiddenProfile(const SettingsStore& store);
 // profile to the mouse stores it).
 ProfileOperationResult SwitchProfile(SettingsStore& store, int profile);
 
+// Shows a hidden profile at the end of the shown ones, settings untouched;
+// a shown one stays where it is. Writes nothing, as a switch does.
+ProfileOperationResult ShowProfile(SettingsStore& store, int profile);
+
 // Refused with kNoticeShowListFull when five profiles are shown; the window
 // asks this before it opens the name dialog.
 ProfileOperationResult CanAddProfile(const SettingsStore& store);

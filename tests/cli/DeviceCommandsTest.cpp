@@ -186,6 +186,32 @@ TEST_F(DeviceCommandsTest, ResetNeedsConfirmationAndSendsTheCommand) {
         << refused.err;
 }
 
+TEST_F(DeviceCommandsTest, SwitchWithoutTheWindowStoresTheProfileAndSendsIt) {
+    ASSERT_EQ(Run({"settings", "init"}).exitCode, 0);
+    // Profile 4 is hidden in a new folder: the switch shows it.
+    const test::CliResult result = Run({"profile", "switch", "4", "--simulate", "--trace"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("reports sent"), std::string::npos) << result.out;
+    EXPECT_FALSE(SentReports(result.err).empty());
+    const SettingsStore after = Load();
+    EXPECT_EQ(GetCurrentProfile(after.AppConfig), 4);
+    EXPECT_EQ(GetProfileShowCount(after.AppConfig), 4);
+
+    const test::CliResult list = Run({"profile", "list", "--json"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_NE(list.out.find("\"current\":4"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("{\"index\":4,\"name\":"), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("\"shown\":false"), list.out.rfind("\"shown\":false"))
+        << "only profile 3 stays hidden\n" << list.out;
+
+    // A wrong number changes nothing; no mouse leaves the switch on disk and says so.
+    EXPECT_EQ(Run({"profile", "switch", "7", "--simulate"}).exitCode, 1);
+    const test::CliResult noMouse = Run({"profile", "switch", "1"});
+    EXPECT_EQ(noMouse.exitCode, 1);
+    EXPECT_NE(noMouse.err.find("no mouse found"), std::string::npos) << noMouse.err;
+    EXPECT_EQ(GetCurrentProfile(Load().AppConfig), 1);
+}
+
 TEST_F(DeviceCommandsTest, ButtonsOfTheEmulatedMouse) {
     test::CliResult result = Run({"rate-button", "--simulate"});
     ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -17,7 +17,7 @@ struct CommandRun {
 
 CommandRun RunMacro(std::vector<std::string> words, bool json = false) {
     std::ostringstream out, err;
-    CliContext context{"macro", ArgList(std::move(words)), {}, json, out, err, nullptr};
+    CliContext context{"macro", ArgList(std::move(words)), {}, json, out, err, nullptr, {}};
     const int exitCode = RunMacroCommand(context);
     return {exitCode, out.str(), err.str()};
 }

@@ -111,6 +111,20 @@ TEST_F(ProfileListTest, SwitchAndRenameAreStored) {
     EXPECT_FALSE(SwitchProfile(*m_store, 5));
 }
 
+TEST_F(ProfileListTest, ShowBringsAHiddenProfileBackWithItsSettings) {
+    // Shown 0, 1, 2; hidden 3, 4. Showing 4 passes over 3.
+    m_store->Profiles[4].XYSetting[0] = 42;
+    ASSERT_TRUE(ShowProfile(*m_store, 4));
+    EXPECT_EQ(ShowList(), (std::vector<int>{0, 1, 2, 4, 3}));
+    EXPECT_EQ(GetProfileShowCount(m_store->AppConfig), 4);
+    EXPECT_EQ(m_store->Profiles[4].XYSetting[0], 42);
+    // A shown profile stays where it is.
+    ASSERT_TRUE(ShowProfile(*m_store, 1));
+    EXPECT_EQ(ShowList(), (std::vector<int>{0, 1, 2, 4, 3}));
+    EXPECT_EQ(GetProfileShowCount(m_store->AppConfig), 4);
+    EXPECT_FALSE(ShowProfile(*m_store, 5));
+}
+
 TEST_F(ProfileListTest, ExportThenImportCopiesTheWholeProfileWithItsName) {
     m_store->Profiles[1].ProfileSettingPairs[kPairProfileName].value = u"Exported";
     m_store->Profiles[1].XYSetting[2] = 100;

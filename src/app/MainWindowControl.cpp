@@ -1,0 +1,107 @@
+#include "app/MainWindowControl.h"
+
+#include "app/CVexloDlg.h"
+#include "settings/AppConfigFile.h"
+#include "settings/ProfileFile.h"
+#include "settings/ProfileList.h"
+
+#include <algorithm>
+
+namespace gm {
+namespace {
+
+using service::ControlError;
+using service::ControlOutcome;
+
+// A file error says which way it failed; everything else is a plain failure.
+ControlOutcome FromOperation(const ProfileOperationResult& result, ControlError fileError) {
+    if (result) {
+        return {};
+    }
+    return {result.error.empty() ? ControlError::Failed : fileError,
+            result.error.empty() ? "refused" : result.error};
+}
+
+} // namespace
+
+std::filesystem::path CMainWindowControl::DataFolder() const {
+    return m_window.Store().UserDataFolder;
+}
+
+std::vector<service::ProfileSummary> CMainWindowControl::Profiles() const {
+    const SettingsStore& store = m_window.Store();
+    const std::vector<int> shown = VisibleProfiles(store);
+    std::vector<service::ProfileSummary> profiles;
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+        const int index = static_cast<int>(i);
+        profiles.push_back({index, GetProfilePairValue(store.Profiles[i], kPairProfileName),
+                            std::find(shown.begin(), shown.end(), index) != shown.end()});
+    }
+    return profiles;
+}
+
+int CMainWindowControl::CurrentProfile() const {
+    return GetCurrentProfile(m_window.Store().AppConfig);
+}
+
+service::MouseSummary CMainWindowControl::Mouse() const {
+    device::DeviceLink& link = m_window.Link();
+    service::MouseSummary mouse;
+    mouse.connected = link.connection().commandHandleOpen();
+    mouse.present = link.presenceFlag();
+    if (link.rawSensorCode() >= 0) {
+        // Battery and charge state come with the same answer as the sensor.
+        mouse.battery = link.batteryLevel();
+        mouse.chargeState = static_cast<int>(link.chargeState());
+        mouse.sensor = link.rawSensorCode();
+    }
+    return mouse;
+}
+
+ControlOutcome CMainWindowControl::SwitchProfile(int index) {
+    return FromOperation(m_window.SwitchToProfileFromOutside(index), ControlError::Failed);
+}
+
+ControlOutcome CMainWindowControl::ApplyProfile() {
+    if (!m_window.ApplyCurrentProfile()) {
+        return {ControlError::NoMouse, "no mouse is connected"};
+    }
+    return {};
+}
+
+ControlOutcome CMainWindowControl::ImportProfile(int index, const std::filesystem::path& file) {
+    const ProfileOperationResult result = m_window.ImportProfileFromFile(index, file);
+    if (result.writeFailed) {
+        return {ControlError::FileUnwritable,
+                "the profile took the file, but it could not be saved: " + result.error};
+    }
+    return FromOperation(result, ControlError::FileUnreadable);
+}
+
+ControlOutcome CMainWindowControl::ExportProfile(int index, const std::filesystem::path& file) {
+    return FromOperation(gm::ExportProfile(m_window.Store(), index, file),
+                         ControlError::FileUnwritable);
+}
+
+void CMainWindowControl::FactoryReset(std::function<void(const ControlOutcome&)> done) {
+    m_window.FactoryResetFromOutside([done = std::move(done)](const device::ResetResult& reset) {
+        if (reset.delivered) {
+            done({});
+        } else if (reset.noMouse) {
+            done({ControlError::NoMouse, "no mouse is connected"});
+        } else {
+            done({ControlError::Failed,
+                  reset.failure.empty() ? "the mouse did not take the command" : reset.failure});
+        }
+    });
+}
+
+void CMainWindowControl::ShowWindow() {
+    m_window.HandOver();
+}
+
+void CMainWindowControl::SetChangeObserver(std::function<void()> observer) {
+    m_window.SetStateObserver(std::move(observer));
+}
+
+} // namespace gm
