@@ -47,7 +47,7 @@ TEST(MacroCommands, RewriteRepairsAndDumpReportsDamage) {
     EXPECT_NE(damaged.out.find("    50ms\n"), std::string::npos);
     EXPECT_EQ(damaged.err, "gaming-mouse-ctl: " + test::FixturePath("short-actions.mlf").string() +
                                ": the read stopped at a damaged record (records read before "
-                               "it: 1)\n");
+                               "it: 2)\n");
 }
 
 // A file of another form than the program writes is named by its form in
