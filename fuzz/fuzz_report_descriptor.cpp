@@ -2,6 +2,7 @@
 // survive any bytes and keep its results consistent.
 #include "device/hid/ReportDescriptor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,5 +23,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(layout->inputReportByteLength, layout->inputReportIds);
     check(layout->outputReportByteLength, layout->outputReportIds);
     check(layout->featureReportByteLength, layout->featureReportIds);
+    // The ids of a kind ascend without repeats, an unnumbered descriptor has
+    // only id 0, and each id has its report, the longest being the kind's length.
+    const auto checkIds = [&](const auto& ids, const auto& reports, std::uint16_t length) {
+        if (reports.size() != ids.size())
+            std::abort();
+        std::uint16_t longest = 0;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if ((i > 0 && ids[i] <= ids[i - 1]) || reports[i].id != ids[i] ||
+                (!layout->usesReportIds && ids[i] != 0))
+                std::abort();
+            longest = std::max(longest, reports[i].byteLength);
+        }
+        if (longest != length)
+            std::abort();
+    };
+    checkIds(layout->inputReportIds, layout->inputReports, layout->inputReportByteLength);
+    checkIds(layout->outputReportIds, layout->outputReports, layout->outputReportByteLength);
+    checkIds(layout->featureReportIds, layout->featureReports, layout->featureReportByteLength);
     return 0;
 }

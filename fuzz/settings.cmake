@@ -1,3 +1,4 @@
 gm_add_fuzzer(fuzz_profile_file LIBS gm_settings)
 gm_add_fuzzer(fuzz_app_config LIBS gm_settings)
 gm_add_fuzzer(fuzz_language_file LIBS gm_settings)
+gm_add_fuzzer(fuzz_language_selection LIBS gm_settings)

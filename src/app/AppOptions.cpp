@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "device/hid/SimulateOptions.h"
+#include "settings/DataFolder.h"
 
 #include <algorithm>
 #include <array>
@@ -69,10 +70,16 @@ AppOptionsResult ParseAppOptions(const std::vector<std::string>& words) {
                 return fail("option '--data-dir' needs a folder");
             }
             options.dataDir = words[++i];
+            if (const std::string problem = DataFolderNameProblem(words[i]); !problem.empty()) {
+                return fail("option '--data-dir': the folder name " + problem);
+            }
         } else if (StartsWith(word, std::string(kDataDir) + "=")) {
             const std::string_view folder = word.substr(kDataDir.size() + 1);
             if (folder.empty()) {
                 return fail("option '--data-dir' needs a folder");
+            }
+            if (const std::string problem = DataFolderNameProblem(folder); !problem.empty()) {
+                return fail("option '--data-dir': the folder name " + problem);
             }
             options.dataDir = std::string(folder);
         } else if (word == kSimulate || StartsWith(word, std::string(kSimulate) + "=")) {
@@ -126,8 +133,9 @@ const char* AppUsage() {
            "Qt's own options are taken too: -platform NAME, -display DISPLAY,\n"
            "-style NAME, -reverse and the others Qt documents.\n"
            "\n"
-           "Exit status: 0 ended normally, 1 the window could not start, 2 a usage\n"
-           "error.\n";
+           "Exit status: 0 ended normally or handed over to the copy already running,\n"
+           "1 the window could not start or a copy runs with another data folder,\n"
+           "2 a usage error.\n";
 }
 
 const char* AppVersion() {

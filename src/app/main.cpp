@@ -14,17 +14,20 @@
 #include "device/link/TracingBackend.h"
 #include "pages/MainWindowLayout.h"
 #include "service/ControlService.h"
+#include "settings/DataFolder.h"
 #include "skin/SkinImages.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QEvent>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -208,6 +211,41 @@ void EndStartupMessages() {
     }
 }
 
+// A name read from elsewhere, fit for one line of a terminal.
+std::string OneLine(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// A copy already runs with another data folder. Opening a second folder beside
+// it would have two programs drive one mouse, so this copy ends with status 1;
+// it says why in one line, and in a notice when it was started by the user on
+// a real display.
+int EndBesideAnotherFolder(const SingleInstance& instance, const std::filesystem::path& folder,
+                           bool notice) {
+    const std::string text = "a copy is already running with the data folder " +
+                             OneLine(instance.RunningDataFolder().native()) +
+                             "; end it first to open " + OneLine(folder.native());
+    std::fprintf(stderr, "gaming-mouse: %s\n", text.c_str());
+    std::fflush(stderr);
+    const QString platform = QGuiApplication::platformName();
+    if (notice && platform != QStringLiteral("offscreen") &&
+        platform != QStringLiteral("minimal")) {
+        QMessageBox::warning(nullptr, QStringLiteral("Gaming Mouse"),
+                             QString::fromStdString(text + "."));
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -238,11 +276,17 @@ int main(int argc, char* argv[]) {
 
     // One copy per user. A second one started by the user brings the first
     // to the front; one started for the mouse has nothing to add.
+    // A second one for another data folder refuses to start.
     SingleInstance instance;
-    if (instance.Start(options.autostart
-                           ? SingleInstance::HandOver::Skip
-                           : SingleInstance::HandOver::Send) == InstanceRole::Second) {
+    const std::filesystem::path dataFolder = ResolveUserDataFolder(options.dataDir);
+    instance.SetDataFolder(dataFolder);
+    const InstanceRole role = instance.Start(options.autostart ? SingleInstance::HandOver::Skip
+                                                               : SingleInstance::HandOver::Send);
+    if (role == InstanceRole::Second) {
         return 0;
+    }
+    if (role == InstanceRole::OtherFolder) {
+        return EndBesideAnotherFolder(instance, dataFolder, !options.autostart);
     }
 
     // The frame is the one large picture of the window; it decodes while

@@ -83,6 +83,45 @@ std::optional<std::string> ArgList::unknownOption() const {
     return std::nullopt;
 }
 
+GlobalOptions ParseGlobalOptions(const std::vector<std::string>& words) {
+    GlobalOptions parsed;
+    bool endOfOptions = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (endOfOptions) {
+            if (!parsed.command)
+                parsed.command = word;
+            else
+                parsed.after.push_back(word);
+        } else if (word == "--") {
+            endOfOptions = true;
+            parsed.after.push_back(word);
+        } else if (word == "--data-dir") {
+            // A folder whose name starts with a dash is given as --data-dir=-x.
+            if (i + 1 == words.size() || IsOptionWord(words[i + 1])) {
+                parsed.error = "option '--data-dir' needs a folder";
+                return parsed;
+            }
+            parsed.dataDir = words[++i];
+        } else if (word.rfind("--data-dir=", 0) == 0) {
+            parsed.dataDir = word.substr(11);
+        } else if (word == "--json") {
+            parsed.json = true;
+        } else if (word == "--help" || word == "-h") {
+            parsed.help = true;
+        } else if (word == "--version") {
+            parsed.version = true;
+        } else if (!parsed.command && !IsOptionWord(word)) {
+            parsed.command = word;
+        } else {
+            if (!parsed.firstOption && IsOptionWord(word))
+                parsed.firstOption = word;
+            parsed.after.push_back(word);
+        }
+    }
+    return parsed;
+}
+
 bool CliContext::openUserData(UserData& data, int* exitCode) const {
     UserDataOptions options;
     options.folder = dataDir;

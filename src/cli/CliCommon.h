@@ -61,6 +61,19 @@ private:
     std::vector<std::string> m_words;
 };
 
+// The words of the command line sorted out: --data-dir, --json, --help and
+// --version may stand anywhere before a "--"; the first other word is the
+// command and everything else is left, in order, for its group.
+struct GlobalOptions {
+    std::optional<std::string> command;
+    std::optional<std::string> dataDir;
+    std::vector<std::string> after;         // for the command's group
+    std::optional<std::string> firstOption; // the first option left, for "unknown option"
+    bool json = false, help = false, version = false;
+    std::string error; // a usage error met on the way ("--data-dir" without a folder)
+};
+GlobalOptions ParseGlobalOptions(const std::vector<std::string>& words);
+
 struct CliContext;
 
 // One entry of the dispatch table in main.cpp.

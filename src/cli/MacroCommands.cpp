@@ -63,6 +63,16 @@ bool Read(CliContext& context, const std::string& path, ReadFile& file, int* exi
     return true;
 }
 
+// Why the read of `path` did not finish: the form of the file when that is
+// the likely cause (it is UTF-8, UTF-16BE, CR LF or empty), else the damage.
+std::string Stopped(const std::string& path, const ReadFile& file) {
+    return path + ": " +
+           (file.foreignText.empty()
+                ? "the read stopped at a damaged record (records read before it: " +
+                      std::to_string(file.result.recordsPlaced) + ")"
+                : file.foreignText + "; macro files are UTF-16LE text with LF line ends");
+}
+
 int Dump(CliContext& context, const std::string& path) {
     ReadFile file;
     int exitCode = kExitOk;
@@ -120,7 +130,8 @@ int Dump(CliContext& context, const std::string& path) {
                 out << "    " << ActionText(m.actions[i]) << "\n";
         });
     }
-    return file.result.ok ? kExitOk : kExitFailed;
+    // What was read is shown; the status and one line on stderr say it is not all.
+    return file.result.ok ? kExitOk : context.failure(Stopped(path, file));
 }
 
 int Events(CliContext& context, const std::string& path, const std::string& indexText) {
@@ -146,7 +157,8 @@ int Events(CliContext& context, const std::string& path, const std::string& inde
         });
     }
     if (!macro)
-        return context.failure("no macro has index " + indexText);
+        return context.failure("no macro has index " + indexText +
+                               (file.result.ok ? "" : " (" + Stopped(path, file) + ")"));
     const auto events = BuildMacroEvents(*macro);
     if (context.json) {
         JsonWriter json(context.out);
@@ -180,12 +192,7 @@ int Rewrite(CliContext& context, const std::string& in, const std::string& out, 
     if (!Read(context, in, file, &exitCode))
         return exitCode;
     if (!file.result.ok) {
-        const std::string stopped =
-            in + ": " +
-            (file.foreignText.empty()
-                 ? "the read stopped at a damaged record (records read before it: " +
-                       std::to_string(file.result.recordsPlaced) + ")"
-                 : file.foreignText + "; macro files are UTF-16LE text with LF line ends");
+        const std::string stopped = Stopped(in, file);
         if (SameFile(in, out))
             return context.failure(stopped + "; it is not replaced by what was read");
         if (!keepPartial)

@@ -16,11 +16,13 @@
 #include "cli/DeviceCommands.h"
 #include "cli/MacroCommands.h"
 #include "cli/SettingsCommands.h"
+#include "settings/DataFolder.h"
 
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -96,44 +98,13 @@ std::string JsonWord(const CommandGroup& group, const std::string& command,
 
 int main(int argc, char** argv) {
     using gm::cli::ReportUsageError;
-    // --data-dir, --json, --help and --version may stand anywhere before a
-    // "--"; the first other word is the command and everything else goes to
-    // its group, which reports the options it does not know.
-    std::optional<std::string> command, dataDir;
-    std::vector<std::string> after;
-    bool json = false, help = false, version = false, endOfOptions = false;
-    std::optional<std::string> firstOption; // for "unknown option" without a command
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (endOfOptions) {
-            if (!command)
-                command = word;
-            else
-                after.push_back(word);
-        } else if (word == "--") {
-            endOfOptions = true;
-            after.push_back(word);
-        } else if (word == "--data-dir") {
-            // A folder whose name starts with a dash is given as --data-dir=-x.
-            if (i + 1 == argc || gm::cli::IsOptionWord(argv[i + 1]))
-                return ReportUsageError(std::cerr, "option '--data-dir' needs a folder");
-            dataDir = argv[++i];
-        } else if (word.rfind("--data-dir=", 0) == 0) {
-            dataDir = word.substr(11);
-        } else if (word == "--json") {
-            json = true;
-        } else if (word == "--help" || word == "-h") {
-            help = true;
-        } else if (word == "--version") {
-            version = true;
-        } else if (!command && !gm::cli::IsOptionWord(word)) {
-            command = word;
-        } else {
-            if (!firstOption && gm::cli::IsOptionWord(word))
-                firstOption = word;
-            after.push_back(word);
-        }
-    }
+    const gm::cli::GlobalOptions parsed =
+        gm::cli::ParseGlobalOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty())
+        return ReportUsageError(std::cerr, parsed.error);
+    const auto& [command, dataDir, after, firstOption] =
+        std::tie(parsed.command, parsed.dataDir, parsed.after, parsed.firstOption);
+    const bool json = parsed.json, help = parsed.help, version = parsed.version;
     if (help) {
         PrintUsage(std::cout);
         return gm::cli::kExitOk;
@@ -144,6 +115,9 @@ int main(int argc, char** argv) {
     }
     if (dataDir && dataDir->empty())
         return ReportUsageError(std::cerr, "option '--data-dir' needs a folder");
+    if (const std::string problem = gm::DataFolderNameProblem(dataDir.value_or(""));
+        !problem.empty())
+        return ReportUsageError(std::cerr, "option '--data-dir': the folder name " + problem);
     if (!command) {
         if (firstOption && !gm::cli::ListHoldsWord(kGroupOptions, OptionName(*firstOption)))
             return ReportUsageError(std::cerr, "unknown option '" + *firstOption + "'");
@@ -152,7 +126,7 @@ int main(int argc, char** argv) {
     for (const CommandGroup& group : kCommandGroups) {
         if (!gm::cli::ListHoldsWord(group.words, *command))
             continue;
-        gm::cli::ArgList args(std::move(after));
+        gm::cli::ArgList args(after);
         // Without its second word the group says what is missing.
         const std::string word = json ? JsonWord(group, *command, args) : std::string();
         if (!word.empty() && !gm::cli::ListHoldsWord(group.jsonWords, word)) {

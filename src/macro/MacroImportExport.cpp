@@ -1,5 +1,6 @@
 #include "macro/MacroImportExport.h"
 
+#include "base/AtomicFile.h"
 #include "macro/MacroLibraryFile.h"
 
 #include <vector>
@@ -92,21 +93,34 @@ std::u16string BundleFileDefaultName(const MacroLibraryTree& library,
 }
 
 bool ExportMacroFile(const std::filesystem::path& path, const MacroLibraryTree& library,
-                     const MacroSelection& selection) {
+                     const MacroSelection& selection, std::string* error) {
     const MacroItem* item = library.ItemAt(selection);
-    if (!item || !item->holdsMacro())
+    if (!item || !item->holdsMacro()) {
+        if (error)
+            *error = "no macro is selected";
         return false;
-    return WriteMacroLibraryFile(path, library, selection);
+    }
+    return WriteOutputFile(path, SerializeMacroLibrary(library, selection), error);
 }
 
 bool ExportBundleFile(const std::filesystem::path& path, const MacroLibraryTree& library,
-                      const MacroSelection& selection) {
-    return WriteMacroLibraryFile(path, library, selection);
+                      const MacroSelection& selection, std::string* error) {
+    return WriteOutputFile(path, SerializeMacroLibrary(library, selection), error);
 }
 
 MacroImportResult ImportMacroFile(const std::filesystem::path& path, MacroLibraryEdit edit) {
+    // A file that cannot be read imports as one that holds nothing.
+    return ImportMacroFileBytes(ReadFileBytes(path, kMacroFileLimit).value_or(std::string()), edit);
+}
+
+MacroImportResult ImportBundleFile(const std::filesystem::path& path, MacroLibraryEdit edit) {
+    return ImportBundleFileBytes(ReadFileBytes(path, kMacroFileLimit).value_or(std::string()),
+                                 edit);
+}
+
+MacroImportResult ImportMacroFileBytes(std::string_view fileBytes, MacroLibraryEdit edit) {
     edit.importLibrary.ClearLibrary();
-    const MacroLibraryReadResult read = ReadMacroLibraryFile(path, edit.importLibrary);
+    const MacroLibraryReadResult read = ParseMacroLibrary(fileBytes, edit.importLibrary);
     MacroImportResult result;
     const MacroItem* source = edit.importLibrary.ItemAt(read.savedSelection);
     if (!read.ok || !source || !source->used()) {
@@ -136,10 +150,10 @@ MacroImportResult ImportMacroFile(const std::filesystem::path& path, MacroLibrar
     return result;
 }
 
-MacroImportResult ImportBundleFile(const std::filesystem::path& path, MacroLibraryEdit edit) {
+MacroImportResult ImportBundleFileBytes(std::string_view fileBytes, MacroLibraryEdit edit) {
     edit.importLibrary.ClearLibrary();
     const MacroLibraryTree& source = edit.importLibrary;
-    const MacroLibraryReadResult read = ReadMacroLibraryFile(path, edit.importLibrary);
+    const MacroLibraryReadResult read = ParseMacroLibrary(fileBytes, edit.importLibrary);
     const MacroItemLocation saved = read.savedSelection;
     std::vector<MacroItemLocation> set;
     if (read.ok) {

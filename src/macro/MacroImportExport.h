@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace gm {
 
@@ -40,11 +41,14 @@ std::u16string BundleFileDefaultName(const MacroLibraryTree& library,
                                      const MacroSelection& selection);
 
 // Writes the whole library with the selection saved in it. The macro file
-// needs a macro selected and writes nothing otherwise.
+// needs a macro selected and writes nothing otherwise. The path is the user's
+// choice: a name that exists as a link, device, pipe or folder is refused, as
+// the tool's exports refuse it. False, with the reason in *error when given,
+// when nothing was written.
 bool ExportMacroFile(const std::filesystem::path& path, const MacroLibraryTree& library,
-                     const MacroSelection& selection);
+                     const MacroSelection& selection, std::string* error = nullptr);
 bool ExportBundleFile(const std::filesystem::path& path, const MacroLibraryTree& library,
-                      const MacroSelection& selection);
+                      const MacroSelection& selection, std::string* error = nullptr);
 
 // Creates a copy (with a new index) of the file's saved item at the selection's
 // destination and selects it.
@@ -55,5 +59,9 @@ MacroImportResult ImportMacroFile(const std::filesystem::path& path, MacroLibrar
 // Folders cannot nest deeper than two levels: sub-folders that would go deeper
 // are dropped with their contents.
 MacroImportResult ImportBundleFile(const std::filesystem::path& path, MacroLibraryEdit edit);
+
+// The same with the file's bytes already read.
+MacroImportResult ImportMacroFileBytes(std::string_view fileBytes, MacroLibraryEdit edit);
+MacroImportResult ImportBundleFileBytes(std::string_view fileBytes, MacroLibraryEdit edit);
 
 } // namespace gm

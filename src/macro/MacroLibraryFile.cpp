@@ -259,8 +259,8 @@ std::string SerializeMacroLibrary(const MacroLibraryTree& tree,
 }
 
 bool WriteMacroLibraryFile(const std::filesystem::path& path, const MacroLibraryTree& tree,
-                           const MacroItemLocation& selection) {
-    return LibraryWriter(tree, selection).commit(path);
+                           const MacroItemLocation& selection, std::string* error) {
+    return LibraryWriter(tree, selection).commit(path, error);
 }
 
 namespace {

@@ -22,9 +22,10 @@ struct MacroLibraryReadResult {
 // The bytes of a file holding the whole tree with `selection` as line 3.
 std::string SerializeMacroLibrary(const MacroLibraryTree& tree, const MacroItemLocation& selection);
 
-// Writes the file atomically; false when it cannot be written.
+// Writes the file atomically; false, with the reason in *error when given,
+// when it cannot be written.
 bool WriteMacroLibraryFile(const std::filesystem::path& path, const MacroLibraryTree& tree,
-                           const MacroItemLocation& selection);
+                           const MacroItemLocation& selection, std::string* error = nullptr);
 
 // Replaces the tree's contents with the file's. A wrong signature or a broken
 // header leaves the tree empty; a damaged record ends the read and keeps the

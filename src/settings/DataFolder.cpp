@@ -20,7 +20,33 @@ std::filesystem::path Absolute(const std::filesystem::path& folder) {
     return ec ? folder : absolute;
 }
 
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+std::string Hex(unsigned char c) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("\\x") + kDigits[c >> 4] + kDigits[c & 15];
+}
+
+// The name as it may be shown in one line of a terminal.
+std::string Shown(std::string_view name) {
+    std::string shown;
+    for (const char c : name)
+        shown += IsControl(static_cast<unsigned char>(c)) ? Hex(static_cast<unsigned char>(c))
+                                                          : std::string(1, c);
+    return shown;
+}
+
 } // namespace
+
+std::string DataFolderNameProblem(std::string_view folder) {
+    for (const char c : folder)
+        if (IsControl(static_cast<unsigned char>(c)))
+            return "holds a control character (" + Hex(static_cast<unsigned char>(c)) +
+                   "), which config.ini cannot store";
+    return {};
+}
 
 std::filesystem::path ResolveUserDataFolder(const std::filesystem::path& option) {
     if (!option.empty())
@@ -38,6 +64,13 @@ std::filesystem::path ResolveUserDataFolder(const std::filesystem::path& option)
 }
 
 bool EnsureDataFolders(const std::filesystem::path& userDataFolder, std::string* error) {
+    if (const std::string problem = DataFolderNameProblem(userDataFolder.native());
+        !problem.empty()) {
+        if (error)
+            *error = "cannot use " + Shown(userDataFolder.native()) +
+                     " as the data folder: the folder name " + problem;
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(userDataFolder / "config", ec);
     if (ec || !std::filesystem::is_directory(userDataFolder / "config")) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace gm {
 
@@ -12,7 +13,14 @@ namespace gm {
 // Empty variables count as unset. A relative folder is made absolute.
 std::filesystem::path ResolveUserDataFolder(const std::filesystem::path& option = {});
 
-// Creates the data folder and its "config" subfolder when missing.
+// Why a folder cannot be the data folder by its name alone, said after "the
+// folder name ": it holds a control character (a line break, say), which the
+// lines of config.ini cannot store, so every start would find the file
+// damaged. Empty when the name is fine.
+std::string DataFolderNameProblem(std::string_view folder);
+
+// Creates the data folder and its "config" subfolder when missing. A folder
+// whose name DataFolderNameProblem refuses is neither made nor used.
 bool EnsureDataFolders(const std::filesystem::path& userDataFolder, std::string* error = nullptr);
 
 // The folder of the running executable ("/proc/self/exe"); empty if unknown.

@@ -11,10 +11,15 @@ FontChoice ApplicationFont;
 double UiScale = 1.0;
 
 std::u16string ReadLanguageSelection(const std::filesystem::path& configFolder) {
-    auto reader = Utf16LineReader::open(configFolder / "LanSetting.ini", kConfigFileLimit);
+    const auto bytes = ReadFileBytes(configFolder / "LanSetting.ini", kConfigFileLimit);
+    return bytes ? ParseLanguageSelection(*bytes) : std::u16string();
+}
+
+std::u16string ParseLanguageSelection(std::string_view fileBytes) {
+    Utf16LineReader reader(fileBytes);
     std::u16string line, key, value;
-    if (!reader || !reader->readLine(line) || line != u"[ChangeLanguage]" ||
-        !reader->readLine(line) || !SplitPairLine(line, key, value))
+    if (!reader.readLine(line) || line != u"[ChangeLanguage]" || !reader.readLine(line) ||
+        !SplitPairLine(line, key, value))
         return {};
     return value;
 }

@@ -35,6 +35,9 @@ std::filesystem::path SelectedLanguageFile(const std::filesystem::path& configFo
 // The value of "LanSetting.ini" in configFolder ("EN" selects English), empty
 // when the file is missing or malformed.
 std::u16string ReadLanguageSelection(const std::filesystem::path& configFolder);
+// The same from the file's bytes: the value of the pair on the line after
+// "[ChangeLanguage]" (whatever its key), empty when the bytes are not of that form.
+std::u16string ParseLanguageSelection(std::string_view fileBytes);
 
 // Loads the bytes of a language file into TextTable and, when the whole file
 // reads, chooses ApplicationFont. True when it read completely.

@@ -77,9 +77,10 @@ void ReadLibrary(const fs::path& path, UserData& out) {
         }
         report.add(StartupItem::MacroLibrary, StartupEvent::KeptAsBad, path,
                    file.error + "; kept as " + name + ".bad, the library starts empty");
-        if (!WriteMacroLibraryFile(path, out.library, MacroSelection::none()))
+        if (std::string error;
+            !WriteMacroLibraryFile(path, out.library, MacroSelection::none(), &error))
             report.add(StartupItem::MacroLibrary, StartupEvent::WriteFailed, path,
-                       "cannot write " + path.string());
+                       error.empty() ? "cannot write " + path.string() : error);
         return;
     }
     const MacroLibraryReadResult read = ParseMacroLibrary(file.bytes, out.library);
@@ -97,9 +98,9 @@ void ReadLibrary(const fs::path& path, UserData& out) {
     }
     report.add(StartupItem::MacroLibrary, StartupEvent::KeptAsBad, path,
                name + ": damaged, kept as " + name + ".bad, " + kept);
-    if (!WriteMacroLibraryFile(path, out.library, read.savedSelection))
+    if (std::string error; !WriteMacroLibraryFile(path, out.library, read.savedSelection, &error))
         report.add(StartupItem::MacroLibrary, StartupEvent::WriteFailed, path,
-                   "cannot write " + path.string());
+                   error.empty() ? "cannot write " + path.string() : error);
 }
 
 // What a program without a data folder works with: the shipped language

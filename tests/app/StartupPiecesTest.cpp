@@ -65,9 +65,16 @@ TEST(AppOptions, EachMistakeIsNamed) {
     };
     for (const Case& c : {
              Case{{"--simulate=charge=3"}, "bad --simulate option: charge=3"},
+             Case{{"--simulate=,"}, "bad --simulate option: an empty item in ','"},
              Case{{"--data-dir"}, "option '--data-dir' needs a folder"},
              Case{{"--data-dir", "--trace"}, "option '--data-dir' needs a folder"},
              Case{{"--data-dir="}, "option '--data-dir' needs a folder"},
+             Case{{"--data-dir", "/tmp/a\nb"},
+                  "option '--data-dir': the folder name holds a control character (\\x0A), "
+                  "which config.ini cannot store"},
+             Case{{"--data-dir=/tmp/a\tb"},
+                  "option '--data-dir': the folder name holds a control character (\\x09), "
+                  "which config.ini cannot store"},
              Case{{"--verbose"}, "unknown option '--verbose'"},
              Case{{"-v"}, "unknown option '-v'"},
              Case{{"-platformx", "xcb"}, "unknown option '-platformx'"},

@@ -49,6 +49,11 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineAndAPointerToHelp) {
         {{"--data-dir"}, 2, "option '--data-dir' needs a folder"},
         {{"settings", "show", "--data-dir", "--json"}, 2, "option '--data-dir' needs a folder"},
         {{"--data-dir=", "settings", "show"}, 2, "option '--data-dir' needs a folder"},
+        // config.ini could not store the folder's name: every start would find it damaged.
+        {{"--data-dir", "/tmp/a\nb", "settings", "init"},
+         2,
+         "option '--data-dir': the folder name holds a control character (\\x0A), which "
+         "config.ini cannot store"},
         {{"macro", "events", "f", "--index", "--trace"}, 2, "--index needs a macro index"},
         {{"apply", "--profile", "--simulate"}, 2, "--profile needs a number 0..4"},
         // After "--" a word starting with a dash is a file name.

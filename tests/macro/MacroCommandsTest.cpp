@@ -45,6 +45,29 @@ TEST(MacroCommands, RewriteRepairsAndDumpReportsDamage) {
     EXPECT_EQ(damaged.exitCode, kExitFailed);
     EXPECT_NE(damaged.out.find("stopped at a damaged record"), std::string::npos);
     EXPECT_NE(damaged.out.find("    50ms\n"), std::string::npos);
+    EXPECT_EQ(damaged.err, "gaming-mouse-ctl: " + test::FixturePath("short-actions.mlf").string() +
+                               ": the read stopped at a damaged record (records read before "
+                               "it: 2)\n");
+}
+
+// A file of another form than the program writes is named by its form in
+// the one line that tells why the command failed.
+TEST(MacroCommands, DumpAndEventsOfAForeignFileNameItsForm) {
+    test::ScratchFolder folder("foreign");
+    const std::string example = test::FixtureBytes("example.mlf");
+    std::string utf8;
+    for (std::size_t i = 2; i < example.size(); i += 2)
+        utf8 += example[i];
+    const std::string path = (folder / "utf8.mlf").string();
+    ASSERT_TRUE(WriteFileAtomically(path, utf8));
+    const std::string form =
+        path + ": it is UTF-8 text; macro files are UTF-16LE text with LF line ends";
+    const CommandRun dump = RunMacro({"dump", path});
+    EXPECT_EQ(dump.exitCode, kExitFailed);
+    EXPECT_EQ(dump.err, "gaming-mouse-ctl: " + form + "\n");
+    const CommandRun events = RunMacro({"events", path, "--index", "1"});
+    EXPECT_EQ(events.exitCode, kExitFailed);
+    EXPECT_EQ(events.err, "gaming-mouse-ctl: no macro has index 1 (" + form + ")\n");
 }
 
 // What a rewrite may never do: write a library that lost records without

@@ -224,7 +224,11 @@ TEST(MacroLibraryFile, UnreadableFileLeavesTheTreeAlone) {
     test::ScratchFolder folder("missing");
     EXPECT_FALSE(ReadMacroLibraryFile(folder / "absent.mlf", tree).ok);
     EXPECT_TRUE(tree.ItemAt(L::at(0))->used());
-    EXPECT_FALSE(WriteMacroLibraryFile(folder / "no-such-dir" / "x.mlf", tree, L::none()));
+    // The reason goes with the failure.
+    std::string error;
+    EXPECT_FALSE(WriteMacroLibraryFile(folder / "no-such-dir" / "x.mlf", tree, L::none(), &error));
+    EXPECT_NE(error.find((folder / "no-such-dir").string()), std::string::npos) << error;
+    EXPECT_NE(error.find(": No such file or directory"), std::string::npos) << error;
 }
 
 } // namespace

@@ -72,6 +72,39 @@ TEST(DataFolderTest, OptionThenVariableThenXdgThenHome) {
     }
 }
 
+// A name config.ini cannot store is refused before anything is made, however
+// the folder was given (here the variable, which no option parser checks).
+TEST(DataFolderTest, AFolderNameWithAControlCharacterIsNeitherMadeNorUsed) {
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / "gm-data-folder-name";
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    struct Case {
+        std::string name;
+        std::string error; // empty: the folder is made
+    };
+    const Case cases[] = {
+        {"line\nbreak", "the folder name holds a control character (\\x0A)"},
+        {"carriage\rreturn", "the folder name holds a control character (\\x0D)"},
+        {"escape\x1B[2J", "the folder name holds a control character (\\x1B)"},
+        {"Grüße und Räume", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv dataDir("GAMING_MOUSE_DATA_DIR", (scratch / c.name).c_str());
+        const std::filesystem::path folder = ResolveUserDataFolder();
+        std::string error;
+        EXPECT_EQ(EnsureDataFolders(folder, &error), c.error.empty());
+        EXPECT_EQ(std::filesystem::exists(scratch / c.name), c.error.empty());
+        if (!c.error.empty()) {
+            EXPECT_NE(error.find(c.error + ", which config.ini cannot store"), std::string::npos)
+                << error;
+            EXPECT_EQ(error.find_first_of("\n\r\x1B"), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(scratch);
+}
+
 TEST(DataFolderTest, ChineseLocaleFollowsTheFirstSetVariable) {
     ScopedEnv all("LC_ALL", nullptr);
     ScopedEnv messages("LC_MESSAGES", "zh_CN.UTF-8");

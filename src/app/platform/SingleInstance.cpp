@@ -1,14 +1,18 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace gm {
@@ -45,6 +49,32 @@ bool PeerIsOurUser(const QLocalSocket& peer) {
 #else
     return peer.socketDescriptor() >= 0;
 #endif
+}
+
+// The lock file holds the first copy's process id and data folder; nothing
+// else is kept in it, so a little room for a long path is enough.
+constexpr std::size_t kLockTextLimit = 64 * 1024;
+// A first copy writes its folder just after taking the lock; a second copy
+// that comes in between waits this long for it.
+constexpr int kFolderWaitMs = 500;
+
+// The lock file's text: "PID\nFOLDER", the folder to the end (no line end).
+QByteArray LockText(const std::filesystem::path& folder) {
+    return QByteArray::number(::getpid()) + '\n' + QByteArray::fromStdString(folder.native());
+}
+
+// Two names of one folder: the same folder on disk, or (when one does not
+// exist yet) the same name once "." and ".." and a final "/" are resolved.
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) {
+        return true;
+    }
+    const auto normal = [](const std::filesystem::path& path) {
+        std::filesystem::path n = path.lexically_normal();
+        return n.has_filename() || n == n.root_path() ? n : n.parent_path();
+    };
+    return normal(a) == normal(b);
 }
 
 } // namespace
@@ -98,6 +128,41 @@ bool SingleInstance::IsListening() const {
     return m_server && m_server->isListening();
 }
 
+void SingleInstance::SetDataFolder(std::filesystem::path folder) {
+    m_dataFolder = std::move(folder);
+}
+
+std::filesystem::path SingleInstance::ReadRunningFolder() const {
+    const QByteArray lockPath = QFile::encodeName(LockPath());
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QByteArray text;
+        const int fd =
+            ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            char buffer[4096];
+            ssize_t got = 0;
+            while (static_cast<std::size_t>(text.size()) < kLockTextLimit &&
+                   (got = ::read(fd, buffer, sizeof buffer)) > 0) {
+                text.append(buffer, static_cast<qsizetype>(got));
+            }
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        const qsizetype lineEnd = text.indexOf('\n');
+        if (lineEnd >= 0) {
+            return text.mid(lineEnd + 1).toStdString();
+        }
+        if (waited.elapsed() >= kFolderWaitMs) {
+            return {};
+        }
+        QThread::msleep(10);
+    }
+}
+
 void SingleInstance::SetHandOverHandler(std::function<void()> handler) {
     m_handOver = std::move(handler);
 }
@@ -129,10 +194,11 @@ InstanceRole SingleInstance::Start(HandOver handOver) {
         struct stat named {};
         if (::fstat(fd, &locked) == 0 && ::stat(lockPath.constData(), &named) == 0 &&
             locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
-            // The process id is for people looking; nothing reads it.
-            const QByteArray pid = QByteArray::number(::getpid()) + '\n';
+            // The process id is for people looking; the folder is for a
+            // second copy, which compares its own with it.
+            const QByteArray text = LockText(m_dataFolder);
             [[maybe_unused]] const bool noted =
-                ::ftruncate(fd, 0) == 0 && ::write(fd, pid.constData(), pid.size()) > 0;
+                ::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.constData(), text.size(), 0) > 0;
             m_lockFd = fd;
             Listen();
             return InstanceRole::First;
@@ -141,6 +207,13 @@ InstanceRole SingleInstance::Start(HandOver handOver) {
     }
     if (!heldElsewhere) {
         return InstanceRole::Unguarded;
+    }
+    // A copy that did not say its folder (it is older, or it hangs before
+    // writing it) is taken to have ours: the hand-over is the harmless guess.
+    m_runningFolder = ReadRunningFolder();
+    if (!m_dataFolder.empty() && !m_runningFolder.empty() &&
+        !SameFolder(m_dataFolder, m_runningFolder)) {
+        return InstanceRole::OtherFolder;
     }
     if (handOver == HandOver::Send) {
         QLocalSocket socket;

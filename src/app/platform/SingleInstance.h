@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -15,8 +16,11 @@ namespace gm {
 inline const QByteArray kHandOverMessage = QByteArrayLiteral("gaming-mouse/1 show\n");
 
 enum class InstanceRole {
-    First,     // holds the lock and listens for hand-overs
-    Second,    // another copy runs: the caller ends without showing anything
+    First,  // holds the lock and listens for hand-overs
+    Second, // another copy runs: the caller ends without showing anything
+    // Another copy runs with another data folder (RunningDataFolder()): nothing
+    // is handed over, and the caller says so and ends with an error.
+    OtherFolder,
     Unguarded, // no lock could be made (no safe folder, a file system error): run anyway
 };
 
@@ -48,9 +52,18 @@ public:
         Skip, // a second copy just ends (started by the system, not by the user)
     };
 
+    // The data folder this copy opens. A first copy keeps it in the lock file;
+    // a second copy compares its own with it. Unset, any folder matches.
+    void SetDataFolder(std::filesystem::path folder);
+
     // Takes the lock, or reaches the copy that holds it. A second copy that
-    // cannot reach the first (it is still starting) ends all the same.
+    // cannot reach the first (it is still starting) ends all the same. One
+    // with another data folder than the first copy's hands nothing over.
     InstanceRole Start(HandOver handOver = HandOver::Send);
+
+    // After Start: the data folder of the copy that holds the lock, as it
+    // recorded it; empty when it recorded none (it is starting, or older).
+    const std::filesystem::path& RunningDataFolder() const { return m_runningFolder; }
 
     // Called on the user-interface thread each time a second copy hands over.
     void SetHandOverHandler(std::function<void()> handler);
@@ -63,9 +76,12 @@ private:
     void Listen();
     void Accept();
     void Read(QLocalSocket* peer);
+    std::filesystem::path ReadRunningFolder() const;
 
     QString m_folder;
     QString m_baseName;
+    std::filesystem::path m_dataFolder;
+    std::filesystem::path m_runningFolder;
     int m_lockFd = -1;
     std::unique_ptr<QLocalServer> m_server;
     std::function<void()> m_handOver;

@@ -69,22 +69,25 @@ bool Apply(std::string_view item, EmulatedMouseOptions& options) {
 std::optional<EmulatedMouseOptions> ParseSimulateOptions(std::string_view text,
                                                          std::string* error) {
     EmulatedMouseOptions options;
+    const std::string_view whole = text;
+    const auto fail = [&](std::string_view item) -> std::optional<EmulatedMouseOptions> {
+        if (error) {
+            // An empty item would read as nothing at all; the whole text shows where it is.
+            *error =
+                item.empty() ? "an empty item in '" + std::string(whole) + "'" : std::string(item);
+        }
+        return std::nullopt;
+    };
     while (!text.empty()) {
         const auto comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
-        if (!Apply(item, options)) {
-            if (error)
-                *error = std::string(item);
-            return std::nullopt;
-        }
+        if (!Apply(item, options))
+            return fail(item);
         if (comma == std::string_view::npos)
             break;
         text.remove_prefix(comma + 1);
-        if (text.empty()) { // a trailing comma names an empty item
-            if (error)
-                error->clear();
-            return std::nullopt;
-        }
+        if (text.empty()) // a trailing comma names an empty item
+            return fail({});
     }
     return options;
 }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QString>
+#include <string>
 
 namespace gm {
 
@@ -38,8 +40,16 @@ bool Export(const MacroFileUi& ui, MacroFileRequest::Kind kind, const MacroLibra
     if (path.empty()) {
         return false;
     }
-    if (!WriteMacroLibraryFile(path, library, selection)) {
-        Tell(ui, kNoticeLibraryNotWritten);
+    // The user's own path: a link, device or pipe there is refused, not
+    // written through or replaced; the notice gives the reason.
+    if (std::string error; !ExportBundleFile(path, library, selection, &error)) {
+        if (ui.showNotice) {
+            const std::u16string reason =
+                QString::fromStdString(error.substr(0, error.find('\n'))).toStdU16String();
+            ui.showNotice(ui.parent, Text(kNoticeTitle),
+                          reason.empty() ? Text(kNoticeLibraryNotWritten)
+                                         : Text(kNoticeLibraryNotWritten) + u" " + reason);
+        }
         return false;
     }
     return true;

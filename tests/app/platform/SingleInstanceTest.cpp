@@ -1,5 +1,7 @@
 #include "app/platform/SingleInstance.h"
 
+#include "../../cli/CliRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -57,6 +59,82 @@ TEST_F(SingleInstanceTest, SecondCopyHandsOverOnceAndIsToldToEnd) {
     SingleInstance other(Folder(), QStringLiteral("gm-other"));
     EXPECT_EQ(other.Start(), InstanceRole::First);
     EXPECT_TRUE(HeardExactly(1));
+}
+
+// The first copy's data folder against the second's: only another folder
+// refuses; a name of the same folder, or a side that did not say, hands over.
+TEST_F(SingleInstanceTest, ASecondCopyForAnotherDataFolderHandsNothingOver) {
+    const std::filesystem::path data = Folder().toStdString() + "/data";
+    std::filesystem::create_directories(data / "real");
+    std::filesystem::create_symlink(data / "real", data / "link");
+    struct Case {
+        const char* what;
+        std::filesystem::path first, second;
+        InstanceRole role;
+    };
+    const Case cases[] = {
+        {"another folder", data / "real", data / "other", InstanceRole::OtherFolder},
+        {"the same name", data / "real", data / "real", InstanceRole::Second},
+        {"with a final slash and dots", data / "real", data / "x/../real/", InstanceRole::Second},
+        {"through a link", data / "real", data / "link", InstanceRole::Second},
+        {"neither exists yet", data / "new/", data / "new", InstanceRole::Second},
+        {"the first did not say", {}, data / "other", InstanceRole::Second},
+        {"the second did not say", data / "real", {}, InstanceRole::Second},
+    };
+    int handedOver = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SingleInstance first(Folder(), QStringLiteral("gm-test"));
+        first.SetDataFolder(c.first);
+        first.SetHandOverHandler([this] { ++m_heard; });
+        ASSERT_EQ(first.Start(), InstanceRole::First);
+        SingleInstance second(Folder(), QStringLiteral("gm-test"));
+        second.SetDataFolder(c.second);
+        EXPECT_EQ(second.Start(), c.role);
+        EXPECT_EQ(second.RunningDataFolder(), c.first);
+        handedOver += c.role == InstanceRole::Second ? 1 : 0;
+        EXPECT_TRUE(HeardExactly(handedOver));
+    }
+}
+
+// The window program started while a copy runs for another data folder: one
+// line naming both folders and status 1, nothing made in the new folder; for
+// the same folder, the hand-over and status 0 as before.
+TEST_F(SingleInstanceTest, TheProgramForAnotherFolderSaysSoAndEndsWithOne) {
+    const std::filesystem::path scratch = Folder().toStdString();
+    const std::filesystem::path running = scratch / "running";
+    const std::filesystem::path other = scratch / "other";
+    SingleInstance first(Folder(), InstanceBaseName());
+    first.SetDataFolder(running);
+    first.SetHandOverHandler([this] { ++m_heard; });
+    ASSERT_EQ(first.Start(), InstanceRole::First);
+
+    const std::string refusal = "gaming-mouse: a copy is already running with the data folder " +
+                                running.string() + "; end it first to open " + other.string() +
+                                "\n";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+        int heard;
+    };
+    const Case cases[] = {
+        {{"--simulate", "--data-dir", other.string()}, 1, refusal, 0},
+        {{"--autostart", "--data-dir", other.string()}, 1, refusal, 0},
+        {{"--simulate", "--data-dir", running.string() + "/"}, 0, "", 1},
+    };
+    const std::string environment = "XDG_RUNTIME_DIR=" + test::ShellQuote(Folder().toStdString()) +
+                                    " QT_QPA_PLATFORM=offscreen";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const test::CliResult result = test::RunProgram(GM_APP_PATH, c.args, scratch, environment);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(HeardExactly(c.heard));
+        m_heard = 0;
+    }
+    EXPECT_FALSE(std::filesystem::exists(other));
 }
 
 TEST_F(SingleInstanceTest, TheNextStartTakesOverWhenTheFirstEnds) {

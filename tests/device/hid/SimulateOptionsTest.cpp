@@ -46,12 +46,20 @@ TEST(SimulateOptions, RejectsBadItemsAndNamesThem) {
         const char* text;
         const char* item;
     } cases[] = {
-        {"products=all", "products=all"}, {"sensor=256", "sensor=256"},
-        {"battery=-1", "battery=-1"},     {"charge=3", "charge=3"},
-        {"presence=2", "presence=2"},     {"sensor=0x95", "sensor=0x95"},
-        {"colour=red", "colour=red"},     {"battery", "battery"},
-        {"sensor=4,,battery=5", ""},      {"battery=", "battery="},
+        {"products=all", "products=all"},
+        {"sensor=256", "sensor=256"},
+        {"battery=-1", "battery=-1"},
+        {"charge=3", "charge=3"},
+        {"presence=2", "presence=2"},
+        {"sensor=0x95", "sensor=0x95"},
+        {"colour=red", "colour=red"},
+        {"battery", "battery"},
+        {"battery=", "battery="},
         {"access=maybe", "access=maybe"},
+        {"sensor=4,,battery=5", "an empty item in 'sensor=4,,battery=5'"},
+        {",", "an empty item in ','"},
+        {",sensor=4", "an empty item in ',sensor=4'"},
+        {"sensor=4,", "an empty item in 'sensor=4,'"},
     };
     for (const auto& c : cases) {
         std::string error = "unset";

@@ -2,6 +2,7 @@
 #include "macro/ui/MacroListPopup.h"
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace gm {
 namespace {
@@ -129,6 +130,41 @@ TEST_F(MacroFileDialogsTest, ADamagedOrForeignFileChangesNothingAndSaysWhy) {
         EXPECT_FALSE(m_dlg->Outcome().libraryEdited);
         m_dlg.reset();
     }
+}
+
+// The chosen path is the user's, as in the tool's exports: what exists there
+// as a link, device, pipe or folder is refused unwritten, and the notice says why.
+TEST_F(MacroFileDialogsTest, AnExportOverALinkOrDeviceIsRefusedWithItsReason) {
+    AddMacro(u"Jump");
+    const std::filesystem::path target = m_folder / "kept.txt";
+    std::ofstream(target, std::ios::binary) << "kept";
+    std::filesystem::create_symlink(target, m_folder / "link.mbf");
+    ASSERT_EQ(::mkfifo((m_folder / "pipe.mbf").c_str(), 0600), 0);
+    std::filesystem::create_directory(m_folder / "folder.mbf");
+    struct Case {
+        std::filesystem::path file;
+        std::u16string reason;
+    };
+    const Case cases[] = {
+        {m_folder / "link.mbf", u"is a symbolic link, not a regular file; nothing written"},
+        {"/dev/null", u"is a character device, not a regular file; nothing written"},
+        {m_folder / "pipe.mbf", u"is a pipe, not a regular file; nothing written"},
+        {m_folder / "folder.mbf", u"is a folder, not a regular file; nothing written"},
+        {m_folder / "gone" / "x.mbf", u"No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        notices.clear();
+        Open();
+        chosenFile = c.file;
+        TreeMenu(5, CMacroListPopup::ExportBundleFile);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].substr(0, T(258).size() + 1), T(258) + u" ");
+        EXPECT_NE(notices[0].find(c.reason), std::u16string::npos);
+        m_dlg.reset();
+    }
+    EXPECT_EQ(ReadFileBytes(target).value(), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink(m_folder / "link.mbf"));
 }
 
 TEST_F(MacroFileDialogsTest, ACancelledDialogDoesNothing) {
