@@ -1,9 +1,9 @@
-#include "device/link/TracingBackend.h"
+#include "device/hid/TracingBackend.h"
 
 #include <algorithm>
 #include <mutex>
 
-namespace gm::device {
+namespace gm::hid {
 
 namespace {
 
@@ -25,59 +25,58 @@ private:
     TraceSink m_sink;
 };
 
-class TracingDevice final : public hid::HidDevice {
+class TracingDevice final : public HidDevice {
 public:
-    TracingDevice(std::unique_ptr<hid::HidDevice> inner, std::shared_ptr<SharedSink> sink)
+    TracingDevice(std::unique_ptr<HidDevice> inner, std::shared_ptr<SharedSink> sink)
         : m_inner(std::move(inner)), m_sink(std::move(sink)) {}
 
     // Only the bytes that moved are shown; a transfer that failed or fell
     // short gets a '!' line with the reason, so a trace never shows a
     // report the mouse did not take or send.
-    hid::FeatureTransfer setFeature(const hid::FeatureReport& report) override {
-        const hid::FeatureTransfer transfer = m_inner->setFeature(report);
+    FeatureTransfer setFeature(const FeatureReport& report) override {
+        const FeatureTransfer transfer = m_inner->setFeature(report);
         traceTransfer('>', report, transfer);
         return transfer;
     }
-    hid::FeatureTransfer getFeature(hid::FeatureReport& report) override {
-        const hid::FeatureTransfer transfer = m_inner->getFeature(report);
+    FeatureTransfer getFeature(FeatureReport& report) override {
+        const FeatureTransfer transfer = m_inner->getFeature(report);
         traceTransfer('<', report, transfer);
         return transfer;
     }
-    hid::ReadResult readInput(std::vector<std::uint8_t>& report) override {
-        const hid::ReadResult result = m_inner->readInput(report);
-        if (result == hid::ReadResult::Report) {
+    ReadResult readInput(std::vector<std::uint8_t>& report) override {
+        const ReadResult result = m_inner->readInput(report);
+        if (result == ReadResult::Report) {
             m_sink->write('i', report.data(), report.size());
         }
         return result;
     }
     void wake() override { m_inner->wake(); }
-    hid::HidError lastError() const override { return m_inner->lastError(); }
+    HidError lastError() const override { return m_inner->lastError(); }
 
 private:
-    void traceTransfer(char marker, const hid::FeatureReport& report,
-                       const hid::FeatureTransfer& transfer) {
+    void traceTransfer(char marker, const FeatureReport& report, const FeatureTransfer& transfer) {
         const std::size_t moved = std::min(transfer.bytes, report.size());
         if (moved > 0) {
             m_sink->write(marker, report.data(), moved);
         }
         if (!transfer.complete()) {
-            m_sink->writeText("! " + hid::DescribeHidError(m_inner->lastError()));
+            m_sink->writeText("! " + DescribeHidError(m_inner->lastError()));
         }
     }
 
-    std::unique_ptr<hid::HidDevice> m_inner;
+    std::unique_ptr<HidDevice> m_inner;
     std::shared_ptr<SharedSink> m_sink;
 };
 
-class TracingBackend final : public hid::HidBackend {
+class TracingBackend final : public HidBackend {
 public:
-    TracingBackend(std::unique_ptr<hid::HidBackend> inner, TraceSink sink)
+    TracingBackend(std::unique_ptr<HidBackend> inner, TraceSink sink)
         : m_inner(std::move(inner)), m_sink(std::make_shared<SharedSink>(std::move(sink))) {}
 
-    std::vector<hid::HidInterfaceInfo> enumerate() override { return m_inner->enumerate(); }
-    using hid::HidBackend::open;
+    std::vector<HidInterfaceInfo> enumerate() override { return m_inner->enumerate(); }
+    using HidBackend::open;
 
-    std::unique_ptr<hid::HidDevice> open(const std::string& path, hid::HidError* error) override {
+    std::unique_ptr<HidDevice> open(const std::string& path, HidError* error) override {
         auto device = m_inner->open(path, error);
         if (!device) {
             return nullptr;
@@ -85,10 +84,10 @@ public:
         return std::make_unique<TracingDevice>(std::move(device), m_sink);
     }
     int changeNotificationFd() const override { return m_inner->changeNotificationFd(); }
-    std::vector<hid::HidChange> takeChanges() override { return m_inner->takeChanges(); }
+    std::vector<HidChange> takeChanges() override { return m_inner->takeChanges(); }
 
 private:
-    std::unique_ptr<hid::HidBackend> m_inner;
+    std::unique_ptr<HidBackend> m_inner;
     std::shared_ptr<SharedSink> m_sink;
 };
 
@@ -107,9 +106,8 @@ std::string FormatTraceLine(char marker, const std::uint8_t* bytes, std::size_t 
     return line;
 }
 
-std::unique_ptr<hid::HidBackend> MakeTracingBackend(std::unique_ptr<hid::HidBackend> inner,
-                                                    TraceSink sink) {
+std::unique_ptr<HidBackend> MakeTracingBackend(std::unique_ptr<HidBackend> inner, TraceSink sink) {
     return std::make_unique<TracingBackend>(std::move(inner), std::move(sink));
 }
 
-} // namespace gm::device
+} // namespace gm::hid

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace gm::device {
+namespace gm::hid {
 
 // Wraps a backend so that every report is written out as one line: ">" for
 // a feature report sent, "<" for one read, "i" for an input report, then
@@ -15,10 +15,9 @@ namespace gm::device {
 // followed by the reason.
 using TraceSink = std::function<void(const std::string& line)>;
 
-std::unique_ptr<hid::HidBackend> MakeTracingBackend(std::unique_ptr<hid::HidBackend> inner,
-                                                    TraceSink sink);
+std::unique_ptr<HidBackend> MakeTracingBackend(std::unique_ptr<HidBackend> inner, TraceSink sink);
 
 // "> 0c 01 ..." for the given marker and bytes.
 std::string FormatTraceLine(char marker, const std::uint8_t* bytes, std::size_t count);
 
-} // namespace gm::device
+} // namespace gm::hid
