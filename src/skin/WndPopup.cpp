@@ -3,10 +3,13 @@
 #include "DlgBase.h"
 #include "SkinFont.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace gm {
 
@@ -41,6 +44,17 @@ std::optional<std::uint32_t> DeactivationMessage(int popupKind) {
     }
 }
 
+Qt::WindowFlags PopupWindowFlags(QStringView platformName) {
+    if (platformName.startsWith(u"wayland")) {
+        return Qt::Popup | Qt::FramelessWindowHint;
+    }
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+}
+
+bool PointerGrabAllowed(QStringView platformName, Qt::WindowType type) {
+    return type == Qt::Popup || !platformName.startsWith(u"wayland");
+}
+
 CWndPopup::CWndPopup(int popupKind) : m_popupKind(popupKind), m_font(ApplicationUiFont()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,13 +64,23 @@ CWndPopup::CWndPopup(int popupKind) : m_popupKind(popupKind), m_font(Application
 CWndPopup::~CWndPopup() = default;
 
 void CWndPopup::Create(CDlgBase* owner, const QRect& screenRect, std::uint32_t resultMessage,
-                       std::int32_t context) {
+                       std::int32_t context, Qt::WindowFlags windowKind) {
     m_owner = owner;
     m_resultMessage = resultMessage;
     m_context = context;
     m_position = screenRect.topLeft();
     // Owned by the dialog: it stays above it and goes away with it.
-    setParent(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setParent(owner, windowKind != Qt::WindowFlags()
+                         ? windowKind
+                         : PopupWindowFlags(QGuiApplication::platformName()));
+    if (windowType() == Qt::Popup) {
+        // A sub-list opened from a list belongs to that list for the window
+        // system: popups nest, and each is placed relative to the one below.
+        if (QWidget* below = QApplication::activePopupWidget(); below != nullptr && below != this) {
+            winId();
+            windowHandle()->setTransientParent(below->windowHandle());
+        }
+    }
     BuildItems();
     Render();
     move(m_position);
@@ -106,6 +130,7 @@ void CWndPopup::Render() {
 }
 
 void CWndPopup::PostClose() {
+    m_closeRequested = true;
     QPointer<CWndPopup> self(this);
     QMetaObject::invokeMethod(
         this,
@@ -152,7 +177,8 @@ void CWndPopup::HandleMouseHover(QPoint p) {
 
 void CWndPopup::HandleLButtonDown(QPoint p) {
     m_pressed = true;
-    if (!m_captured && isVisible()) {
+    if (!m_captured && isVisible() &&
+        PointerGrabAllowed(QGuiApplication::platformName(), windowType())) {
         grabMouse();
         m_captured = true;
     }
@@ -236,6 +262,13 @@ void CWndPopup::changeEvent(QEvent* event) {
 }
 
 void CWndPopup::closeEvent(QCloseEvent* event) {
+    // A popup window is closed by the window system on a click elsewhere,
+    // without losing any activation first: the owner hears it the same way,
+    // so its combo does not stay open over a list that is gone.
+    if (windowType() == Qt::Popup && !m_closeRequested) {
+        m_closeRequested = true;
+        OnActivationLost();
+    }
     SendToOwner(msg::PopupClosed, 0, 0);
     event->accept();
 }

@@ -239,6 +239,55 @@ TEST_F(Popups, AnOpenedPopupIsActiveAndAClickElsewhereTellsTheOwner) {
     EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{1029, kContext, 0}}));
 }
 
+TEST(PopupWindowKinds, ListsArePopupWindowsOnlyOnNativeWaylandWhereOnlyTheyMayHoldThePointer) {
+    struct Case {
+        const char* platform;
+        Qt::WindowType listKind;
+        bool dialogMayGrab;
+    };
+    const Case cases[] = {{"xcb", Qt::Tool, true},
+                          {"offscreen", Qt::Tool, true},
+                          {"wayland", Qt::Popup, false},
+                          {"wayland-egl", Qt::Popup, false}};
+    for (const Case& c : cases) {
+        const QString platform = QString::fromLatin1(c.platform);
+        const Qt::WindowFlags flags = PopupWindowFlags(platform);
+        EXPECT_EQ(flags & Qt::WindowType_Mask, c.listKind) << c.platform;
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint)) << c.platform;
+        EXPECT_EQ(PointerGrabAllowed(platform, Qt::Dialog), c.dialogMayGrab) << c.platform;
+        EXPECT_EQ(PointerGrabAllowed(platform, Qt::Window), c.dialogMayGrab) << c.platform;
+        EXPECT_TRUE(PointerGrabAllowed(platform, Qt::Popup)) << c.platform;
+    }
+}
+
+TEST_F(Popups, APopupWindowClosedByTheWindowSystemTellsTheOwnerAsALostActivation) {
+    dlg.ShowModeless();
+    auto* list = new CComboPopup({});
+    list->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
+    created.emplace_back(list);
+    EXPECT_EQ(list->windowType(), Qt::Popup);
+    // Placed relative to its owner, which the window system learns from the parent.
+    EXPECT_EQ(list->parentWidget(), &dlg);
+    EXPECT_EQ(list->windowHandle()->transientParent(), dlg.windowHandle());
+
+    // A click elsewhere: the window system closes the list itself.
+    dlg.ClearRecords();
+    list->close();
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{{1029, kContext, 0}, {msg::PopupClosed, 0, 0}}));
+
+    // Closed by its owner, there is no loss to report.
+    auto* again = new CComboPopup({});
+    again->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
+    QPointer<CWndPopup> guard(again);
+    dlg.ClearRecords();
+    again->PostClose();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{msg::PopupClosed, 0, 0}}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard);
+}
+
 TEST_F(Popups, ClosingTellsTheOwnerAndDeletesThePopup) {
     QPointer<CWndPopup> popup = Open(new CComboLightingPopup({}));
     dlg.SetPopup(9, popup);
