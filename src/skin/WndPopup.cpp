@@ -177,7 +177,8 @@ void CWndPopup::HandleMouseHover(QPoint p) {
 
 void CWndPopup::HandleLButtonDown(QPoint p) {
     m_pressed = true;
-    if (!m_captured && isVisible() &&
+    // A popup window holds the pointer by being one.
+    if (!m_captured && isVisible() && windowType() != Qt::Popup &&
         PointerGrabAllowed(QGuiApplication::platformName(), windowType())) {
         grabMouse();
         m_captured = true;
@@ -218,21 +219,59 @@ void CWndPopup::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, m_rendered);
 }
 
+CWndPopup* CWndPopup::OtherPopupAt(QPoint globalPos) const {
+    if (m_owner == nullptr) {
+        return nullptr;
+    }
+    for (CWndPopup* other : m_owner->findChildren<CWndPopup*>(Qt::FindDirectChildrenOnly)) {
+        if (other != this && other->isVisible() && other->geometry().contains(globalPos)) {
+            return other;
+        }
+    }
+    return nullptr;
+}
+
+// A popup window gets every pointer event while it is the topmost one,
+// wherever the pointer is: what happens over the list below a sub-list is
+// handed to that list, and a press over none of them is a click elsewhere.
+CWndPopup* CWndPopup::ReceiverOf(const QMouseEvent& event) {
+    if (windowType() != Qt::Popup || rect().contains(event.position().toPoint())) {
+        return this;
+    }
+    return OtherPopupAt(event.globalPosition().toPoint());
+}
+
 void CWndPopup::mouseMoveEvent(QMouseEvent* event) {
-    HandleMouseMove(event->position().toPoint());
+    CWndPopup* receiver = ReceiverOf(*event);
+    if (receiver != this) {
+        HandleMouseMove(event->position().toPoint()); // its own row lets go
+    }
+    if (receiver != nullptr) {
+        receiver->HandleMouseMove(receiver->mapFromGlobal(event->globalPosition().toPoint()));
+    }
 }
 
 void CWndPopup::mousePressEvent(QMouseEvent* event) {
+    CWndPopup* receiver = ReceiverOf(*event);
+    if (receiver == nullptr) {
+        close();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
-        HandleLButtonDown(event->position().toPoint());
+        receiver->HandleLButtonDown(receiver->mapFromGlobal(event->globalPosition().toPoint()));
     }
 }
 
 void CWndPopup::mouseReleaseEvent(QMouseEvent* event) {
+    CWndPopup* receiver = ReceiverOf(*event);
+    if (receiver == nullptr) {
+        receiver = this;
+    }
+    const QPoint p = receiver->mapFromGlobal(event->globalPosition().toPoint());
     if (event->button() == Qt::LeftButton) {
-        HandleLButtonUp(event->position().toPoint());
+        receiver->HandleLButtonUp(p);
     } else if (event->button() == Qt::RightButton) {
-        HandleRButtonUp(event->position().toPoint());
+        receiver->HandleRButtonUp(p);
     }
 }
 

@@ -94,6 +94,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Another visible list of the same owner under the point, if any.
+    CWndPopup* OtherPopupAt(QPoint globalPos) const;
+    // The list a pointer event is for; none for a press outside every list.
+    CWndPopup* ReceiverOf(const QMouseEvent& event);
+
     bool m_tracking = false;
     bool m_pressed = false;
     bool m_captured = false;

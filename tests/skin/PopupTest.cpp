@@ -1,6 +1,7 @@
 #include "SkinTestSupport.h"
 #include "skin/ComboPopups.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -286,6 +287,36 @@ TEST_F(Popups, APopupWindowClosedByTheWindowSystemTellsTheOwnerAsALostActivation
     EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{msg::PopupClosed, 0, 0}}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(guard);
+}
+
+TEST_F(Popups, TheTopmostPopupWindowHandsThePointerToTheListBelowAndClosesOnAPressElsewhere) {
+    dlg.ShowModeless();
+    const Qt::WindowFlags popup = PopupWindowFlags(u"wayland");
+    auto* list = new CComboPopup({});
+    list->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, popup);
+    created.emplace_back(list);
+    auto* sub = new CComboPopup({});
+    sub->Create(&dlg, QRect(100 + list->width() + 50, 100, 10, 10), kResult, kContext, popup);
+    created.emplace_back(sub);
+
+    // Over row 3 of the list below: the sub-list on top gets the move.
+    const QPoint overList = list->mapToGlobal(Row(3));
+    QMouseEvent move(QEvent::MouseMove, sub->mapFromGlobal(overList), overList, Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &move);
+    EXPECT_EQ(list->HoverIndex(), 3);
+    EXPECT_EQ(sub->HoverIndex(), -1);
+
+    // A press over no list closes the topmost one, which tells the owner.
+    dlg.ClearRecords();
+    const QPoint nowhere(list->geometry().left(), list->geometry().bottom() + 40);
+    QMouseEvent press(QEvent::MouseButtonPress, sub->mapFromGlobal(nowhere), nowhere,
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &press);
+    EXPECT_FALSE(sub->isVisible());
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{{1029, kContext, 0}, {msg::PopupClosed, 0, 0}}));
+    EXPECT_TRUE(list->isVisible());
 }
 
 TEST_F(Popups, ClosingTellsTheOwnerAndDeletesThePopup) {
