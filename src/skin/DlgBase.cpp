@@ -102,6 +102,16 @@ void CDlgBase::SetToolWindow(bool tool) {
     setWindowFlag(Qt::Tool, tool);
 }
 
+void CDlgBase::SetTransientOwner(QWidget* owner) {
+    if (owner == nullptr) {
+        return;
+    }
+    winId(); // the native window, which carries the link
+    if (QWindow* handle = windowHandle(); handle != nullptr) {
+        handle->setTransientParent(owner->window()->windowHandle());
+    }
+}
+
 void CDlgBase::SetOpacity(double opacity) {
     setWindowOpacity(opacity);
 }
@@ -498,8 +508,9 @@ void CDlgBase::HandleLButtonDown(unsigned flags, QPoint p, QPoint globalPos) {
             RepaintRect(pressed->GetBounds());
         }
         if (!m_captureSet) {
-            if (isVisible()) {
+            if (isVisible() && PointerGrabAllowed(QGuiApplication::platformName(), windowType())) {
                 grabMouse();
+                m_grabbedMouse = true;
             }
             m_captureSet = true;
         }
@@ -511,9 +522,10 @@ void CDlgBase::HandleLButtonDown(unsigned flags, QPoint p, QPoint globalPos) {
 
 void CDlgBase::HandleLButtonUp(unsigned flags, QPoint p) {
     if (m_captureSet) {
-        if (isVisible()) {
+        if (m_grabbedMouse && isVisible()) {
             releaseMouse();
         }
+        m_grabbedMouse = false;
         m_captureSet = false;
     }
     m_buttonHeld = false;

@@ -117,6 +117,10 @@ public:
     void SetTopMost(bool topMost);
     void SetToolWindow(bool tool);
     void SetOpacity(double opacity);
+    // Tells the window system the dialog belongs to `owner`'s window (kept
+    // over it, placed by it where coordinates are not honoured) without
+    // making it a child of that widget.
+    void SetTransientOwner(QWidget* owner);
 
     CControlBase* HotControl() const { return m_hotControl; }
     CControlBase* PressedControl() const { return m_pressedControl; }
@@ -182,6 +186,7 @@ private:
     SkinRect m_pressRect = kNoPressRect;
     bool m_doubleClickSeen = false;
     bool m_captureSet = false;
+    bool m_grabbedMouse = false;
     QPoint m_lastMousePoint{-1, -1};
     std::array<std::vector<std::unique_ptr<CControlBase>>, kControlListCount> m_controlLists;
     CControlBase* m_hotControl = nullptr;

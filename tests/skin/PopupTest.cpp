@@ -1,6 +1,7 @@
 #include "SkinTestSupport.h"
 #include "skin/ComboPopups.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -237,6 +238,85 @@ TEST_F(Popups, AnOpenedPopupIsActiveAndAClickElsewhereTellsTheOwner) {
     elsewhere.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&elsewhere] { return elsewhere.isActiveWindow(); }, 1000));
     EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{1029, kContext, 0}}));
+}
+
+TEST(PopupWindowKinds, ListsArePopupWindowsOnlyOnNativeWaylandWhereOnlyTheyMayHoldThePointer) {
+    struct Case {
+        const char* platform;
+        Qt::WindowType listKind;
+        bool dialogMayGrab;
+    };
+    const Case cases[] = {{"xcb", Qt::Tool, true},
+                          {"offscreen", Qt::Tool, true},
+                          {"wayland", Qt::Popup, false},
+                          {"wayland-egl", Qt::Popup, false}};
+    for (const Case& c : cases) {
+        const QString platform = QString::fromLatin1(c.platform);
+        const Qt::WindowFlags flags = PopupWindowFlags(platform);
+        EXPECT_EQ(flags & Qt::WindowType_Mask, c.listKind) << c.platform;
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint)) << c.platform;
+        EXPECT_EQ(PointerGrabAllowed(platform, Qt::Dialog), c.dialogMayGrab) << c.platform;
+        EXPECT_EQ(PointerGrabAllowed(platform, Qt::Window), c.dialogMayGrab) << c.platform;
+        EXPECT_TRUE(PointerGrabAllowed(platform, Qt::Popup)) << c.platform;
+    }
+}
+
+TEST_F(Popups, APopupWindowClosedByTheWindowSystemTellsTheOwnerAsALostActivation) {
+    dlg.ShowModeless();
+    auto* list = new CComboPopup({});
+    list->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
+    created.emplace_back(list);
+    EXPECT_EQ(list->windowType(), Qt::Popup);
+    // Placed relative to its owner, which the window system learns from the parent.
+    EXPECT_EQ(list->parentWidget(), &dlg);
+    EXPECT_EQ(list->windowHandle()->transientParent(), dlg.windowHandle());
+
+    // A click elsewhere: the window system closes the list itself.
+    dlg.ClearRecords();
+    list->close();
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{{1029, kContext, 0}, {msg::PopupClosed, 0, 0}}));
+
+    // Closed by its owner, there is no loss to report.
+    auto* again = new CComboPopup({});
+    again->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
+    QPointer<CWndPopup> guard(again);
+    dlg.ClearRecords();
+    again->PostClose();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{msg::PopupClosed, 0, 0}}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard);
+}
+
+TEST_F(Popups, TheTopmostPopupWindowHandsThePointerToTheListBelowAndClosesOnAPressElsewhere) {
+    dlg.ShowModeless();
+    const Qt::WindowFlags popup = PopupWindowFlags(u"wayland");
+    auto* list = new CComboPopup({});
+    list->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, popup);
+    created.emplace_back(list);
+    auto* sub = new CComboPopup({});
+    sub->Create(&dlg, QRect(100 + list->width() + 50, 100, 10, 10), kResult, kContext, popup);
+    created.emplace_back(sub);
+
+    // Over row 3 of the list below: the sub-list on top gets the move.
+    const QPoint overList = list->mapToGlobal(Row(3));
+    QMouseEvent move(QEvent::MouseMove, sub->mapFromGlobal(overList), overList, Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &move);
+    EXPECT_EQ(list->HoverIndex(), 3);
+    EXPECT_EQ(sub->HoverIndex(), -1);
+
+    // A press over no list closes the topmost one, which tells the owner.
+    dlg.ClearRecords();
+    const QPoint nowhere(list->geometry().left(), list->geometry().bottom() + 40);
+    QMouseEvent press(QEvent::MouseButtonPress, sub->mapFromGlobal(nowhere), nowhere,
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &press);
+    EXPECT_FALSE(sub->isVisible());
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{{1029, kContext, 0}, {msg::PopupClosed, 0, 0}}));
+    EXPECT_TRUE(list->isVisible());
 }
 
 TEST_F(Popups, ClosingTellsTheOwnerAndDeletesThePopup) {

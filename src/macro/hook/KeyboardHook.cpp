@@ -8,9 +8,17 @@
 
 namespace gm {
 
-bool DesktopKeepsSomeKeys() {
+bool DesktopKeepsSomeKeys(QStringView platformName, QStringView waylandDisplay,
+                          QStringView sessionType) {
     // "wayland", "wayland-egl" and the other Wayland plugins.
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return platformName.startsWith(u"wayland") || !waylandDisplay.isEmpty() ||
+           sessionType == u"wayland";
+}
+
+bool DesktopKeepsSomeKeys() {
+    return DesktopKeepsSomeKeys(QGuiApplication::platformName(),
+                                qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                qEnvironmentVariable("XDG_SESSION_TYPE"));
 }
 
 CKeyboardHook::CKeyboardHook() {
