@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -123,6 +124,16 @@ void CWndPopup::OnActivationLost() {
     }
 }
 
+void CWndPopup::DismissByEscape() {
+    // Going away takes the activation too; that must not be told twice.
+    m_wasActive = false;
+    QPointer<CWndPopup> self(this);
+    OnActivationLost();
+    if (self) {
+        self->close();
+    }
+}
+
 void CWndPopup::HandleMouseMove(QPoint p) {
     if (!m_tracking) {
         m_tracking = true;
@@ -233,6 +244,15 @@ void CWndPopup::changeEvent(QEvent* event) {
         }
     }
     QWidget::changeEvent(event);
+}
+
+void CWndPopup::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        DismissByEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CWndPopup::closeEvent(QCloseEvent* event) {
