@@ -39,7 +39,12 @@ bool Export(const MacroFileUi& ui, MacroFileRequest::Kind kind, const MacroLibra
         return false;
     }
     if (!WriteMacroLibraryFile(path, library, selection)) {
-        Tell(ui, kNoticeLibraryNotWritten);
+        // The library itself is untouched; only the chosen file failed.
+        if (ui.showNotice) {
+            ui.showNotice(ui.parent, Text(kNoticeTitle),
+                          Text(kNoticeExportFailed) + u"\n" +
+                              QFile::decodeName(path.c_str()).toStdU16String());
+        }
         return false;
     }
     return true;

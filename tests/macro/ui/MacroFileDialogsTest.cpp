@@ -131,6 +131,25 @@ TEST_F(MacroFileDialogsTest, ADamagedOrForeignFileChangesNothingAndSaysWhy) {
     }
 }
 
+TEST_F(MacroFileDialogsTest, AFailedExportSaysSoAndProposesANameAFileCanHold) {
+    AddMacro(u"Fire/reload: \"fast\"?");
+    Open();
+    for (const int code : {CMacroListPopup::ExportMacroFile, CMacroListPopup::ExportBundleFile}) {
+        SCOPED_TRACE(code);
+        notices.clear();
+        fileRequests.clear();
+        chosenFile = m_folder / "no such folder" / "out.mkf";
+        TreeMenu(0, code);
+        ASSERT_EQ(fileRequests.size(), 1u);
+        EXPECT_EQ(fileRequests[0].proposedName, code == CMacroListPopup::ExportMacroFile
+                                                    ? u"Fire_reload_ _fast__.mkf"
+                                                    : u"Fire_reload_ _fast__.mbf");
+        EXPECT_EQ(notices, std::vector<std::u16string>{T(kNoticeExportFailed) + u"\n" +
+                                                       chosenFile.u16string()});
+        EXPECT_FALSE(std::filesystem::exists(chosenFile.parent_path()));
+    }
+}
+
 TEST_F(MacroFileDialogsTest, ACancelledDialogDoesNothing) {
     AddMacro(u"Jump");
     Open();
