@@ -620,8 +620,12 @@ void CVexloDlg::FinishFactoryReset() {
 void CVexloDlg::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        // The window never closes or confirms by keyboard.
+        // The window never closes or confirms by keyboard; Escape only folds
+        // an open list or menu away.
         m_keySequenceState = 0;
+        if (key == Qt::Key_Escape) {
+            DismissPopupsByEscape();
+        }
         event->accept();
         return;
     }

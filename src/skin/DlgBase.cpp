@@ -681,10 +681,24 @@ void CDlgBase::RecomputeControlUnderPointer() {
     }
 }
 
+bool CDlgBase::DismissPopupsByEscape() {
+    bool dismissed = false;
+    for (int slot = kPopupSlotCount; slot >= 1; --slot) {
+        const auto& entry = m_popupSlots.at(static_cast<std::size_t>(slot - 1));
+        if (CWndPopup* popup = entry.alive.data(); popup != nullptr && popup->isVisible()) {
+            popup->DismissByEscape();
+            dismissed = true;
+        }
+    }
+    return dismissed;
+}
+
 void CDlgBase::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        OnKeyEscape();
+        if (!DismissPopupsByEscape()) {
+            OnKeyEscape();
+        }
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -83,6 +83,10 @@ public:
     CWndPopup* Popup(int slot) const;
     void SetPopup(int slot, CWndPopup* popup);
     void ClosePopup(int slot);
+    // Escape reaching the window while popups of it are open (the window
+    // system did not hand them the keyboard) closes them, the last opened
+    // first; answers whether there was one.
+    bool DismissPopupsByEscape();
 
     // Numbered window messages: sent runs the handler now, posted later.
     std::intptr_t SendMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second);

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -145,6 +146,16 @@ void CWndPopup::PostClose() {
 void CWndPopup::OnActivationLost() {
     if (auto message = DeactivationMessage(m_popupKind)) {
         SendToOwner(*message, m_context, m_popupKind);
+    }
+}
+
+void CWndPopup::DismissByEscape() {
+    // Going away takes the activation too; that must not be told twice.
+    m_wasActive = false;
+    QPointer<CWndPopup> self(this);
+    OnActivationLost();
+    if (self) {
+        self->close();
     }
 }
 
@@ -298,6 +309,15 @@ void CWndPopup::changeEvent(QEvent* event) {
         }
     }
     QWidget::changeEvent(event);
+}
+
+void CWndPopup::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        DismissByEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CWndPopup::closeEvent(QCloseEvent* event) {

@@ -62,6 +62,9 @@ public:
     void PostClose();
     // Tells the owner that the popup is no longer the active window.
     void OnActivationLost();
+    // Escape: the owner hears what a click elsewhere would tell it, and the
+    // popup closes even when the owner keeps it.
+    void DismissByEscape();
 
     // Mouse handling in client coordinates; the Qt events land here.
     void HandleMouseMove(QPoint p);
@@ -92,6 +95,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Another visible list of the same owner under the point, if any.

@@ -329,6 +329,42 @@ TEST_F(Popups, ClosingTellsTheOwnerAndDeletesThePopup) {
     EXPECT_EQ(dlg.Popup(9), nullptr);
 }
 
+TEST_F(Popups, EscapeClosesAPopupAndTellsTheOwnerAsAClickElsewhereWould) {
+    dlg.ShowModeless();
+    // Escape in the popup itself, for a kind that reports losing activation
+    // and for one that reports nothing.
+    for (CWndPopup* opened :
+         {static_cast<CWndPopup*>(Open(new CComboPopup({}))), Open(new CWndPopup(4))}) {
+        QPointer<CWndPopup> popup = opened;
+        dlg.SetPopup(3, popup);
+        dlg.ClearRecords();
+        QTest::keyClick(popup, Qt::Key_Escape);
+        std::vector<SentMessage> expected;
+        if (popup->PopupKind() == 0) {
+            expected.push_back({1029, kContext, 0});
+        }
+        expected.push_back({msg::PopupClosed, 0, 0});
+        EXPECT_EQ(dlg.messages, expected) << popup->PopupKind();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(popup);
+        EXPECT_EQ(dlg.Popup(3), nullptr);
+    }
+
+    // Escape that reaches the owner while its popups are open closes them
+    // all, and only them.
+    QPointer<CWndPopup> list = Open(new CComboLightingPopup({}));
+    QPointer<CWndPopup> menu = Open(new CComboProfilePopup({}));
+    dlg.SetPopup(1, list);
+    dlg.SetPopup(2, menu);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list);
+    EXPECT_FALSE(menu);
+    EXPECT_TRUE(dlg.isVisible());
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible()) << "with nothing open, Escape is the window's again";
+}
+
 TEST_F(Popups, HighlightedRowsUseTheOverPicture) {
     test::TempSkins skins;
     skins.Add("menu_nr.png", {10, 10}, Qt::darkBlue);
