@@ -40,8 +40,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Qt, libudev and the C++ runtime, as the binaries need them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Chinese language file needs a CJK font to be readable.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei")
+# The Chinese language file needs a CJK font to be readable; a Wayland
+# session without an X server for X11 programs needs Qt's Wayland plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/data/packaging/postinst
     ${PROJECT_SOURCE_DIR}/data/packaging/postrm

@@ -24,6 +24,7 @@
 #include "skin/StaticControls.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QString>
@@ -62,8 +63,12 @@ CVexloDlg::CVexloDlg(UserDataOptions dataOptions, hid::HidBackend& backend, devi
                      QWidget* parent)
     : CDlgBase(parent), m_dataOptions(std::move(dataOptions)), m_backend(backend), m_pacer(pacer),
       m_data(std::make_unique<UserData>()) {
-    // Shown in the task bar like any application window.
-    setWindowFlag(Qt::Window, true);
+    // A normal application window, not the dialog kind its base class is:
+    // window managers list it in the task bar and allow minimising it, which
+    // "_" relies on where there is no tray to hide in.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window |
+                   Qt::WindowMinimizeButtonHint);
+    m_osd.SetOwner(this);
 }
 
 CVexloDlg::~CVexloDlg() {
@@ -162,6 +167,13 @@ bool CVexloDlg::HiddenFromView() const {
 }
 
 void CVexloDlg::ShowInFront() {
+    // Wayland lets no client restore its minimised window or raise itself,
+    // and does not even tell it that it is minimised: a window shown anew
+    // is what comes up in front there.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && isVisible() &&
+        !isActiveWindow()) {
+        hide();
+    }
     showNormal();
     raise();
     activateWindow();
@@ -608,8 +620,12 @@ void CVexloDlg::FinishFactoryReset() {
 void CVexloDlg::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        // The window never closes or confirms by keyboard.
+        // The window never closes or confirms by keyboard; Escape only folds
+        // an open list or menu away.
         m_keySequenceState = 0;
+        if (key == Qt::Key_Escape) {
+            DismissPopupsByEscape();
+        }
         event->accept();
         return;
     }

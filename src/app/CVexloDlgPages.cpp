@@ -254,6 +254,10 @@ void CVexloDlg::OnDpiControl(std::uint32_t id, std::intptr_t first, int event) {
         if (event == ev::Changing) {
             // Shown at once; sent when the drag ends.
             showLevel(k, static_cast<int>(first));
+            if (auto* bar = Control<CVerticalSliderControl>(mainid::FirstDpiBar + k)) {
+                bar->SetLevel(static_cast<int>(first));
+                RepaintRect(bar->GetBounds());
+            }
             m_link->mark(sensor);
         } else if (event == ev::Click) {
             if (const auto* slider = Control<CVerticalSliderControl>(id)) {

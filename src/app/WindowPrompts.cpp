@@ -14,10 +14,12 @@ bool CWindowPrompts::Ask(QWidget* parent, const std::u16string& title, const std
     return question.RunModal() == kResultOk;
 }
 
-bool CWindowPrompts::ConfirmFactoryReset(QWidget*) {
+bool CWindowPrompts::ConfirmFactoryReset(QWidget* parent) {
     // The question has no owner of its own: it is listed among the open
-    // dialogs and closed with them.
+    // dialogs and closed with them. The window system still learns whose
+    // question it is, so it stays over that window.
     CFirmwareResetDlg question;
+    question.SetTransientOwner(parent);
     return question.RunModal() == kResultOk;
 }
 

@@ -8,6 +8,7 @@
 #include "app/platform/EmulatedMouseWindow.h"
 #include "app/platform/SingleInstance.h"
 #include "app/platform/TrayIcon.h"
+#include "app/platform/WindowSystemChoice.h"
 #include "device/hid/EmulatedMouse.h"
 #include "device/hid/HidrawBackend.h"
 #include "device/hid/TracingBackend.h"
@@ -267,6 +268,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    if (const auto windowSystem = ChooseWindowSystem(ProcessEnvironment())) {
+        ::setenv("QT_QPA_PLATFORM", windowSystem->c_str(), 1);
+    }
     g_qtHandler = qInstallMessageHandler(OnStartupMessage);
     QApplication app(argc, argv);
     EndStartupMessages();

@@ -151,9 +151,47 @@ constexpr std::array<std::uint8_t, 256> BuildUsages() {
     return usages;
 }
 
+// Keys with a usage but no name in the fixed table.
+constexpr NamedKey kKeysNamedHere[] = {
+    {0x0E, u"Num Enter"}, {0xF0, u"Power"},    {0xF1, u"Wake Up"}, {0xF3, u"<>"},
+    {0xF4, u"Num ,"},     {0xF5, u"Ro"},       {0xF6, u"Kana"},    {0xF7, u"Yen"},
+    {0xF8, u"Henkan"},    {0xF9, u"Muhenkan"}, {0xFA, u"Hangul"},  {0xFB, u"Hanja"},
+};
+
+std::array<std::u16string, 256>& LayoutNames() {
+    static std::array<std::u16string, 256> names;
+    return names;
+}
+
 } // namespace
 
 constinit const std::array<std::u16string_view, 256> VkNameTable = BuildNames();
+
+bool KeyNameFollowsLayout(std::uint8_t virtualKey) {
+    return (virtualKey >= 0x41 && virtualKey <= 0x5A) ||
+           (virtualKey >= 0xBA && virtualKey <= 0xC0) ||
+           (virtualKey >= 0xDB && virtualKey <= 0xDE) || virtualKey == 0xF3;
+}
+
+void SetLayoutKeyName(std::uint8_t virtualKey, std::u16string name) {
+    if (KeyNameFollowsLayout(virtualKey)) {
+        LayoutNames()[virtualKey] = std::move(name);
+    }
+}
+
+void ClearLayoutKeyNames() {
+    for (auto& name : LayoutNames())
+        name.clear();
+}
+
+std::u16string KeyName(std::uint8_t virtualKey) {
+    if (const std::u16string& layout = LayoutNames()[virtualKey]; !layout.empty())
+        return layout;
+    for (const auto& key : kKeysNamedHere)
+        if (key.code == virtualKey)
+            return std::u16string(key.name);
+    return std::u16string(VkNameTable[virtualKey]);
+}
 constinit const std::array<std::uint8_t, 256> VkToHidUsage = BuildUsages();
 
 ShortcutText FormatShortcutText(const ShortcutModifiers& modifiers,
@@ -176,7 +214,7 @@ ShortcutText FormatShortcutText(const ShortcutModifiers& modifiers,
         result.modifierBits |= kModifierWin;
     }
     if (virtualKey) {
-        result.text += VkNameTable[*virtualKey];
+        result.text += KeyName(*virtualKey);
         result.usage = VkToHidUsage[*virtualKey];
     }
     if (!result.text.empty() && result.text.back() == u'+')

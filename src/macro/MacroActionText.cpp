@@ -28,7 +28,7 @@ std::u16string MacroActionText(const MacroAction& action) {
     case 0xE7:
         return MoveText(u"Wheel Down ", u"Wheel Up ", action[3]);
     default:
-        return std::u16string(VkNameTable[action[0]]);
+        return KeyName(action[0]);
     }
 }
 

@@ -78,10 +78,29 @@ bool AllNamesStorable(const MacroLibraryTree& source, const std::vector<MacroIte
 
 } // namespace
 
+std::u16string FileNameFromItemName(std::u16string_view name) {
+    std::u16string file;
+    for (const char16_t c : name) {
+        // A slash would name a folder, a control character cannot be typed
+        // back, and the rest cannot stand in a name on the other systems the
+        // file may travel to.
+        const bool unfit = c < 0x20 || c == 0x7F ||
+                           std::u16string_view(u"/\\:*?\"<>|").find(c) != std::u16string_view::npos;
+        file += unfit ? u'_' : c;
+    }
+    // Leading dots would hide the file (or name the folder itself or its
+    // parent); trailing dots and spaces are dropped by some systems.
+    const auto first = file.find_first_not_of(u'.');
+    file.erase(0, first == std::u16string::npos ? file.size() : first);
+    const auto last = file.find_last_not_of(u". ");
+    file.erase(last == std::u16string::npos ? 0 : last + 1);
+    return file.empty() ? std::u16string(u"Macro") : file;
+}
+
 std::u16string MacroFileDefaultName(const MacroLibraryTree& library,
                                     const MacroSelection& selection) {
     const MacroItem* item = library.ItemAt(selection);
-    return (item ? item->name : std::u16string()) + u".mkf";
+    return FileNameFromItemName(item ? item->name : std::u16string()) + u".mkf";
 }
 
 std::u16string BundleFileDefaultName(const MacroLibraryTree& library,
@@ -89,7 +108,7 @@ std::u16string BundleFileDefaultName(const MacroLibraryTree& library,
     const MacroItem* item = library.ItemAt(selection);
     if (!item || !item->used())
         return u"AllMacroKey.mbf";
-    return item->name + u".mbf";
+    return FileNameFromItemName(item->name) + u".mbf";
 }
 
 bool ExportMacroFile(const std::filesystem::path& path, const MacroLibraryTree& library,

@@ -33,8 +33,13 @@ struct MacroLibraryEdit {
     MacroLibraryTree& importLibrary;
 };
 
+// An item's name as a file name: characters a file name cannot hold (or
+// cannot hold on another system) become "_", leading dots and trailing dots
+// and spaces go; "Macro" when nothing is left.
+std::u16string FileNameFromItemName(std::u16string_view name);
+
 // Suggested file names of the save dialogs: "<name>.mkf"; "<name>.mbf", or
-// "AllMacroKey.mbf" with nothing selected.
+// "AllMacroKey.mbf" with nothing selected; the name made fit for a file.
 std::u16string MacroFileDefaultName(const MacroLibraryTree& library,
                                     const MacroSelection& selection);
 std::u16string BundleFileDefaultName(const MacroLibraryTree& library,

@@ -63,7 +63,7 @@ inline constexpr std::uint32_t DebounceHeader = 3012;
 inline constexpr int DpiLevelSlots = 8;
 inline constexpr std::uint32_t FirstDpiCheck = 3260;
 inline constexpr std::uint32_t FirstDpiColour = 3270;
-inline constexpr std::uint32_t FirstDpiSlider = 3280; // never shown
+inline constexpr std::uint32_t FirstDpiSlider = 3280; // never drawn; a drag on a bar moves it
 inline constexpr std::uint32_t FirstDpiButton = 3290;
 inline constexpr std::uint32_t FirstDpiBar = 3300;
 

@@ -378,6 +378,8 @@ void BuildDpiSection(Builder& b) {
             &b.Dialog(), FirstDpiBar + id, b.R(861 + 32 * k, 75, 868 + 32 * k, 207), initialSteps,
             12, 12, true, true, false);
         level->LoadImages(bar, fill);
+        // A drag on the bar moves the level slider in its place.
+        level->SetDragSlider(FirstDpiSlider + id);
         b.Dialog().AddControl(list, std::move(level));
     }
     for (int k = 0; k < DpiLevelSlots; ++k) {

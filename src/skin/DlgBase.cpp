@@ -102,6 +102,16 @@ void CDlgBase::SetToolWindow(bool tool) {
     setWindowFlag(Qt::Tool, tool);
 }
 
+void CDlgBase::SetTransientOwner(QWidget* owner) {
+    if (owner == nullptr) {
+        return;
+    }
+    winId(); // the native window, which carries the link
+    if (QWindow* handle = windowHandle(); handle != nullptr) {
+        handle->setTransientParent(owner->window()->windowHandle());
+    }
+}
+
 void CDlgBase::SetOpacity(double opacity) {
     setWindowOpacity(opacity);
 }
@@ -498,8 +508,9 @@ void CDlgBase::HandleLButtonDown(unsigned flags, QPoint p, QPoint globalPos) {
             RepaintRect(pressed->GetBounds());
         }
         if (!m_captureSet) {
-            if (isVisible()) {
+            if (isVisible() && PointerGrabAllowed(QGuiApplication::platformName(), windowType())) {
                 grabMouse();
+                m_grabbedMouse = true;
             }
             m_captureSet = true;
         }
@@ -511,9 +522,10 @@ void CDlgBase::HandleLButtonDown(unsigned flags, QPoint p, QPoint globalPos) {
 
 void CDlgBase::HandleLButtonUp(unsigned flags, QPoint p) {
     if (m_captureSet) {
-        if (isVisible()) {
+        if (m_grabbedMouse && isVisible()) {
             releaseMouse();
         }
+        m_grabbedMouse = false;
         m_captureSet = false;
     }
     m_buttonHeld = false;
@@ -669,10 +681,24 @@ void CDlgBase::RecomputeControlUnderPointer() {
     }
 }
 
+bool CDlgBase::DismissPopupsByEscape() {
+    bool dismissed = false;
+    for (int slot = kPopupSlotCount; slot >= 1; --slot) {
+        const auto& entry = m_popupSlots.at(static_cast<std::size_t>(slot - 1));
+        if (CWndPopup* popup = entry.alive.data(); popup != nullptr && popup->isVisible()) {
+            popup->DismissByEscape();
+            dismissed = true;
+        }
+    }
+    return dismissed;
+}
+
 void CDlgBase::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        OnKeyEscape();
+        if (!DismissPopupsByEscape()) {
+            OnKeyEscape();
+        }
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -83,6 +83,10 @@ public:
     CWndPopup* Popup(int slot) const;
     void SetPopup(int slot, CWndPopup* popup);
     void ClosePopup(int slot);
+    // Escape reaching the window while popups of it are open (the window
+    // system did not hand them the keyboard) closes them, the last opened
+    // first; answers whether there was one.
+    bool DismissPopupsByEscape();
 
     // Numbered window messages: sent runs the handler now, posted later.
     std::intptr_t SendMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second);
@@ -117,6 +121,10 @@ public:
     void SetTopMost(bool topMost);
     void SetToolWindow(bool tool);
     void SetOpacity(double opacity);
+    // Tells the window system the dialog belongs to `owner`'s window (kept
+    // over it, placed by it where coordinates are not honoured) without
+    // making it a child of that widget.
+    void SetTransientOwner(QWidget* owner);
 
     CControlBase* HotControl() const { return m_hotControl; }
     CControlBase* PressedControl() const { return m_pressedControl; }
@@ -182,6 +190,7 @@ private:
     SkinRect m_pressRect = kNoPressRect;
     bool m_doubleClickSeen = false;
     bool m_captureSet = false;
+    bool m_grabbedMouse = false;
     QPoint m_lastMousePoint{-1, -1};
     std::array<std::vector<std::unique_ptr<CControlBase>>, kControlListCount> m_controlLists;
     CControlBase* m_hotControl = nullptr;

@@ -9,24 +9,43 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace gm {
 
 namespace {
 
 constexpr ColorRef kOsdBackground = 0x00A449A4;
+constexpr int kOsdBackgroundAlpha = 128;
 constexpr int kDesignWidth = 180;
 constexpr int kDesignHeight = 140;
 
 } // namespace
 
-COSDDialog::COSDDialog()
-    : QDialog(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus) {
+Qt::WindowFlags COSDDialog::WindowFlagsFor(QStringView platformName, bool ownerShown) {
+    if (platformName.startsWith(u"wayland") && ownerShown) {
+        return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+    }
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+           Qt::WindowDoesNotAcceptFocus;
+}
+
+COSDDialog::COSDDialog(QWidget* owner)
+    : QDialog(nullptr,
+              WindowFlagsFor(QGuiApplication::platformName(),
+                             owner != nullptr && owner->isVisible() && !owner->isMinimized())) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowOpacity(128.0 / 255.0);
+    // Window opacity is not applied by Wayland compositors (nor by every X11
+    // one): the box is see-through by its own pixels instead.
+    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Gaming Mouse"));
+    if (owner != nullptr && windowType() == Qt::ToolTip) {
+        m_owner = owner->window();
+        winId();
+        if (QWindow* handle = windowHandle(); handle != nullptr) {
+            handle->setTransientParent(owner->window()->windowHandle());
+        }
+    }
 }
 
 QRect COSDDialog::PlacementFor(const QRect& workArea, double s) {
@@ -38,7 +57,12 @@ QRect COSDDialog::PlacementFor(const QRect& workArea, double s) {
 }
 
 void COSDDialog::PlaceOnScreen() {
-    const QRect place = PlacementFor(DesktopWorkArea(), UiScale);
+    QRect place = PlacementFor(DesktopWorkArea(), UiScale);
+    if (m_owner != nullptr) {
+        // Where the owner is the compositor knows, not the program: only the
+        // offset from it counts.
+        place.moveBottomRight(m_owner->geometry().bottomRight());
+    }
     setFixedSize(place.size());
     move(place.topLeft());
 }
@@ -53,7 +77,9 @@ void COSDDialog::SetOsdTexts(std::u16string line1, std::u16string line2, std::u1
 QImage COSDDialog::RenderToImage() const {
     const double s = UiScale;
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(FromColorRef(kOsdBackground));
+    QColor background = FromColorRef(kOsdBackground);
+    background.setAlpha(kOsdBackgroundAlpha);
+    image.fill(background);
     QPainter p(&image);
     const std::u16string& face = ApplicationFont.UiFontName;
     const QFont small = MakeSkinFont(face, geometry::Scaled(24, s), 700);
@@ -73,6 +99,8 @@ QImage COSDDialog::RenderToImage() const {
 
 void COSDDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // Replaces what the window held, so the alpha is the box's own.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, RenderToImage());
 }
 
@@ -82,7 +110,7 @@ COsdPresenter::~COsdPresenter() = default;
 bool COsdPresenter::Show(std::u16string line1, std::u16string line2, std::u16string line3) {
     const bool created = !m_window;
     if (created) {
-        m_window = std::make_unique<COSDDialog>();
+        m_window = std::make_unique<COSDDialog>(m_owner.data());
         m_window->PlaceOnScreen();
         m_window->show();
     }

@@ -1,8 +1,10 @@
 #include "SliderControls.h"
 
+#include "DlgBase.h"
 #include "SkinGeometry.h"
 #include "settings/Language.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -195,18 +197,74 @@ void CVerticalSliderControl::ReleaseImages() {
     m_bar = m_fill = nullptr;
 }
 
-bool CDPIValueShowControl::OnMouseMove(unsigned, QPoint p) {
-    return CommonMouseMove(p);
+CVerticalSliderControl* CDPIValueShowControl::DragSlider() const {
+    if (m_dragSlider == 0 || m_parent == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<CVerticalSliderControl*>(m_parent->FindControl(m_dragSlider));
+}
+
+bool CDPIValueShowControl::OnMouseMove(unsigned flags, QPoint p) {
+    if (m_locked || m_state != 2) {
+        return CommonMouseMove(p);
+    }
+    if (!m_dragging) {
+        // A hand that trembles during a click still clicks.
+        if ((p - m_pressPoint).manhattanLength() < QApplication::startDragDistance()) {
+            return false;
+        }
+        CVerticalSliderControl* slider = DragSlider();
+        if (slider == nullptr) {
+            return false;
+        }
+        m_dragging = true;
+        slider->OnLButtonDown(flags, m_pressPoint);
+    }
+    CVerticalSliderControl* slider = DragSlider();
+    if (slider == nullptr) {
+        m_dragging = false;
+        return false;
+    }
+    // The bar shows the level the slider takes from the same point; the
+    // slider then reports it, and nothing of this control is touched after.
+    m_levelValue = geometry::LevelFromPoint(p.y(), m_rect.top, m_rect.bottom, m_stepCount);
+    slider->OnMouseMove(flags, p);
+    return true;
 }
 
 bool CDPIValueShowControl::OnLButtonDown(unsigned, QPoint p) {
+    m_dragging = false;
+    m_pressPoint = p;
     return CommonLButtonDown(p);
 }
 
-bool CDPIValueShowControl::OnLButtonUp(unsigned, QPoint p) {
+bool CDPIValueShowControl::OnLButtonUp(unsigned flags, QPoint p) {
+    if (!m_dragging) {
+        bool inside = false;
+        return CommonLButtonUp(p, inside);
+    }
     m_dragging = false;
-    bool inside = false;
-    return CommonLButtonUp(p, inside);
+    m_state = m_rect.Contains(p) ? 1 : 0;
+    if (CVerticalSliderControl* slider = DragSlider(); slider != nullptr) {
+        m_levelValue = slider->LevelValue();
+        // The slider reports the end of the drag; nothing of this control is
+        // touched after it.
+        slider->OnLButtonUp(flags, p);
+    }
+    return true;
+}
+
+int CDPIValueShowControl::CancelPress(int reason) {
+    if (m_dragging) {
+        // The release went elsewhere: the drag ends where the level is now.
+        m_dragging = false;
+        m_state = 0;
+        if (CVerticalSliderControl* slider = DragSlider(); slider != nullptr) {
+            slider->OnLButtonUp(0, QPoint(-1, -1));
+        }
+        return 1;
+    }
+    return CVerticalSliderControl::CancelPress(reason);
 }
 
 } // namespace gm

@@ -73,13 +73,27 @@ protected:
     SkinImage m_fill;
 };
 
-// The same bar, shown only: it reports presses and clicks like a button.
+// The same bar as it is shown: a click reports like a button's. When the
+// pointer moves away from the press with the button held, the press becomes a
+// drag of the level slider that shares the bar's place (the one named by
+// SetDragSlider, not drawn itself): it takes the press, the moves and the
+// release, so its owner sees a drag, and the bar shows the slider's level.
+// A drag ends without a click of the bar.
 class CDPIValueShowControl : public CVerticalSliderControl {
 public:
     using CVerticalSliderControl::CVerticalSliderControl;
+    void SetDragSlider(std::uint32_t sliderId) { m_dragSlider = sliderId; }
     bool OnMouseMove(unsigned flags, QPoint p) override;
     bool OnLButtonDown(unsigned flags, QPoint p) override;
     bool OnLButtonUp(unsigned flags, QPoint p) override;
+    int CancelPress(int reason) override;
+
+private:
+    // Looked up each time: a notification may rebuild the dialog's controls.
+    CVerticalSliderControl* DragSlider() const;
+
+    std::uint32_t m_dragSlider = 0;
+    QPoint m_pressPoint;
 };
 
 } // namespace gm

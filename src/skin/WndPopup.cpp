@@ -3,10 +3,14 @@
 #include "DlgBase.h"
 #include "SkinFont.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace gm {
 
@@ -41,6 +45,17 @@ std::optional<std::uint32_t> DeactivationMessage(int popupKind) {
     }
 }
 
+Qt::WindowFlags PopupWindowFlags(QStringView platformName) {
+    if (platformName.startsWith(u"wayland")) {
+        return Qt::Popup | Qt::FramelessWindowHint;
+    }
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+}
+
+bool PointerGrabAllowed(QStringView platformName, Qt::WindowType type) {
+    return type == Qt::Popup || !platformName.startsWith(u"wayland");
+}
+
 CWndPopup::CWndPopup(int popupKind) : m_popupKind(popupKind), m_font(ApplicationUiFont()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,13 +65,23 @@ CWndPopup::CWndPopup(int popupKind) : m_popupKind(popupKind), m_font(Application
 CWndPopup::~CWndPopup() = default;
 
 void CWndPopup::Create(CDlgBase* owner, const QRect& screenRect, std::uint32_t resultMessage,
-                       std::int32_t context) {
+                       std::int32_t context, Qt::WindowFlags windowKind) {
     m_owner = owner;
     m_resultMessage = resultMessage;
     m_context = context;
     m_position = screenRect.topLeft();
     // Owned by the dialog: it stays above it and goes away with it.
-    setParent(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setParent(owner, windowKind != Qt::WindowFlags()
+                         ? windowKind
+                         : PopupWindowFlags(QGuiApplication::platformName()));
+    if (windowType() == Qt::Popup) {
+        // A sub-list opened from a list belongs to that list for the window
+        // system: popups nest, and each is placed relative to the one below.
+        if (QWidget* below = QApplication::activePopupWidget(); below != nullptr && below != this) {
+            winId();
+            windowHandle()->setTransientParent(below->windowHandle());
+        }
+    }
     BuildItems();
     Render();
     move(m_position);
@@ -106,6 +131,7 @@ void CWndPopup::Render() {
 }
 
 void CWndPopup::PostClose() {
+    m_closeRequested = true;
     QPointer<CWndPopup> self(this);
     QMetaObject::invokeMethod(
         this,
@@ -120,6 +146,16 @@ void CWndPopup::PostClose() {
 void CWndPopup::OnActivationLost() {
     if (auto message = DeactivationMessage(m_popupKind)) {
         SendToOwner(*message, m_context, m_popupKind);
+    }
+}
+
+void CWndPopup::DismissByEscape() {
+    // Going away takes the activation too; that must not be told twice.
+    m_wasActive = false;
+    QPointer<CWndPopup> self(this);
+    OnActivationLost();
+    if (self) {
+        self->close();
     }
 }
 
@@ -152,7 +188,9 @@ void CWndPopup::HandleMouseHover(QPoint p) {
 
 void CWndPopup::HandleLButtonDown(QPoint p) {
     m_pressed = true;
-    if (!m_captured && isVisible()) {
+    // A popup window holds the pointer by being one.
+    if (!m_captured && isVisible() && windowType() != Qt::Popup &&
+        PointerGrabAllowed(QGuiApplication::platformName(), windowType())) {
         grabMouse();
         m_captured = true;
     }
@@ -192,21 +230,59 @@ void CWndPopup::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, m_rendered);
 }
 
+CWndPopup* CWndPopup::OtherPopupAt(QPoint globalPos) const {
+    if (m_owner == nullptr) {
+        return nullptr;
+    }
+    for (CWndPopup* other : m_owner->findChildren<CWndPopup*>(Qt::FindDirectChildrenOnly)) {
+        if (other != this && other->isVisible() && other->geometry().contains(globalPos)) {
+            return other;
+        }
+    }
+    return nullptr;
+}
+
+// A popup window gets every pointer event while it is the topmost one,
+// wherever the pointer is: what happens over the list below a sub-list is
+// handed to that list, and a press over none of them is a click elsewhere.
+CWndPopup* CWndPopup::ReceiverOf(const QMouseEvent& event) {
+    if (windowType() != Qt::Popup || rect().contains(event.position().toPoint())) {
+        return this;
+    }
+    return OtherPopupAt(event.globalPosition().toPoint());
+}
+
 void CWndPopup::mouseMoveEvent(QMouseEvent* event) {
-    HandleMouseMove(event->position().toPoint());
+    CWndPopup* receiver = ReceiverOf(*event);
+    if (receiver != this) {
+        HandleMouseMove(event->position().toPoint()); // its own row lets go
+    }
+    if (receiver != nullptr) {
+        receiver->HandleMouseMove(receiver->mapFromGlobal(event->globalPosition().toPoint()));
+    }
 }
 
 void CWndPopup::mousePressEvent(QMouseEvent* event) {
+    CWndPopup* receiver = ReceiverOf(*event);
+    if (receiver == nullptr) {
+        close();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
-        HandleLButtonDown(event->position().toPoint());
+        receiver->HandleLButtonDown(receiver->mapFromGlobal(event->globalPosition().toPoint()));
     }
 }
 
 void CWndPopup::mouseReleaseEvent(QMouseEvent* event) {
+    CWndPopup* receiver = ReceiverOf(*event);
+    if (receiver == nullptr) {
+        receiver = this;
+    }
+    const QPoint p = receiver->mapFromGlobal(event->globalPosition().toPoint());
     if (event->button() == Qt::LeftButton) {
-        HandleLButtonUp(event->position().toPoint());
+        receiver->HandleLButtonUp(p);
     } else if (event->button() == Qt::RightButton) {
-        HandleRButtonUp(event->position().toPoint());
+        receiver->HandleRButtonUp(p);
     }
 }
 
@@ -235,7 +311,23 @@ void CWndPopup::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void CWndPopup::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        DismissByEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void CWndPopup::closeEvent(QCloseEvent* event) {
+    // A popup window is closed by the window system on a click elsewhere,
+    // without losing any activation first: the owner hears it the same way,
+    // so its combo does not stay open over a list that is gone.
+    if (windowType() == Qt::Popup && !m_closeRequested) {
+        m_closeRequested = true;
+        OnActivationLost();
+    }
     SendToOwner(msg::PopupClosed, 0, 0);
     event->accept();
 }

@@ -19,6 +19,18 @@ class CDlgBase;
 // (the kind goes along as second parameter); kinds without one answer none.
 std::optional<std::uint32_t> DeactivationMessage(int popupKind);
 
+// The window kind of a list on the given Qt platform. On native Wayland a
+// popup window: the compositor places it relative to its owner, which is the
+// only way a list lands under its combo there, and closes it on a click
+// elsewhere. Elsewhere a tool window kept above its owner, that closes when
+// it loses the activation.
+Qt::WindowFlags PopupWindowFlags(QStringView platformName);
+
+// Whether a window of the given type may hold the pointer on that platform:
+// Wayland gives that only to popup windows (and says so for every other
+// try). A window holds the pointer from a press to its release anyway.
+bool PointerGrabAllowed(QStringView platformName, Qt::WindowType type);
+
 // A borderless top-most list window owned by a skinned dialog. It draws
 // itself off-screen, reports the choice to its owner and deletes itself once
 // its window is closed; owners only drop their pointer.
@@ -28,9 +40,10 @@ public:
     ~CWndPopup() override;
 
     // Builds the items, renders, and shows the popup at the rectangle's
-    // top-left corner (screen coordinates).
+    // top-left corner (screen coordinates), as a window of the given kind
+    // (none: the kind this platform's lists take).
     void Create(CDlgBase* owner, const QRect& screenRect, std::uint32_t resultMessage,
-                std::int32_t context);
+                std::int32_t context, Qt::WindowFlags windowKind = {});
 
     virtual void DrawItems(QPainter& p, const SkinRect& client);
     virtual void DrawIcons(QPainter& p, const SkinRect& client);
@@ -49,6 +62,9 @@ public:
     void PostClose();
     // Tells the owner that the popup is no longer the active window.
     void OnActivationLost();
+    // Escape: the owner hears what a click elsewhere would tell it, and the
+    // popup closes even when the owner keeps it.
+    void DismissByEscape();
 
     // Mouse handling in client coordinates; the Qt events land here.
     void HandleMouseMove(QPoint p);
@@ -79,8 +95,14 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Another visible list of the same owner under the point, if any.
+    CWndPopup* OtherPopupAt(QPoint globalPos) const;
+    // The list a pointer event is for; none for a press outside every list.
+    CWndPopup* ReceiverOf(const QMouseEvent& event);
+
     bool m_tracking = false;
     bool m_pressed = false;
     bool m_captured = false;
@@ -96,6 +118,7 @@ private:
     QBasicTimer m_hoverTimer;
     QPoint m_hoverPoint;
     bool m_wasActive = false;
+    bool m_closeRequested = false;
 };
 
 } // namespace gm

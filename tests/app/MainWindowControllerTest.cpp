@@ -259,6 +259,20 @@ TEST_F(MainWindowTest, HiddenInTheTrayItLetsGoOfItsPicturesAndPaintsTheSameWhenS
     EXPECT_EQ(window->RenderToImage(), before);
 }
 
+TEST_F(MainWindowTest, TheMainWindowIsANormalWindowThatCanBeMinimised) {
+    Start();
+    // A dialog kind would make window managers publish it as a dialog,
+    // which they offer no minimising for.
+    EXPECT_EQ(window->windowType(), Qt::Window);
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    window->showMinimized();
+    EXPECT_TRUE(window->isMinimized());
+    window->showNormal();
+}
+
 TEST_F(MainWindowTest, HidingMinimisesWhenThereIsNoTray) {
     Start();
     platform.tray = false;

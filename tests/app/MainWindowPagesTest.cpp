@@ -342,6 +342,55 @@ TEST_F(MainWindowPagesTest, ALevelSliderShowsTheDpiWhileDraggedAndSendsOnRelease
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kDpiLevels});
 }
 
+TEST_F(MainWindowPagesTest, ALevelBarFollowsADragAndSendsTheLevelOnRelease) {
+    Start();
+    OpenSection(mainid::DpiHeader);
+    mouse->clearReportLog();
+    const SensorDpiTable& table = window->Store().DpiTable;
+    constexpr std::uint32_t k = 2;
+    const auto& bar = ControlOf<CVerticalSliderControl>(mainid::FirstDpiBar + k);
+    const QRect r = bar.GetBounds().ToQRect();
+    const int x = r.center().x();
+
+    // Pressed low on the bar, then up in steps and on past its top.
+    QPoint p(x, r.bottom() - 10);
+    Move(window.get(), p);
+    Press(window.get(), p);
+    int last = -1;
+    for (const int y : {r.bottom() - 30, r.center().y(), r.top() + 20, r.top() - 40}) {
+        p = QPoint(x, y);
+        Move(window.get(), p, Qt::LeftButton);
+        const int level = Profile(0).XYSetting[k];
+        EXPECT_GT(level, last) << "at y " << y;
+        last = level;
+        EXPECT_EQ(bar.LevelValue(), level);
+        EXPECT_EQ(ShownDpi(k), static_cast<int>(StepIndexToDpi(table, level)));
+        EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    }
+    EXPECT_GT(last, static_cast<int>(table.DpiStepCount) * 9 / 10)
+        << "the top of the bar is near the last step";
+    Settle();
+    EXPECT_TRUE(Commands().empty()) << "nothing is sent while the bar is dragged";
+
+    Release(window.get(), p);
+    EXPECT_TRUE(prompts.of("dialog").empty()) << "a drag is not a click";
+    EXPECT_EQ(Profile(0).XYSetting[k], last);
+    RunApplyTimer();
+    EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kDpiLevels});
+
+    // A press and release where the pointer stays, or nearly, is still a click.
+    mouse->clearReportLog();
+    prompts.answer = {};
+    const QPoint still = r.center();
+    Move(window.get(), still);
+    Press(window.get(), still);
+    Move(window.get(), still + QPoint(0, 1), Qt::LeftButton);
+    Release(window.get(), still + QPoint(0, 1));
+    EXPECT_EQ(prompts.of("dialog").size(), 1u);
+    EXPECT_EQ(Profile(0).XYSetting[k], last);
+    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+}
+
 TEST_F(MainWindowPagesTest, ALevelColourComesFromThePalette) {
     Start();
     OpenSection(mainid::DpiHeader);

@@ -36,6 +36,48 @@ TEST(KeyTables, EveryCodeHasAName) {
         EXPECT_FALSE(VkNameTable[code].empty()) << code;
 }
 
+TEST(KeyTables, KeysTheTableLeavesUndefinedButTheMouseCanSendHaveNames) {
+    const std::pair<std::uint8_t, std::u16string_view> named[] = {
+        {0x0E, u"Num Enter"}, {0xF3, u"<>"},    {0xF4, u"Num ,"},  {0xF5, u"Ro"},
+        {0xF6, u"Kana"},      {0xF7, u"Yen"},   {0xF8, u"Henkan"}, {0xF9, u"Muhenkan"},
+        {0xFA, u"Hangul"},    {0xFB, u"Hanja"}, {0xF0, u"Power"},  {0xF1, u"Wake Up"},
+    };
+    for (const auto& [code, name] : named) {
+        EXPECT_EQ(KeyName(code), name) << int(code);
+        EXPECT_NE(VkToHidUsage[code], 0) << int(code);
+    }
+    // Every key the mouse can be sent has a name now; the rest stay as they were.
+    for (int code = 0; code < 256; ++code) {
+        const auto vk = static_cast<std::uint8_t>(code);
+        if (VkToHidUsage[vk] != 0 && vk != 0x3B && vk != 0xF2) {
+            EXPECT_NE(KeyName(vk), u"Undefined") << code;
+        }
+    }
+    EXPECT_EQ(KeyName(0x07), u"Undefined");
+    EXPECT_EQ(KeyName(0x41), u"A");
+}
+
+TEST(KeyTables, LetterAndSymbolKeysTakeTheLayoutsNameAndKeepTheirUsage) {
+    SetLayoutKeyName(0x51, u"A"); // the Q position on AZERTY
+    SetLayoutKeyName(0xBA, u"M"); // the semicolon position on AZERTY
+    SetLayoutKeyName(0xDB, u"Ü"); // German
+    SetLayoutKeyName(0x31, u"&"); // digits keep their names
+    SetLayoutKeyName(0x0E, u"x"); // and so does everything but letters and symbols
+    EXPECT_EQ(KeyName(0x51), u"A");
+    EXPECT_EQ(KeyName(0xBA), u"M");
+    EXPECT_EQ(KeyName(0xDB), u"Ü");
+    EXPECT_EQ(KeyName(0x31), u"1");
+    EXPECT_EQ(KeyName(0x0E), u"Num Enter");
+    const ShortcutText text = FormatShortcutText({true, false, false, false}, 0x51);
+    EXPECT_EQ(text.text, u"Ctrl+A");
+    EXPECT_EQ(text.usage, 0x14) << "the code stays the key's position";
+    SetLayoutKeyName(0xDB, u"");
+    EXPECT_EQ(KeyName(0xDB), u"[");
+    ClearLayoutKeyNames();
+    EXPECT_EQ(KeyName(0x51), u"Q");
+    EXPECT_EQ(KeyName(0xBA), u";");
+}
+
 struct ShortcutCase {
     ShortcutModifiers modifiers;
     std::optional<std::uint8_t> key;

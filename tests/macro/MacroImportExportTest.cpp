@@ -168,6 +168,24 @@ TEST_F(MacroImportExport, FolderIntoTopLevelFolderDropsItsSubFolder) {
     EXPECT_EQ(target.tree.UsedSlotCount(), 3u);
 }
 
+TEST(MacroFileName, CharactersAFileNameCannotHoldAreReplaced) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"Reload", u"Reload"},
+        {u"a/b\\c", u"a_b_c"},
+        {u"x:*?\"<>|y", u"x_______y"},
+        {u"tab\there\x7F", u"tab_here_"},
+        {u"..", u"Macro"},
+        {u"../up", u"_up"},
+        {u".hidden", u"hidden"},
+        {u"end. . ", u"end"},
+        {u"", u"Macro"},
+        {u"宏 1", u"宏 1"},
+    };
+    for (const auto& [name, file] : cases) {
+        EXPECT_EQ(FileNameFromItemName(name), file);
+    }
+}
+
 TEST_F(MacroImportExport, NamesWithLineBreaksAreRefused) {
     // A file written by another program may carry a carriage return in a name.
     source.tree.RenameItem(L::at(2), u"ok");

@@ -41,8 +41,47 @@ TEST(Osd, BoxSizeAndPlaceFollowTheScale) {
     COSDDialog box;
     box.PlaceOnScreen();
     EXPECT_EQ(box.size(), QSize(360, 280));
-    EXPECT_LT(box.windowOpacity(), 0.51);
-    EXPECT_GT(box.windowOpacity(), 0.49);
+}
+
+TEST(Osd, TheBoxIsHalfTransparentByItsOwnPixelsNotByWindowOpacity) {
+    COSDDialog box;
+    box.PlaceOnScreen();
+    EXPECT_TRUE(box.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(box.windowOpacity(), 1.0);
+    box.SetOsdTexts(u"DPI", u"1600", u"Level3");
+    const QImage image = box.RenderToImage();
+    EXPECT_TRUE(image.hasAlphaChannel());
+    EXPECT_EQ(image.pixelColor(5, 5).alpha(), 128);
+    // The text stays opaque, readable where windows are not composited.
+    int opaqueWhite = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            opaqueWhite += c.alpha() == 255 && c.lightness() > 240 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(opaqueWhite, 20);
+}
+
+TEST(Osd, TheBoxNeverTakesTheFocusAndFollowsItsOwnerOnlyOnNativeWayland) {
+    struct Case {
+        const char* platform;
+        bool ownerShown;
+        Qt::WindowType type;
+    };
+    const Case cases[] = {
+        {"xcb", true, Qt::Tool},        {"xcb", false, Qt::Tool},
+        {"wayland", true, Qt::ToolTip}, {"wayland-egl", true, Qt::ToolTip},
+        {"wayland", false, Qt::Tool},   {"offscreen", true, Qt::Tool},
+    };
+    for (const Case& c : cases) {
+        const Qt::WindowFlags flags =
+            COSDDialog::WindowFlagsFor(QString::fromLatin1(c.platform), c.ownerShown);
+        EXPECT_EQ(flags & Qt::WindowType_Mask, c.type) << c.platform << " " << c.ownerShown;
+        EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus)) << c.platform;
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint)) << c.platform;
+        EXPECT_EQ(flags.testFlag(Qt::WindowStaysOnTopHint), c.type == Qt::Tool) << c.platform;
+    }
 }
 
 TEST(Osd, TextsAreDrawnWhiteOnTheBoxColourAtScaledPositions) {
@@ -52,7 +91,10 @@ TEST(Osd, TextsAreDrawnWhiteOnTheBoxColourAtScaledPositions) {
         box.PlaceOnScreen();
         box.SetOsdTexts(u"", u"", u"");
         const QImage empty = box.RenderToImage();
-        EXPECT_EQ(empty.pixelColor(5, 5), QColor(164, 73, 164));
+        const QColor colour = empty.pixelColor(5, 5);
+        EXPECT_NEAR(colour.red(), 164, 1);
+        EXPECT_NEAR(colour.green(), 73, 1);
+        EXPECT_NEAR(colour.blue(), 164, 1);
 
         box.SetOsdTexts(u"", u"8888", u"");
         const QImage value = box.RenderToImage();

@@ -1,6 +1,7 @@
 #include "SkinTestSupport.h"
 #include "skin/ComboPopups.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -239,6 +240,85 @@ TEST_F(Popups, AnOpenedPopupIsActiveAndAClickElsewhereTellsTheOwner) {
     EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{1029, kContext, 0}}));
 }
 
+TEST(PopupWindowKinds, ListsArePopupWindowsOnlyOnNativeWaylandWhereOnlyTheyMayHoldThePointer) {
+    struct Case {
+        const char* platform;
+        Qt::WindowType listKind;
+        bool dialogMayGrab;
+    };
+    const Case cases[] = {{"xcb", Qt::Tool, true},
+                          {"offscreen", Qt::Tool, true},
+                          {"wayland", Qt::Popup, false},
+                          {"wayland-egl", Qt::Popup, false}};
+    for (const Case& c : cases) {
+        const QString platform = QString::fromLatin1(c.platform);
+        const Qt::WindowFlags flags = PopupWindowFlags(platform);
+        EXPECT_EQ(flags & Qt::WindowType_Mask, c.listKind) << c.platform;
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint)) << c.platform;
+        EXPECT_EQ(PointerGrabAllowed(platform, Qt::Dialog), c.dialogMayGrab) << c.platform;
+        EXPECT_EQ(PointerGrabAllowed(platform, Qt::Window), c.dialogMayGrab) << c.platform;
+        EXPECT_TRUE(PointerGrabAllowed(platform, Qt::Popup)) << c.platform;
+    }
+}
+
+TEST_F(Popups, APopupWindowClosedByTheWindowSystemTellsTheOwnerAsALostActivation) {
+    dlg.ShowModeless();
+    auto* list = new CComboPopup({});
+    list->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
+    created.emplace_back(list);
+    EXPECT_EQ(list->windowType(), Qt::Popup);
+    // Placed relative to its owner, which the window system learns from the parent.
+    EXPECT_EQ(list->parentWidget(), &dlg);
+    EXPECT_EQ(list->windowHandle()->transientParent(), dlg.windowHandle());
+
+    // A click elsewhere: the window system closes the list itself.
+    dlg.ClearRecords();
+    list->close();
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{{1029, kContext, 0}, {msg::PopupClosed, 0, 0}}));
+
+    // Closed by its owner, there is no loss to report.
+    auto* again = new CComboPopup({});
+    again->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
+    QPointer<CWndPopup> guard(again);
+    dlg.ClearRecords();
+    again->PostClose();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{msg::PopupClosed, 0, 0}}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard);
+}
+
+TEST_F(Popups, TheTopmostPopupWindowHandsThePointerToTheListBelowAndClosesOnAPressElsewhere) {
+    dlg.ShowModeless();
+    const Qt::WindowFlags popup = PopupWindowFlags(u"wayland");
+    auto* list = new CComboPopup({});
+    list->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, popup);
+    created.emplace_back(list);
+    auto* sub = new CComboPopup({});
+    sub->Create(&dlg, QRect(100 + list->width() + 50, 100, 10, 10), kResult, kContext, popup);
+    created.emplace_back(sub);
+
+    // Over row 3 of the list below: the sub-list on top gets the move.
+    const QPoint overList = list->mapToGlobal(Row(3));
+    QMouseEvent move(QEvent::MouseMove, sub->mapFromGlobal(overList), overList, Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &move);
+    EXPECT_EQ(list->HoverIndex(), 3);
+    EXPECT_EQ(sub->HoverIndex(), -1);
+
+    // A press over no list closes the topmost one, which tells the owner.
+    dlg.ClearRecords();
+    const QPoint nowhere(list->geometry().left(), list->geometry().bottom() + 40);
+    QMouseEvent press(QEvent::MouseButtonPress, sub->mapFromGlobal(nowhere), nowhere,
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &press);
+    EXPECT_FALSE(sub->isVisible());
+    EXPECT_EQ(dlg.messages,
+              (std::vector<SentMessage>{{1029, kContext, 0}, {msg::PopupClosed, 0, 0}}));
+    EXPECT_TRUE(list->isVisible());
+}
+
 TEST_F(Popups, ClosingTellsTheOwnerAndDeletesThePopup) {
     QPointer<CWndPopup> popup = Open(new CComboLightingPopup({}));
     dlg.SetPopup(9, popup);
@@ -247,6 +327,42 @@ TEST_F(Popups, ClosingTellsTheOwnerAndDeletesThePopup) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(popup);
     EXPECT_EQ(dlg.Popup(9), nullptr);
+}
+
+TEST_F(Popups, EscapeClosesAPopupAndTellsTheOwnerAsAClickElsewhereWould) {
+    dlg.ShowModeless();
+    // Escape in the popup itself, for a kind that reports losing activation
+    // and for one that reports nothing.
+    for (CWndPopup* opened :
+         {static_cast<CWndPopup*>(Open(new CComboPopup({}))), Open(new CWndPopup(4))}) {
+        QPointer<CWndPopup> popup = opened;
+        dlg.SetPopup(3, popup);
+        dlg.ClearRecords();
+        QTest::keyClick(popup, Qt::Key_Escape);
+        std::vector<SentMessage> expected;
+        if (popup->PopupKind() == 0) {
+            expected.push_back({1029, kContext, 0});
+        }
+        expected.push_back({msg::PopupClosed, 0, 0});
+        EXPECT_EQ(dlg.messages, expected) << popup->PopupKind();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(popup);
+        EXPECT_EQ(dlg.Popup(3), nullptr);
+    }
+
+    // Escape that reaches the owner while its popups are open closes them
+    // all, and only them.
+    QPointer<CWndPopup> list = Open(new CComboLightingPopup({}));
+    QPointer<CWndPopup> menu = Open(new CComboProfilePopup({}));
+    dlg.SetPopup(1, list);
+    dlg.SetPopup(2, menu);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list);
+    EXPECT_FALSE(menu);
+    EXPECT_TRUE(dlg.isVisible());
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible()) << "with nothing open, Escape is the window's again";
 }
 
 TEST_F(Popups, HighlightedRowsUseTheOverPicture) {

@@ -6,7 +6,9 @@
 #include "MacroManagerPreview.h"
 #include "MainWindowPreview.h"
 #include "assign/ui/FunctionPopups.h"
+#include "assign/ui/ShortcutDlg.h"
 #include "macro/MacroLibraryTree.h"
+#include "macro/hook/EvdevKeys.h"
 #include "macro/ui/ActionEditors.h"
 #include "macro/ui/MacroSelectDlg.h"
 #include "pages/ColorPaletteDialog.h"
@@ -20,9 +22,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cstdio>
 #include <cstring>
+#include <linux/input-event-codes.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -58,6 +63,7 @@ void FillSampleTexts() {
         {109, u"Off"},
         {140, u"All settings of the mouse return to their factory values. Continue?"},
         {150, u"Attention"},
+        {180, u"Press the key combination"},
         {200, u"Manage profiles"},
         {205, u"Back button"},
         {206, u"Forward button"},
@@ -203,6 +209,38 @@ int main(int argc, char** argv) {
         CControlBase* ok = notice.FindControl(dlgid::Confirm);
         notice.HandleMouseMove(0, ok->GetBounds().ToQRect().center());
         Save(notice.RenderToImage(), out + "/notice" + suffix, failures);
+    }
+    {
+        // An import error naming a long path: the notice grows to fit it.
+        CAttentionDlg notice(
+            TextTable[150],
+            u"The profile was not imported and is unchanged: /home/someone/Documents/"
+            u"mouse profiles/shared by the team/tournament settings, final version (2).psf "
+            u"could not be read: the file holds 40 bytes where a profile file holds 3120.",
+            &sheet);
+        notice.ShowModeless();
+        Save(notice.RenderToImage(), out + "/notice_long" + suffix, failures);
+    }
+    {
+        // Ctrl and Shift held while J is pressed tick their boxes.
+        CShortcutDlg shortcut(&sheet, false);
+        shortcut.ShowModeless();
+        const std::pair<QEvent::Type, unsigned> keys[] = {
+            {QEvent::KeyPress, KEY_LEFTCTRL},    {QEvent::KeyPress, KEY_LEFTSHIFT},
+            {QEvent::KeyPress, KEY_J},           {QEvent::KeyRelease, KEY_J},
+            {QEvent::KeyRelease, KEY_LEFTSHIFT}, {QEvent::KeyRelease, KEY_LEFTCTRL}};
+        std::uint64_t time = 1000;
+        for (const auto& [type, evdev] : keys) {
+            QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, evdev + kNativeScanCodeOffset, 0,
+                            0);
+            event.setTimestamp(time += 100);
+            QCoreApplication::sendEvent(&shortcut, &event);
+        }
+        if (shortcut.CapturedKey() != std::optional<std::uint8_t>(0x4A)) {
+            failures << QStringLiteral("shortcut capture");
+        }
+        Save(shortcut.RenderToImage(), out + "/shortcut_held" + suffix, failures);
+        shortcut.done(QDialog::Rejected);
     }
     {
         CFirmwareResetDlg reset;

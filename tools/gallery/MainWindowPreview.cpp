@@ -195,6 +195,23 @@ void CMainWindowPreviewDlg::ShowSampleProfile() {
     Find<CCheckButton>(*this, MotionWakeupCheck)->SetChecked(true);
 }
 
+void CMainWindowPreviewDlg::ShowDpiLevels(const std::vector<std::pair<int, int>>& levels) {
+    SensorDpiTable table;
+    SelectSensorDpiTable(table, kSampleSensor);
+    for (const auto& [slot, dpi] : levels) {
+        const auto u = static_cast<std::uint32_t>(slot);
+        std::uint16_t step = 0;
+        while (step + 1u < table.DpiStepCount &&
+               StepIndexToDpi(table, step) < static_cast<std::uint32_t>(dpi)) {
+            ++step;
+        }
+        Find<CDPIValueShowControl>(*this, FirstDpiBar + u)->SetLevel(step);
+        Find<CDPIRadioButton>(*this, FirstDpiButton + u)
+            ->SetDpiValue(static_cast<int>(StepIndexToDpi(table, step) / 50));
+    }
+    RepaintAll();
+}
+
 void RenderMainWindowLayouts(const QString& out, const QString& suffix, QStringList& failures) {
     if (!LoadEnglishTexts()) {
         failures << QStringLiteral("lang/Lan_EN.txt beside the gallery");
@@ -217,6 +234,10 @@ void RenderMainWindowLayouts(const QString& out, const QString& suffix, QStringL
         window.OpenSections(open);
         Save(window.RenderToImage(), out + "/main_" + name + suffix, failures);
     }
+    // Five-digit levels must be read whole on their buttons.
+    window.ShowDpiLevels({{2, 12800}, {3, 26000}, {7, 26000}});
+    window.OpenSections({DpiHeader});
+    Save(window.RenderToImage(), out + "/main_dpi_wide" + suffix, failures);
 }
 
 } // namespace gm

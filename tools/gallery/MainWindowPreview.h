@@ -23,6 +23,9 @@ public:
     // rule a click follows.
     void OpenSections(const std::vector<std::uint32_t>& headers);
 
+    // Sets DPI levels (slot, DPI) as the window's refresh would show them.
+    void ShowDpiLevels(const std::vector<std::pair<int, int>>& levels);
+
     // Controls that asked for a picture and did not get one.
     QStringList MissingImages() const;
 
@@ -32,7 +35,8 @@ private:
 };
 
 // Renders the layout with every section closed, with each section open and
-// with the DPI and lighting sections open together, as
+// with the DPI and lighting sections open together, and the DPI section with
+// five-digit levels, as
 // OUT/main_<state>_x<scale>.png. Failures are appended to `failures`.
 void RenderMainWindowLayouts(const QString& out, const QString& suffix, QStringList& failures);
 

@@ -23,6 +23,12 @@ TrayPresence::Decision TrayPresence::Observe(bool trayAvailable) {
     return {false, true, -1};
 }
 
+bool CTrayIcon::ActivationShows(int reason) {
+    // StatusNotifier trays, the only kind on Wayland desktops, never send a
+    // double click: their Activate arrives as a single click (Trigger).
+    return reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick;
+}
+
 CTrayIcon::CTrayIcon(AvailabilityProbe probe)
     : m_probe(probe ? std::move(probe) : [] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
       m_menu(std::make_unique<QMenu>()), m_icon(std::make_unique<QSystemTrayIcon>()),
@@ -32,7 +38,7 @@ CTrayIcon::CTrayIcon(AvailabilityProbe probe)
     m_icon->setContextMenu(m_menu.get());
     QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(),
                      [this](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::DoubleClick && m_command) {
+                         if (ActivationShows(reason) && m_command) {
                              m_command(kShowCommand);
                          }
                      });

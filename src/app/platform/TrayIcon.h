@@ -36,7 +36,8 @@ private:
 };
 
 // The tray icon of the main window: tooltip "Gaming Mouse", a menu with "show"
-// and "exit", double click shows. The owner hears both as command ids.
+// and "exit", a click or double click shows. The owner hears both as command
+// ids.
 class CTrayIcon {
 public:
     static constexpr std::uint32_t kShowCommand = 2075;
@@ -50,7 +51,11 @@ public:
     CTrayIcon(const CTrayIcon&) = delete;
     CTrayIcon& operator=(const CTrayIcon&) = delete;
 
-    // Called with kShowCommand (menu entry or double click) or kExitCommand.
+    // Whether an activation of the icon (a QSystemTrayIcon::ActivationReason)
+    // shows the window; the menu's own click does not.
+    static bool ActivationShows(int reason);
+
+    // Called with kShowCommand (menu entry, click or double click) or kExitCommand.
     void SetCommandHandler(std::function<void(std::uint32_t)> handler);
     // Called when HideMinimises() changes (the tray turned up late).
     void SetTrayChangeHandler(std::function<void(bool hideMinimises)> handler);

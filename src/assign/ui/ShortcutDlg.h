@@ -1,8 +1,10 @@
 #pragma once
 
+#include "assign/KeyTables.h"
 #include "assign/ui/AssignDlgFrame.h"
 #include "macro/hook/KeyboardHook.h"
 
+#include <bitset>
 #include <optional>
 
 namespace gm {
@@ -25,9 +27,12 @@ inline constexpr std::uint32_t DesktopNote = 2014;
 inline constexpr int kTextDesktopKeepsKeys = 181;
 
 // Gives a button a keyboard shortcut: the key comes from the keyboard hook,
-// the modifiers only from the check boxes. Every key the user presses while
-// the dialog is open is captured (Enter and Escape too), except the modifier
-// keys themselves; a later key replaces an earlier one.
+// the modifiers from the check boxes. Every key the user presses while the
+// dialog is open is captured (Enter and Escape too), except the modifier keys
+// themselves; a later key replaces an earlier one. A key pressed while
+// modifier keys are held ticks their boxes as well (it never clears a box, so
+// a modifier the desktop keeps for itself can still be ticked by hand). The
+// text under the title shows the shortcut as it would be confirmed.
 //
 // Confirming with a text closes the dialog with OK and Result() holding the
 // name and the code 70, modifier bits, key usage; confirming with nothing
@@ -59,10 +64,15 @@ private:
     CCheckButton* Box(std::uint32_t id) const;
     void AddModifierBox(std::uint32_t id, int left, std::u16string label);
     void OnKeyAloneToggled();
+    void OnHookKey(std::uint8_t key, bool released);
+    void ShowShortcutText();
+    ShortcutModifiers TickedModifiers() const;
 
     bool m_desktopKeepsKeys;
     CKeyboardHook m_hook;
     std::optional<std::uint8_t> m_key;
+    // The modifier keys held now (left and right apart), as the hook told.
+    std::bitset<256> m_heldModifiers;
     std::optional<ChosenFunction> m_result;
 };
 

@@ -1,6 +1,7 @@
 #include "macro/hook/KeyboardHook.h"
 
 #include "macro/hook/EvdevKeys.h"
+#include "macro/hook/LayoutKeyNames.h"
 #include "skin/DlgBase.h"
 
 #include <QGuiApplication>
@@ -8,9 +9,17 @@
 
 namespace gm {
 
-bool DesktopKeepsSomeKeys() {
+bool DesktopKeepsSomeKeys(QStringView platformName, QStringView waylandDisplay,
+                          QStringView sessionType) {
     // "wayland", "wayland-egl" and the other Wayland plugins.
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return platformName.startsWith(u"wayland") || !waylandDisplay.isEmpty() ||
+           sessionType == u"wayland";
+}
+
+bool DesktopKeepsSomeKeys() {
+    return DesktopKeepsSomeKeys(QGuiApplication::platformName(),
+                                qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                qEnvironmentVariable("XDG_SESSION_TYPE"));
 }
 
 CKeyboardHook::CKeyboardHook() {
@@ -31,6 +40,8 @@ int CKeyboardHook::StartHook(CDlgBase* window) {
         return 1;
     }
     StopHook();
+    // The user may have switched layouts since keys were last named.
+    ReadLayoutKeyNamesFromWindowSystem();
     m_window = window;
     window->installEventFilter(this);
     TakeKeyboard();
@@ -108,6 +119,8 @@ bool CKeyboardHook::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         const auto* key = static_cast<QKeyEvent*>(event);
+        // The name shown for the key follows the layout the user types with.
+        LearnLayoutKeyName(*key);
         HookKeyEvent facts;
         facts.virtualKey = VirtualKeyFromNativeScanCode(key->nativeScanCode());
         facts.release = event->type() == QEvent::KeyRelease;

@@ -12,9 +12,13 @@ namespace gm {
 class CDlgBase;
 
 // Whether the desktop keeps some keys for itself (the Windows key, Print,
-// Alt+Tab), so that no program can capture them: true on Wayland, where a
-// client only ever sees the keys the compositor passes on.
+// Alt+Tab), so that no program can capture them: true in a Wayland session,
+// where a client only ever sees the keys the compositor passes on, and that
+// holds for a program on the session's X server too.
 bool DesktopKeepsSomeKeys();
+// The same from the Qt platform name, WAYLAND_DISPLAY and XDG_SESSION_TYPE.
+bool DesktopKeepsSomeKeys(QStringView platformName, QStringView waylandDisplay,
+                          QStringView sessionType);
 
 // Reports every key press and release to one dialog as the message
 // kMessageKeyboardHook (wParam the virtual-key code, lParam the time and the

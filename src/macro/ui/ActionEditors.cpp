@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QValidator>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace gm {
 
@@ -70,6 +72,46 @@ private:
 
 } // namespace
 
+void WarnOnNonDigits(QLineEdit* edit, std::function<void()> refused) {
+    // The text the box held before the user's change: textEdited comes
+    // before textChanged, and a change made while handling it may be followed
+    // by textChanged with the text before that, so the box itself is asked.
+    auto known = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [edit, known](const QString&) { *known = edit->text(); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [edit, known, refused = std::move(refused)](const QString& text) {
+                         const QString before = *known;
+                         qsizetype head = 0;
+                         while (head < before.size() && head < text.size() &&
+                                before[head] == text[head]) {
+                             ++head;
+                         }
+                         qsizetype tail = 0;
+                         while (tail < before.size() - head && tail < text.size() - head &&
+                                before[before.size() - 1 - tail] == text[text.size() - 1 - tail]) {
+                             ++tail;
+                         }
+                         const QString added = text.mid(head, text.size() - head - tail);
+                         if (std::all_of(added.begin(), added.end(), IsDigit)) {
+                             return;
+                         }
+                         QString kept;
+                         for (const QChar c : added) {
+                             if (c.category() != QChar::Other_Control) {
+                                 kept += c;
+                             }
+                         }
+                         if (kept.size() != added.size()) {
+                             edit->setText(text.left(head) + kept + text.right(tail));
+                             edit->setCursorPosition(static_cast<int>(head + kept.size()));
+                         }
+                         if (refused) {
+                             refused();
+                         }
+                     });
+}
+
 // --- common frame ------------------------------------------------------------
 
 CMacroEditorFrame::CMacroEditorFrame(int titleText, bool wideTitle, QWidget* parent)
@@ -124,6 +166,13 @@ void CMacroEditorFrame::AddEditBox() {
                                          "border: 1px solid #7a7a7a; }"));
     m_edit->setText(InitialText());
     m_edit->setValidator(new FitsInBoxValidator(m_edit));
+    if (DigitsOnly()) {
+        WarnOnNonDigits(m_edit, [this] {
+            if (m_notice) {
+                m_notice(this, Text(kTextMacroNoticeTitle), Text(kTextDigitsOnly));
+            }
+        });
+    }
     m_edit->installEventFilter(this);
     m_edit->show();
     m_edit->selectAll();
@@ -178,14 +227,7 @@ bool CMacroEditorFrame::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
         }
-        // Typed characters only: Backspace, the arrows and shortcuts such as
-        // Ctrl+V carry no printable text.
-        const QString text = key->text();
-        if (DigitsOnly() && !text.isEmpty() && text.front().isPrint() &&
-            !std::all_of(text.begin(), text.end(), IsDigit) && m_notice) {
-            m_notice(this, Text(kTextMacroNoticeTitle), Text(kTextDigitsOnly));
-        }
-        return false; // the character still reaches the box
+        return false; // typing is for the box (and WarnOnNonDigits)
     }
     return CDlgBase::eventFilter(watched, event);
 }
@@ -212,7 +254,7 @@ void CActionKeyModifyDlg::AddContent() {
 
 void CActionKeyModifyDlg::ShowKeyName() {
     if (m_keyName != nullptr) {
-        m_keyName->SetCaption(std::u16string(VkNameTable[m_pendingKey]));
+        m_keyName->SetCaption(KeyName(m_pendingKey));
         RepaintRect(m_keyName->GetBounds());
     }
 }

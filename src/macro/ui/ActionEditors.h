@@ -6,6 +6,7 @@
 #include "skin/FramedDlg.h"
 #include "skin/SkinImages.h"
 
+#include <functional>
 #include <string>
 
 class QLineEdit;
@@ -39,6 +40,12 @@ inline constexpr int kTextNewFolderTitle = 243;
 // at most 4095 of it).
 inline constexpr int kLongestEditedPause = 15300000;
 inline constexpr int kLargestEditedMove = 127;
+
+// Watches a number box: each change the user makes (typed, pasted, dropped)
+// that puts in anything but digits calls `refused` once, and the characters
+// go in as typed letters do; control characters (tabs, line breaks from a
+// paste) would be unseen and are taken out again.
+void WarnOnNonDigits(QLineEdit* edit, std::function<void()> refused);
 
 // The common frame of the five small editors: a title, a close button that
 // cancels, OK and Cancel, and for all but the key editor one edit box whose

@@ -41,14 +41,20 @@ bool Export(const MacroFileUi& ui, MacroFileRequest::Kind kind, const MacroLibra
         return false;
     }
     // The user's own path: a link, device or pipe there is refused, not
-    // written through or replaced; the notice gives the reason.
+    // written through or replaced. The library itself is untouched; only the
+    // chosen file failed, and the notice names it with the reason.
     if (std::string error; !ExportBundleFile(path, library, selection, &error)) {
         if (ui.showNotice) {
-            const std::u16string reason =
+            const std::u16string file = QFile::decodeName(path.c_str()).toStdU16String();
+            std::u16string reason =
                 QString::fromStdString(error.substr(0, error.find('\n'))).toStdU16String();
+            // The file is named once, first.
+            if (reason.starts_with(file + u": ")) {
+                reason.erase(0, file.size() + 2);
+            }
             ui.showNotice(ui.parent, Text(kNoticeTitle),
-                          reason.empty() ? Text(kNoticeLibraryNotWritten)
-                                         : Text(kNoticeLibraryNotWritten) + u" " + reason);
+                          Text(kNoticeExportFailed) + u"\n" + file +
+                              (reason.empty() ? std::u16string() : u"\n" + reason));
         }
         return false;
     }

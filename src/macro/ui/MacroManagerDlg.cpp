@@ -4,6 +4,8 @@
 #include "base/NumberText.h"
 #include "macro/MacroEvents.h"
 #include "macro/MacroLibraryFile.h"
+#include "macro/hook/LayoutKeyNames.h"
+#include "macro/ui/ActionEditors.h"
 #include "macro/ui/MacroListPopup.h"
 #include "settings/Language.h"
 #include "settings/SettingsStore.h"
@@ -60,7 +62,6 @@ enum TextIndex {
     kTextDelete = 202,
     kTextImport = 203,
     kTextExport = 204,
-    kTextDigitsOnly = 175,
     kTextConfirmDelete = 232,
     kTextSelectItemFirst = 233,
     kTextInsertWithoutMacro = 236,
@@ -100,6 +101,8 @@ bool CMacroManagerDlg::OnInitDialog() {
     // Every folder starts closed and nothing is selected.
     CloseEveryFolder(m_library);
     m_selection = MacroSelection::none();
+    // The actions show their keys by the names of the layout in use.
+    ReadLayoutKeyNamesFromWindowSystem();
     CDlgBase::OnInitDialog();
     RegisterAsOpenDialog();
     Refresh();
@@ -213,7 +216,11 @@ void CMacroManagerDlg::CreateLoopCountEdit() {
     m_loopEdit->setFrame(false);
     m_loopEdit->setStyleSheet(
         QStringLiteral("QLineEdit { background: #141414; color: #b4b4b4; border: none; }"));
-    m_loopEdit->installEventFilter(this);
+    WarnOnNonDigits(m_loopEdit, [this] {
+        if (m_current != nullptr && m_current->loopType == kLoopTypeRepeatCount) {
+            Notice(kTextDigitsOnly);
+        }
+    });
     connect(m_loopEdit, &QLineEdit::textChanged, this, [this] { OnLoopCountText(); });
     ShowLoopCountEdit(false);
     m_loopEdit->show();
@@ -497,19 +504,6 @@ void CMacroManagerDlg::OnKeyEscape() {
 }
 
 void CMacroManagerDlg::OnKeyEnter() {}
-
-bool CMacroManagerDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_loopEdit && event->type() == QEvent::KeyPress && m_current != nullptr &&
-        m_current->loopType == kLoopTypeRepeatCount) {
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        // Control characters (Backspace, Enter, Tab) are not typing.
-        if (!typed.isEmpty() && typed.front() >= QChar(0x20) &&
-            !(typed.front() >= QChar('0') && typed.front() <= QChar('9'))) {
-            Notice(kTextDigitsOnly);
-        }
-    }
-    return CDlgBase::eventFilter(watched, event);
-}
 
 void CMacroManagerDlg::RunPendingChoices() {
     if (const std::optional<int> code = std::exchange(m_pendingInsert, std::nullopt)) {

@@ -138,7 +138,6 @@ protected:
     void OnKeyEscape() override;
     void OnKeyEnter() override;
     void wheelEvent(QWheelEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Controls.

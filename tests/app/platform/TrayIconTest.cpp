@@ -80,13 +80,16 @@ TEST_F(TrayIconTest, MenuShowsTheLanguagesTextsAndReportsItsCommands) {
     actions[2]->trigger();
     actions[0]->trigger();
 
-    // Only a double click on the icon shows the window.
-    emit m_tray.SystemIcon().activated(QSystemTrayIcon::Trigger);
-    emit m_tray.SystemIcon().activated(QSystemTrayIcon::Context);
-    emit m_tray.SystemIcon().activated(QSystemTrayIcon::DoubleClick);
+    // A click (a StatusNotifier tray's Activate) or a double click on the
+    // icon shows the window; opening the menu or a middle click do not.
+    for (const auto reason :
+         {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context, QSystemTrayIcon::DoubleClick,
+          QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
+        emit m_tray.SystemIcon().activated(reason);
+    }
     EXPECT_EQ(m_commands,
               (std::vector<std::uint32_t>{CTrayIcon::kExitCommand, CTrayIcon::kShowCommand,
-                                          CTrayIcon::kShowCommand}));
+                                          CTrayIcon::kShowCommand, CTrayIcon::kShowCommand}));
 
     // Adding again (a new language) does not double the entries.
     m_tray.Add();

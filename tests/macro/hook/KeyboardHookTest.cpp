@@ -183,5 +183,29 @@ TEST_F(KeyboardHookTest, StoppingEndsTheMessagesAndGivesTheKeyboardBack) {
     EXPECT_EQ(hook.StartHook(nullptr), 0);
 }
 
+TEST(DesktopKeys, AWaylandSessionKeepsKeysAlsoFromAProgramOnItsXServer) {
+    struct Case {
+        const char* platform;
+        const char* waylandDisplay;
+        const char* sessionType;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"wayland", "wayland-0", "wayland", true},
+        {"wayland-egl", "", "", true},
+        {"xcb", "wayland-0", "", true},
+        {"xcb", "", "wayland", true},
+        {"xcb", "", "x11", false},
+        {"offscreen", "", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopKeepsSomeKeys(QString::fromLatin1(c.platform),
+                                       QString::fromLatin1(c.waylandDisplay),
+                                       QString::fromLatin1(c.sessionType)),
+                  c.keeps)
+            << c.platform << " " << c.waylandDisplay << " " << c.sessionType;
+    }
+}
+
 } // namespace
 } // namespace gm

@@ -5,6 +5,8 @@
 #include "skin/SkinGeometry.h"
 #include "skin/StaticControls.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <linux/input-event-codes.h>
@@ -188,6 +190,35 @@ TEST_F(ActionEditorsTest, ANonDigitWarnsButStillReachesTheBox) {
     QTest::keyClicks(name.Edit(), QStringLiteral("Combo #1"));
     EXPECT_EQ(name.Edit()->text(), QStringLiteral("Combo #1"));
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ActionEditorsTest, PastedNonDigitsWarnAsTypedOnesAndControlCharactersStayOut) {
+    MacroAction pause{3, 0, 0, 50};
+    CActionTimeModifyDlg pauseDlg(pause, Recorder());
+    MacroAction move{0xE6, 0, 0, 1};
+    CActionXYModifyDlg moveDlg(move, 8, Recorder());
+    for (CMacroEditorFrame* dlg :
+         {static_cast<CMacroEditorFrame*>(&pauseDlg), static_cast<CMacroEditorFrame*>(&moveDlg)}) {
+        notices.clear();
+        dlg->ShowModeless();
+        QLineEdit* edit = dlg->Edit();
+        edit->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("7\t5\n"));
+        edit->paste();
+        EXPECT_EQ(edit->text(), QStringLiteral("75"));
+        EXPECT_EQ(edit->cursorPosition(), 2);
+        EXPECT_EQ(notices.size(), 1u);
+        QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+        edit->paste();
+        EXPECT_EQ(edit->text(), QStringLiteral("75x"));
+        EXPECT_EQ(notices.size(), 2u);
+        QGuiApplication::clipboard()->setText(QStringLiteral("1"));
+        edit->home(false);
+        edit->paste();
+        EXPECT_EQ(edit->text(), QStringLiteral("175x"));
+        EXPECT_EQ(notices.size(), 2u) << "digits alone say nothing";
+        dlg->done(QDialog::Rejected);
+    }
 }
 
 TEST_F(ActionEditorsTest, CancelCloseAndEscapeChangeNothing) {

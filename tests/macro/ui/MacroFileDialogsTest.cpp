@@ -159,12 +159,35 @@ TEST_F(MacroFileDialogsTest, AnExportOverALinkOrDeviceIsRefusedWithItsReason) {
         chosenFile = c.file;
         TreeMenu(5, CMacroListPopup::ExportBundleFile);
         ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].substr(0, T(258).size() + 1), T(258) + u" ");
+        EXPECT_EQ(notices[0].substr(0, T(kNoticeExportFailed).size() + 1),
+                  T(kNoticeExportFailed) + u"\n");
         EXPECT_NE(notices[0].find(c.reason), std::u16string::npos);
         m_dlg.reset();
     }
     EXPECT_EQ(ReadFileBytes(target).value(), "kept");
     EXPECT_TRUE(std::filesystem::is_symlink(m_folder / "link.mbf"));
+}
+
+TEST_F(MacroFileDialogsTest, AFailedExportSaysSoAndProposesANameAFileCanHold) {
+    AddMacro(u"Fire/reload: \"fast\"?");
+    Open();
+    for (const int code : {CMacroListPopup::ExportMacroFile, CMacroListPopup::ExportBundleFile}) {
+        SCOPED_TRACE(code);
+        notices.clear();
+        fileRequests.clear();
+        chosenFile = m_folder / "no such folder" / "out.mkf";
+        TreeMenu(0, code);
+        ASSERT_EQ(fileRequests.size(), 1u);
+        EXPECT_EQ(fileRequests[0].proposedName, code == CMacroListPopup::ExportMacroFile
+                                                    ? u"Fire_reload_ _fast__.mkf"
+                                                    : u"Fire_reload_ _fast__.mbf");
+        // The failure, then the file with the system's reason.
+        const std::u16string head = T(kNoticeExportFailed) + u"\n" + chosenFile.u16string();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].substr(0, head.size()), head);
+        EXPECT_NE(notices[0].find(u"No such file or directory"), std::u16string::npos);
+        EXPECT_FALSE(std::filesystem::exists(chosenFile.parent_path()));
+    }
 }
 
 TEST_F(MacroFileDialogsTest, ACancelledDialogDoesNothing) {

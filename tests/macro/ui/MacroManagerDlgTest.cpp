@@ -6,7 +6,10 @@
 #include "skin/ScrollBar.h"
 #include "skin/SkinState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWheelEvent>
 #include <fstream>
 
@@ -63,6 +66,33 @@ protected:
         button.MacroKeyIndex = macro.macroKeyIndex;
     }
 };
+
+TEST_F(MacroManagerDlgTest, EscapeClosesTheTreeMenuAndTheInsertListButNotTheManager) {
+    AddMacro(u"Jump");
+    Open();
+    ClickTreeRow(0);
+    const QPoint at = RowPoint(*m_dlg->TreeList(), 0);
+    test::Move(m_dlg.get(), at);
+    test::RightRelease(m_dlg.get(), at);
+    QPointer<CWndPopup> menu = m_dlg->Popup(2);
+    ASSERT_TRUE(menu);
+    QTest::keyClick(menu, Qt::Key_Escape); // the menu holds the keyboard
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(menu);
+
+    Click(macroid::InsertSelector);
+    QPointer<CWndPopup> list = m_dlg->Popup(1);
+    ASSERT_TRUE(list);
+    QTest::keyClick(m_dlg.get(), Qt::Key_Escape); // the window system left it with the manager
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list);
+    EXPECT_FALSE(
+        dynamic_cast<CComboButton*>(m_dlg->FindControl(macroid::InsertSelector))->IsOpen());
+    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_FALSE(m_dlg->PendingInsert().has_value());
+}
 
 TEST_F(MacroManagerDlgTest, OpeningClosesEveryFolderAndShowsTheSelectedMacrosLoopSettings) {
     const MacroSelection games = AddFolder(u"Games");
@@ -131,6 +161,12 @@ TEST_F(MacroManagerDlgTest, TheLoopCountStaysBetween1And255) {
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), QStringLiteral("4"));
     EXPECT_EQ(notices.size(), 1u);
+    // Pasted text warns as typed text does; a pasted tab or line break stays out.
+    QGuiApplication::clipboard()->setText(QStringLiteral("\t2\n"));
+    edit->paste();
+    EXPECT_EQ(edit->text(), QStringLiteral("42"));
+    EXPECT_EQ(macro.loopCount, 42);
+    EXPECT_EQ(notices.size(), 2u);
 }
 
 TEST_F(MacroManagerDlgTest, InsertingAClickIntoAnEmptyMacroGivesThreeActions) {
@@ -374,7 +410,7 @@ TEST_F(MacroManagerDlgTest, NewItemsWithoutAPlaceSayWhy) {
 
     ClickTreeRow(0);
     test::DoubleClick(m_dlg.get(), RowPoint(*m_dlg->TreeList(), 0)); // opens Games
-    ClickTreeRow(1); // Inner, itself inside Games
+    ClickTreeRow(1);                                                 // Inner, itself inside Games
     ASSERT_EQ(m_dlg->Selection(), MacroItemLocation::at(0, 0));
     TreeMenu(1, CMacroListPopup::NewFolder);
     ClickTreeRow(2); // a macro on the full top level
