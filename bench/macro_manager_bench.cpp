@@ -2,10 +2,10 @@
 // up to its first paint, and one wheel step of the tree list with the repaint
 // that follows.
 
-#include "macro/ui/MacroManagerDlg.h"
+#include "macro_ui/MacroListControls.h"
+#include "macro_ui/MacroManagerDlg.h"
 #include "settings/Language.h"
 #include "settings/SettingsStore.h"
-#include "skin/ListControls.h"
 #include "skin/SkinGeometry.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // into an off-screen image, at UI scale 1 and 2.
 
 #include "macro/MacroKey.h"
+#include "macro_ui/MacroListControls.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/DlgBase.h"
-#include "skin/ListControls.h"
 #include "skin/ScrollBar.h"
 #include "skin/SkinGeometry.h"
 #include "skin/SliderControls.h"

@@ -3,12 +3,12 @@
 // storing what was chosen under the rule that one button keeps the left click.
 
 #include "app/CVexloDlg.h"
-#include "assign/ui/FireKeyDlg.h"
-#include "assign/ui/FunctionPopups.h"
-#include "assign/ui/ShortcutDlg.h"
+#include "assign_ui/FireKeyDlg.h"
+#include "assign_ui/FunctionPopups.h"
+#include "assign_ui/ShortcutDlg.h"
 #include "macro/MacroLibraryFile.h"
-#include "macro/ui/MacroManagerDlg.h"
-#include "macro/ui/MacroSelectDlg.h"
+#include "macro_ui/MacroManagerDlg.h"
+#include "macro_ui/MacroSelectDlg.h"
 #include "pages/MainWindowIds.h"
 #include "settings/AssignButtonFunction.h"
 #include "settings/Language.h"

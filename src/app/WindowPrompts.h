@@ -1,6 +1,6 @@
 #pragma once
 
-#include "macro/ui/MacroFileDialogs.h"
+#include "macro_ui/MacroFileDialogs.h"
 #include "pages/ProfileOperations.h"
 
 #include <filesystem>

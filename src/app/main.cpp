@@ -11,8 +11,8 @@
 #include "app/platform/WindowSystemChoice.h"
 #include "device/hid/EmulatedMouse.h"
 #include "device/hid/HidrawBackend.h"
+#include "device/hid/TracingBackend.h"
 #include "device/link/Pacer.h"
-#include "device/link/TracingBackend.h"
 #include "pages/MainWindowLayout.h"
 #include "service/ControlService.h"
 #include "settings/DataFolder.h"
@@ -59,7 +59,7 @@ void OpenDevice(const AppOptions& options, DeviceAccess& access) {
     }
     if (options.trace) {
         access.backend =
-            device::MakeTracingBackend(std::move(access.backend), [](const std::string& line) {
+            hid::MakeTracingBackend(std::move(access.backend), [](const std::string& line) {
                 std::fprintf(stderr, "%s\n", line.c_str());
                 std::fflush(stderr);
             });

@@ -1,14 +1,16 @@
 #include "base/NumberText.h"
 
+#include "base/TextConvert.h"
+
 #include <cstdio>
 #include <limits>
-
-#include "base/TextConvert.h"
 
 namespace gm {
 namespace {
 
-bool IsCSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsCSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 int DigitValue(char16_t c) {
     if (c >= u'0' && c <= u'9')
@@ -55,10 +57,16 @@ std::int32_t ParseInBase(std::u16string_view text, int base) {
 
 } // namespace
 
-std::int32_t ParseDecimal(std::u16string_view text) { return ParseInBase(text, 10); }
-std::int32_t ParseHex(std::u16string_view text) { return ParseInBase(text, 16); }
+std::int32_t ParseDecimal(std::u16string_view text) {
+    return ParseInBase(text, 10);
+}
+std::int32_t ParseHex(std::u16string_view text) {
+    return ParseInBase(text, 16);
+}
 
-std::u16string FormatDecimal(std::int64_t value) { return FromAscii(std::to_string(value)); }
+std::u16string FormatDecimal(std::int64_t value) {
+    return FromAscii(std::to_string(value));
+}
 
 std::u16string FormatHex4(std::uint32_t value) {
     char buffer[16];

@@ -96,6 +96,8 @@ std::u16string FromUtf8(std::string_view text) {
     return out;
 }
 
-std::u16string FromAscii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+std::u16string FromAscii(std::string_view text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 } // namespace gm

@@ -6,9 +6,9 @@
 #include "device/hid/EmulatedMouse.h"
 #include "device/hid/HidrawBackend.h"
 #include "device/hid/SimulateOptions.h"
+#include "device/hid/TracingBackend.h"
 #include "device/link/DeviceLink.h"
 #include "device/link/DeviceProtocol.h"
-#include "device/link/TracingBackend.h"
 #include "settings/ProfileList.h"
 #include "settings/SettingsStore.h"
 #include "settings/UserData.h"
@@ -43,7 +43,7 @@ std::string Hex(std::uint32_t value, int digits) {
 }
 
 std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
-    return device::FormatTraceLine(' ', bytes, count).substr(2);
+    return hid::FormatTraceLine(' ', bytes, count).substr(2);
 }
 
 const char* ChargeName(device::ChargeState state) {
@@ -96,7 +96,7 @@ bool OpenBackend(CliContext& context, Session& session, int* exitCode) {
     if (trace) {
         std::ostream& err = context.err;
         session.backend =
-            device::MakeTracingBackend(std::move(session.backend), [&err](const std::string& line) {
+            hid::MakeTracingBackend(std::move(session.backend), [&err](const std::string& line) {
                 err << line << '\n' << std::flush;
             });
     }

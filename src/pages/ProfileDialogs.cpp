@@ -17,10 +17,6 @@ SkinRect Design(const SkinRect& r) {
     return geometry::ScaledRect(r, UiScale);
 }
 
-const std::u16string& Text(int index) {
-    return TextTable.at(static_cast<std::size_t>(index));
-}
-
 std::unique_ptr<CImageButton> ImageButton(CDlgBase* dlg, std::uint32_t id, SkinRect rect,
                                           std::u16string caption, const QString& normal,
                                           const QString& over) {

@@ -21,10 +21,6 @@ constexpr int kTextAttention = 150;
 constexpr int kTextNotImported = 148;
 constexpr int kTextNotWritten = 149;
 
-const std::u16string& Text(int index) {
-    return TextTable.at(static_cast<std::size_t>(index));
-}
-
 bool IsProfileIndex(int profile) {
     return profile >= 0 && profile < static_cast<int>(ProfileSlotCount);
 }

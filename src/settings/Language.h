@@ -20,6 +20,11 @@ struct FontChoice {
 // Process-wide values the whole window layer reads. Set once at start-up on
 // the user-interface thread, read-only afterwards.
 extern std::array<std::u16string, kTextTableSize> TextTable;
+
+// The text of id `index` in the loaded language; the one lookup every window uses.
+inline const std::u16string& Text(int index) {
+    return TextTable.at(static_cast<std::size_t>(index));
+}
 extern FontChoice ApplicationFont;
 extern double UiScale; // 1, 1.5 or 2, chosen from the screen at start
 

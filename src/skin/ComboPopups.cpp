@@ -8,14 +8,6 @@
 
 namespace gm {
 
-namespace {
-
-const std::u16string& Text(int index) {
-    return TextTable.at(static_cast<std::size_t>(index));
-}
-
-} // namespace
-
 PopupRowImages PopupRowImages::MenuImages() {
     return {LoadSkinImage(QStringLiteral("menu_nr.png")),
             LoadSkinImage(QStringLiteral("menu_ov.png")),

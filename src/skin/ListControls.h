@@ -4,11 +4,8 @@
 
 namespace gm {
 
-class MacroLibraryTree;
-struct MacroKey;
-
-// Rows of 20 pixels (times the scale) with one selected row; the two lists
-// of the macro windows share it.
+// Rows of 20 pixels (times the scale) with one selected row; the lists of
+// the macro windows build on it.
 class CRowListBase : public CControlBase {
 public:
     CRowListBase(CDlgBase* parent, std::uint32_t id, const SkinRect& rect, bool visible, bool shown,
@@ -36,54 +33,6 @@ protected:
     int m_firstRow = 0;
     int m_selectedRow = -1;
     int m_rowCount = 0;
-};
-
-// The macro library as a tree listing: folders open and close in place.
-class CEditShowList : public CRowListBase {
-public:
-    static constexpr std::uint32_t kId = 2015;
-    CEditShowList(CDlgBase* parent, const SkinRect& rect, bool visible, bool shown, bool locked);
-    bool LoadImages();
-    // The library shown; not owned, and the listing follows its changes.
-    void SetLibrary(MacroLibraryTree* library) { m_library = library; }
-    int EntryCount() const override;
-
-    void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
-    bool OnRButtonUp(unsigned flags, QPoint p) override;
-    bool OnLButtonDblClk(unsigned flags, QPoint p) override;
-    void ReleaseImages() override;
-
-private:
-    int Indent(int depth) const;
-    void ToggleFolder(int entry);
-
-    MacroLibraryTree* m_library = nullptr;
-    SkinImage m_folderOpen;
-    SkinImage m_folderClosed;
-    QPoint m_rightClickPoint;
-};
-
-// The actions of one macro with their press, release and pause pictures.
-class CImageShowList : public CRowListBase {
-public:
-    static constexpr std::uint32_t kId = 2020;
-    CImageShowList(CDlgBase* parent, const SkinRect& rect, bool visible, bool shown, bool locked);
-    bool LoadImages();
-    // The macro shown; not owned.
-    void SetMacro(const MacroKey* macro) { m_macro = macro; }
-    int EntryCount() const override;
-
-    void Draw(QPainter& p, const SkinRect& update) override;
-    bool OnLButtonDown(unsigned flags, QPoint p) override;
-    bool OnLButtonDblClk(unsigned flags, QPoint p) override;
-    void ReleaseImages() override;
-
-private:
-    const MacroKey* m_macro = nullptr;
-    SkinImage m_pause;
-    SkinImage m_press;
-    SkinImage m_release;
 };
 
 } // namespace gm

@@ -3,12 +3,12 @@
 
 #include "../cli/CliRun.h"
 #include "MainWindowFixture.h"
-#include "assign/ui/FunctionPopups.h"
-#include "macro/hook/HookKeyState.h"
-#include "macro/ui/MacroManagerDlg.h"
-#include "macro/ui/MacroSelectDlg.h"
+#include "assign_ui/FunctionPopups.h"
+#include "keys/HookKeyState.h"
+#include "macro_ui/MacroListControls.h"
+#include "macro_ui/MacroManagerDlg.h"
+#include "macro_ui/MacroSelectDlg.h"
 #include "pages/MainWindowIds.h"
-#include "skin/ListControls.h"
 #include "skin/SkinGeometry.h"
 
 #include <regex>

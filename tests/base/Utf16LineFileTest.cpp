@@ -1,7 +1,6 @@
 #include "base/Utf16LineFile.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace gm {

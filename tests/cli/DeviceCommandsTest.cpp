@@ -202,7 +202,8 @@ TEST_F(DeviceCommandsTest, SwitchWithoutTheWindowStoresTheProfileAndSendsIt) {
     EXPECT_NE(list.out.find("\"current\":4"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("{\"index\":4,\"name\":"), std::string::npos) << list.out;
     EXPECT_EQ(list.out.find("\"shown\":false"), list.out.rfind("\"shown\":false"))
-        << "only profile 3 stays hidden\n" << list.out;
+        << "only profile 3 stays hidden\n"
+        << list.out;
 
     // A wrong number changes nothing; no mouse leaves the switch on disk and says so.
     EXPECT_EQ(Run({"profile", "switch", "7", "--simulate"}).exitCode, 1);

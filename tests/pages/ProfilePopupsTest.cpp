@@ -68,7 +68,7 @@ TEST_F(ProfilePopups, TheMenuOfATabRunsItsOperationOnThatTabsProfile) {
     m_dlg.ClearRecords();
     menu->OnActivationLost();
     EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{
-                                 {profilemsg::MenuDeactivated, 2051, CProfileRKeyPopup::kKind}}));
+                                  {profilemsg::MenuDeactivated, 2051, CProfileRKeyPopup::kKind}}));
 }
 
 TEST_F(ProfilePopups, AMenuResultThatNamesNoProfileOrOperationIsIgnored) {

@@ -1,9 +1,9 @@
 #include "GallerySheet.h"
 
 #include "macro/MacroLibraryTree.h"
+#include "macro_ui/MacroListControls.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
-#include "skin/ListControls.h"
 #include "skin/ScrollBar.h"
 #include "skin/SkinGeometry.h"
 #include "skin/SliderControls.h"

@@ -1,10 +1,10 @@
 #include "MacroManagerPreview.h"
 
-#include "macro/ui/MacroListPopup.h"
-#include "macro/ui/MacroManagerDlg.h"
+#include "macro_ui/MacroListControls.h"
+#include "macro_ui/MacroListPopup.h"
+#include "macro_ui/MacroManagerDlg.h"
 #include "settings/Language.h"
 #include "settings/SettingsStore.h"
-#include "skin/ListControls.h"
 #include "skin/SkinGeometry.h"
 
 #include <QDir>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <span>
 
 namespace gm::device {
 
@@ -13,11 +14,14 @@ namespace {
 constexpr std::chrono::milliseconds kSettingWait{kSettingReportWaitMs};
 constexpr std::chrono::milliseconds kStatusWait{kStatusAnswerWaitMs};
 
+// A setting report whose length byte is its image's size. An image that
+// outgrew the frame would lose its tail without a word, so it does not build.
 template <std::size_t N>
 hid::FeatureReport SettingFrame(std::uint8_t command, std::uint8_t sequence,
-                                std::uint8_t lengthByte,
                                 const std::array<std::uint8_t, N>& payload) {
-    return BuildCommandFrame(command, sequence, 0x01, lengthByte, payload);
+    static_assert(N <= hid::kFeatureReportSize - kFramePayloadOffset,
+                  "the image does not fit the frame");
+    return BuildCommandFrame(command, sequence, 0x01, static_cast<std::uint8_t>(N), payload);
 }
 
 std::string FailureOf(const hid::HidDevice& handle, const char* what) {
@@ -374,7 +378,7 @@ bool DeviceWorker::sendButtonCommands(hid::HidDevice& handle, const ButtonsImage
             const std::array<std::uint8_t, 4> payload{static_cast<std::uint8_t>(d), begin[0],
                                                       begin[1], begin[2]};
             const hid::FeatureReport report =
-                SettingFrame(command::kButtonFunction, m_sequenceNumber.take(), 0x04, payload);
+                SettingFrame(command::kButtonFunction, m_sequenceNumber.take(), payload);
             if (send(handle, report, result)) {
                 std::copy(begin, begin + 3, shadow);
             } else {
@@ -399,27 +403,25 @@ bool DeviceWorker::sendSensorGroupCommands(hid::HidDevice& handle, const GroupIm
     };
 
     if (images.dpiLevels != m_shadows.dpiLevels &&
-        sendPaced(
-            SettingFrame(command::kDpiLevels, m_sequenceNumber.take(), 0x12, images.dpiLevels))) {
+        sendPaced(SettingFrame(command::kDpiLevels, m_sequenceNumber.take(), images.dpiLevels))) {
         m_shadows.dpiLevels = images.dpiLevels;
     }
     if (images.dpiColours != m_shadows.dpiColours &&
-        sendPaced(
-            SettingFrame(command::kDpiColours, m_sequenceNumber.take(), 0x18, images.dpiColours))) {
+        sendPaced(SettingFrame(command::kDpiColours, m_sequenceNumber.take(), images.dpiColours))) {
         m_shadows.dpiColours = images.dpiColours;
     }
     if (images.reportRate != m_shadows.reportRate &&
-        sendPaced(SettingFrame(command::kReportRate, m_sequenceNumber.take(), 0x01,
+        sendPaced(SettingFrame(command::kReportRate, m_sequenceNumber.take(),
                                std::array<std::uint8_t, 1>{images.reportRate}))) {
         m_shadows.reportRate = images.reportRate;
     }
     if (images.liftOff != m_shadows.liftOff &&
-        sendPaced(SettingFrame(command::kLiftOff, m_sequenceNumber.take(), 0x02,
+        sendPaced(SettingFrame(command::kLiftOff, m_sequenceNumber.take(),
                                std::array<std::uint8_t, 2>{images.liftOff, 0x00}))) {
         m_shadows.liftOff = images.liftOff;
     }
     if (images.debounce != m_shadows.debounce &&
-        sendPaced(SettingFrame(command::kDebounce, m_sequenceNumber.take(), 0x01,
+        sendPaced(SettingFrame(command::kDebounce, m_sequenceNumber.take(),
                                std::array<std::uint8_t, 1>{images.debounce}))) {
         m_shadows.debounce = images.debounce;
     }
@@ -427,11 +429,13 @@ bool DeviceWorker::sendSensorGroupCommands(hid::HidDevice& handle, const GroupIm
     const std::size_t compared = std::min<std::size_t>(lighting[0] + 1u, lighting.size());
     if (!std::equal(lighting.begin(), lighting.begin() + static_cast<std::ptrdiff_t>(compared),
                     m_shadows.lighting.begin())) {
-        // The image's length byte lands in byte 6 of the frame.
-        std::array<std::uint8_t, 24> payload{};
-        std::copy(lighting.begin() + 1, lighting.end(), payload.begin());
-        if (sendPaced(
-                SettingFrame(command::kLighting, m_sequenceNumber.take(), lighting[0], payload))) {
+        // The image's own first byte is the frame's length byte.
+        static_assert(std::tuple_size_v<LightingImage> - 1 <=
+                          hid::kFeatureReportSize - kFramePayloadOffset,
+                      "the lighting image does not fit the frame");
+        const std::span<const std::uint8_t> payload(lighting.begin() + 1, lighting.end());
+        if (sendPaced(BuildCommandFrame(command::kLighting, m_sequenceNumber.take(), 0x01,
+                                        lighting[0], payload))) {
             m_shadows.lighting = lighting;
         }
     }
@@ -443,8 +447,8 @@ bool DeviceWorker::sendPowerCommand(hid::HidDevice& handle, const PowerImage& po
     if (power == m_shadows.power) {
         return true;
     }
-    const bool taken = send(
-        handle, SettingFrame(command::kPowerSaving, m_sequenceNumber.take(), 0x02, power), result);
+    const bool taken =
+        send(handle, SettingFrame(command::kPowerSaving, m_sequenceNumber.take(), power), result);
     pacePass(kSettingWait, result);
     if (taken) {
         m_shadows.power = power;
@@ -458,7 +462,7 @@ bool DeviceWorker::sendMotionWakeupCommand(hid::HidDevice& handle, std::uint8_t 
         return true;
     }
     const bool taken = send(handle,
-                            SettingFrame(command::kMotionWakeup, m_sequenceNumber.take(), 0x01,
+                            SettingFrame(command::kMotionWakeup, m_sequenceNumber.take(),
                                          std::array<std::uint8_t, 1>{wakeup}),
                             result);
     pacePass(kSettingWait, result);

@@ -1,6 +1,6 @@
 #include "device/hid/EmulatedMouse.h"
+#include "device/hid/TracingBackend.h"
 #include "device/link/DeviceDiscovery.h"
-#include "device/link/TracingBackend.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ TEST_F(ConnectionFailureTest, AnotherFailedOpenGivesItsReason) {
 
 TEST(TracingBackend, HandsTheReasonsOfTheInnerBackendUp) {
     hid::EmulatedMouse mouse;
-    auto backend = MakeTracingBackend(mouse.makeBackend(), [](const std::string&) {});
+    auto backend = hid::MakeTracingBackend(mouse.makeBackend(), [](const std::string&) {});
     hid::HidError error;
     EXPECT_EQ(backend->open("emulated:nowhere", &error), nullptr);
     EXPECT_EQ(error.kind, HidErrorKind::Gone);

@@ -1,6 +1,6 @@
 #include "LinkFixture.h"
+#include "device/hid/TracingBackend.h"
 #include "device/link/InputEvent.h"
-#include "device/link/TracingBackend.h"
 
 namespace gm::device::testing {
 namespace {
@@ -128,7 +128,7 @@ TEST_F(LinkTest, TraceShowsEveryReportInHex) {
     mouse = std::make_unique<hid::EmulatedMouse>();
     std::vector<std::string> lines;
     std::mutex linesMutex;
-    backend = MakeTracingBackend(mouse->makeBackend(), [&](const std::string& line) {
+    backend = hid::MakeTracingBackend(mouse->makeBackend(), [&](const std::string& line) {
         std::lock_guard lock(linesMutex);
         lines.push_back(line);
     });

@@ -5,7 +5,7 @@
 #include "KernelTestbed.h"
 #include "base/AtomicFile.h"
 #include "device/hid/HidrawBackend.h"
-#include "device/link/TracingBackend.h"
+#include "device/hid/TracingBackend.h"
 #include "link/LinkFixture.h"
 
 #include <fcntl.h>
@@ -76,11 +76,10 @@ protected:
         for (const NodeSpec& node : nodes) {
             bed->addNode(node);
         }
-        backend =
-            device::MakeTracingBackend(hid::MakeHidrawBackend(), [this](const std::string& l) {
-                std::lock_guard lock(traceMutex);
-                trace.push_back(l);
-            });
+        backend = hid::MakeTracingBackend(hid::MakeHidrawBackend(), [this](const std::string& l) {
+            std::lock_guard lock(traceMutex);
+            trace.push_back(l);
+        });
         link = std::make_unique<device::DeviceLink>(*backend, store, library, host, pacer);
         link->RegisterForDeviceEvents();
         link->setWindowActive(true);
