@@ -822,8 +822,13 @@ MacroFileUi CMacroManagerDlg::FileUi() {
 // --- closing -----------------------------------------------------------------
 
 bool CMacroManagerDlg::WriteLibrary() {
-    if (!WriteMacroLibraryFile(LibraryFilePath(), m_library, MacroSelection::none())) {
-        Notice(kNoticeLibraryNotWritten);
+    if (std::string error;
+        !WriteMacroLibraryFile(LibraryFilePath(), m_library, MacroSelection::none(), &error)) {
+        // The system's reason on a line of its own, as the export's notice has it.
+        const std::u16string reason =
+            QString::fromLocal8Bit(error.substr(0, error.find('\n'))).toStdU16String();
+        ShowNoticeText(reason.empty() ? Text(kNoticeLibraryNotWritten)
+                                      : Text(kNoticeLibraryNotWritten) + u"\n" + reason);
         return false;
     }
     m_outcome.libraryWritten = true;

@@ -509,7 +509,11 @@ TEST_F(MacroManagerDlgTest, AFailedWriteIsTold) {
     { std::ofstream blocker(m_store.ConfigFolder()); } // a file where the folder should be
     Open();
     Click(macroid::Close);
-    EXPECT_EQ(notices, std::vector<std::u16string>{T(258)});
+    // The failure, then the file and the system's reason.
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].substr(0, T(258).size() + 1), T(258) + u"\n");
+    EXPECT_NE(notices[0].find(m_dlg->LibraryFilePath().u16string()), std::u16string::npos)
+        << QString::fromStdU16String(notices[0]).toStdString();
     EXPECT_FALSE(m_dlg->Outcome().libraryWritten);
     EXPECT_FALSE(m_dlg->isVisible());
 }
