@@ -28,7 +28,11 @@ public:
     // The profile the user chose, while an automatic switch is in effect.
     std::optional<int> ChosenProfile() const { return m_returnTo; }
 
-    // The links changed or the feature stopped: forget the focused program,
+    // The links changed: the program in front is judged again at its next
+    // report, with the profile to return to kept.
+    void ForgetFocusedProgram() { m_focusedPid = -1; }
+
+    // The feature stopped: forget the focused program,
     // so the next focus event is judged afresh. Returns the profile to go
     // back to when an automatic switch was in effect.
     std::optional<int> Reset(int currentProfile);
