@@ -134,7 +134,8 @@ void CVexloDlg::AutoSwitchToProfile(int profile, const std::u16string& program) 
 
 focus::LinkResult CVexloDlg::LinkProgramFromOutside(int profile, const std::string& program,
                                                     std::optional<std::size_t> slot) {
-    focus::LinkResult result = focus::LinkProgram(Store().Profiles, profile, program, slot);
+    const std::vector<int> shown = VisibleProfiles(Store());
+    focus::LinkResult result = focus::LinkProgram(Store().Profiles, profile, program, slot, &shown);
     if (result) {
         SaveNow();
         FollowProgramLinks();

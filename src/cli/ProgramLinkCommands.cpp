@@ -4,6 +4,7 @@
 #include "base/TextConvert.h"
 #include "cli/TerminalText.h"
 #include "focus/ProgramLinks.h"
+#include "settings/ProfileList.h"
 #include "settings/SettingsStore.h"
 #include "settings/UserData.h"
 
@@ -74,7 +75,9 @@ int RunProfileLink(CliContext& context) {
     if (!context.openUserData(*data, &exitCode))
         return exitCode;
     SettingsStore& store = data->store;
-    const focus::LinkResult result = focus::LinkProgram(store.Profiles, *profile, program, slot);
+    const std::vector<int> shown = VisibleProfiles(store);
+    const focus::LinkResult result =
+        focus::LinkProgram(store.Profiles, *profile, program, slot, &shown);
     if (!result)
         return context.failure(focus::LinkRefusalText(
             result, result.otherProfile >= 0 ? ProfileName(store, result.otherProfile) : ""));

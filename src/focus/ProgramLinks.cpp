@@ -106,12 +106,14 @@ int MatchProfile(const std::vector<ProgramLink>& links, const ProcessIdentity& p
 }
 
 int ProfileLinkingElsewhere(const std::array<ProfileRecord, ProfileSlotCount>& profiles,
-                            int profile, std::string_view program) {
+                            int profile, std::string_view program, const std::vector<int>* shown) {
     const std::optional<ProgramKey> key = KeyOfProgram(program);
     if (!key)
         return -1;
     for (std::size_t p = 0; p < ProfileSlotCount; ++p) {
-        if (static_cast<int>(p) == profile)
+        if (static_cast<int>(p) == profile ||
+            (shown != nullptr &&
+             std::find(shown->begin(), shown->end(), static_cast<int>(p)) == shown->end()))
             continue;
         for (std::size_t slot = 0; slot < ProgramSlotCount; ++slot)
             if (KeyOfProgram(LinkedProgram(profiles[p], slot)) == key)
@@ -121,9 +123,12 @@ int ProfileLinkingElsewhere(const std::array<ProfileRecord, ProfileSlotCount>& p
 }
 
 LinkResult LinkProgram(std::array<ProfileRecord, ProfileSlotCount>& profiles, int profile,
-                       std::string_view program, std::optional<std::size_t> slot) {
+                       std::string_view program, std::optional<std::size_t> slot,
+                       const std::vector<int>* shown) {
     if (!ValidProfile(profile))
         return {LinkRefusal::NoSuchProfile};
+    if (shown != nullptr && std::find(shown->begin(), shown->end(), profile) == shown->end())
+        return {LinkRefusal::HiddenProfile};
     if (slot && *slot >= ProgramSlotCount)
         return {LinkRefusal::NoSuchSlot};
     // A line break would split the profile file's line and lose the profile.
@@ -132,7 +137,7 @@ LinkResult LinkProgram(std::array<ProfileRecord, ProfileSlotCount>& profiles, in
     const std::optional<ProgramKey> key = KeyOfProgram(program);
     if (!key)
         return {LinkRefusal::NotAProgram};
-    if (const int other = ProfileLinkingElsewhere(profiles, profile, program); other >= 0)
+    if (const int other = ProfileLinkingElsewhere(profiles, profile, program, shown); other >= 0)
         return {LinkRefusal::LinkedElsewhere, other};
     ProfileRecord& record = profiles[static_cast<std::size_t>(profile)];
     if (!slot) {
@@ -172,6 +177,8 @@ std::string LinkRefusalText(const LinkResult& result, std::string_view otherProf
         return "no free program slot (give --slot 0..2 to replace one)";
     case LinkRefusal::LineBreak:
         return "a program name cannot hold a line break";
+    case LinkRefusal::HiddenProfile:
+        return "the profile is deleted (hidden): add it again first";
     case LinkRefusal::LinkedElsewhere:
         return "the program is already linked to profile " + std::to_string(result.otherProfile) +
                " \"" + std::string(otherProfileName) + "\"";

@@ -61,11 +61,21 @@ int MatchProfile(const std::vector<ProgramLink>& links, const ProcessIdentity& p
 
 // Another profile that already links the program: its index, or -1. A
 // program may be linked to one profile only, or focusing it could not say
-// which profile to take.
+// which profile to take. With `shown`, only those profiles count: a deleted
+// profile's fields are reset when it is added again, so its links are dead.
 int ProfileLinkingElsewhere(const std::array<ProfileRecord, ProfileSlotCount>& profiles,
-                            int profile, std::string_view program);
+                            int profile, std::string_view program,
+                            const std::vector<int>* shown = nullptr);
 
-enum class LinkRefusal { None, NotAProgram, NoSuchProfile, NoSuchSlot, LinkedElsewhere, LineBreak };
+enum class LinkRefusal {
+    None,
+    NotAProgram,
+    NoSuchProfile,
+    NoSuchSlot,
+    LinkedElsewhere,
+    LineBreak,
+    HiddenProfile,
+};
 
 struct LinkResult {
     LinkRefusal refusal = LinkRefusal::None;
@@ -76,8 +86,11 @@ struct LinkResult {
 
 // Puts the program into the profile's slot; without a slot, into the slot
 // that already holds it, else the first empty one, else refused (NoSuchSlot).
+// With `shown`, a profile outside it is refused (HiddenProfile) and only the
+// shown ones can hold the program already.
 LinkResult LinkProgram(std::array<ProfileRecord, ProfileSlotCount>& profiles, int profile,
-                       std::string_view program, std::optional<std::size_t> slot);
+                       std::string_view program, std::optional<std::size_t> slot,
+                       const std::vector<int>* shown = nullptr);
 
 // Empties one slot, or all three. False for a bad index.
 bool UnlinkProgram(std::array<ProfileRecord, ProfileSlotCount>& profiles, int profile,

@@ -151,6 +151,18 @@ TEST(ProgramLinksTest, AProgramLinkedToTwoProfilesIsRefusedNamingTheOther) {
     EXPECT_EQ(again.slot, 0u);
 }
 
+TEST(ProgramLinksTest, OnlyShownProfilesTakeOrHoldLinks) {
+    auto profiles = Profiles();
+    Set(profiles, 4, 0, "game.exe"); // left in a deleted profile
+    const std::vector<int> shown{0, 1, 2};
+    EXPECT_EQ(LinkProgram(profiles, 1, "game.exe", std::nullopt).otherProfile, 4);
+    const LinkResult linked = LinkProgram(profiles, 1, "game.exe", std::nullopt, &shown);
+    EXPECT_TRUE(linked) << LinkRefusalText(linked, "");
+    EXPECT_EQ(LinkProgram(profiles, 3, "other", std::nullopt, &shown).refusal,
+              LinkRefusal::HiddenProfile);
+    EXPECT_EQ(LinkProgram(profiles, 2, "GAME.EXE", std::nullopt, &shown).otherProfile, 1);
+}
+
 TEST(ProgramLinksTest, LinkFillsFreeSlotsAndUnlinkEmpties) {
     auto profiles = Profiles();
     EXPECT_EQ(LinkProgram(profiles, 2, "a", std::nullopt).slot, 0u);

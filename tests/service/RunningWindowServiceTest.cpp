@@ -379,9 +379,13 @@ TEST_F(RunningWindowServiceTest, ProgramsAreLinkedListedAndUnlinkedThroughTheWin
     EXPECT_TRUE(second.out.contains("running window")) << second.out.toStdString();
 
     // The same program for another profile is refused, naming the first.
-    const ToolRun twice = Tool({"profile", "link", "3", "GAME.EXE"});
+    const ToolRun twice = Tool({"profile", "link", "1", "GAME.EXE"});
     EXPECT_EQ(twice.status, 1);
     EXPECT_TRUE(twice.err.contains("already linked to profile 2")) << twice.err.toStdString();
+    // A deleted profile takes no program: it is reset when it is added again.
+    const ToolRun hidden = Tool({"profile", "link", "4", "other"});
+    EXPECT_EQ(hidden.status, 1);
+    EXPECT_TRUE(hidden.err.contains("deleted")) << hidden.err.toStdString();
     const QDBusMessage badSlot = Call(QStringLiteral("LinkProgram"), {1, QStringLiteral("x"), 3});
     EXPECT_EQ(badSlot.errorName(), QString::fromLatin1(service::kErrorPrefix) + "InvalidArgument");
 
@@ -430,12 +434,17 @@ TEST_F(RunningWindowServiceTest, TheProfileFollowsTheFocusedXProgram) {
         ::waitpid(tool, &status, 0);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     };
+    // Both windows are up (each takes the focus as it comes) before the game
+    // gets it.
+    ASSERT_TRUE(activate("gm-other"));
+    ASSERT_TRUE(WaitFor([this] { return Property("CurrentProfile").toInt() == 0; }));
     TakeTrace();
     ASSERT_TRUE(activate("gm-game"));
     EXPECT_TRUE(WaitFor([this] { return Property("CurrentProfile").toInt() == 2; }))
         << TakeTrace().toStdString();
-    // The switch pass went to the emulated mouse.
-    EXPECT_TRUE(WaitFor([this] { return trace.contains(u'>'); })) << trace.toStdString();
+    // The switch pass went to the emulated mouse: the power group, in which
+    // the two profiles differ.
+    EXPECT_TRUE(WaitFor([this] { return Has(SentCommands(trace), 0x0B); })) << trace.toStdString();
     // The user's profile stays the one on disk.
     EXPECT_EQ(CurrentOnDisk(), 0);
 
