@@ -134,7 +134,10 @@ TEST_F(MainWindowProgramLinksTest, UnlinkingTheGameReturnsAndStopsWatching) {
     source.Focus(game.pid());
     ASSERT_EQ(Current(), 2);
     // Another profile cannot take the same program.
-    EXPECT_EQ(window->LinkProgramFromOutside(3, "sleep", 0).otherProfile, 2);
+    EXPECT_EQ(window->LinkProgramFromOutside(1, "sleep", 0).otherProfile, 2);
+    // A deleted profile takes none.
+    EXPECT_EQ(window->LinkProgramFromOutside(4, "tail", 0).refusal,
+              focus::LinkRefusal::HiddenProfile);
 
     ASSERT_TRUE(window->UnlinkProgramFromOutside(2, std::nullopt));
     EXPECT_EQ(Current(), 0);
