@@ -2,6 +2,7 @@
 #include "app/ProgramFocusSource.h"
 #include "focus/ProgramLinks.h"
 #include "pages/MainWindowIds.h"
+#include "pages/ProgramLinksDialog.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -27,8 +28,16 @@ public:
             m_observer(front);
         return true;
     }
-    bool PickWindow(std::function<void(int)>) override { return false; }
-    void CancelPick() override {}
+    bool PickWindow(std::function<void(int)> picked) override {
+        m_picked = std::move(picked);
+        return true;
+    }
+    void CancelPick() override { m_picked = nullptr; }
+    // The user clicks a window of the process `pid`.
+    void ClickWindowOf(int pid) {
+        if (auto picked = std::exchange(m_picked, nullptr))
+            picked(pid);
+    }
 
     void Focus(int pid) {
         front = pid;
@@ -43,6 +52,7 @@ public:
 
 private:
     std::function<void(int)> m_observer;
+    std::function<void(int)> m_picked;
 };
 
 // A real process of a known program, for /proc to describe.
@@ -143,6 +153,27 @@ TEST_F(MainWindowProgramLinksTest, UnlinkingTheGameReturnsAndStopsWatching) {
     EXPECT_EQ(Current(), 0);
     EXPECT_FALSE(source.Watching());
     EXPECT_EQ(focus::LinkedProgram(Profile(2), 0), "");
+}
+
+TEST_F(MainWindowProgramLinksTest, TheDialogPicksAWindowsProgramAndTheProfileFollowsIt) {
+    prompts.answer = [this](CDlgBase& dialog) {
+        auto* links = dynamic_cast<CProgramLinksDlg*>(&dialog);
+        EXPECT_NE(links, nullptr);
+        if (links == nullptr)
+            return kResultCancel;
+        const QPoint pick =
+            dialog.FindControl(dlgid::ProgramPick + 1)->GetBounds().ToQRect().center();
+        test::Move(&dialog, pick);
+        test::Press(&dialog, pick);
+        test::Release(&dialog, pick);
+        source.ClickWindowOf(other.pid());
+        EXPECT_EQ(links->SlotText(1), u"tail  (/usr/bin/)");
+        return kResultOk;
+    };
+    window->RunProgramLinksDialog(1);
+    EXPECT_EQ(focus::LinkedProgram(Profile(1), 1), "/usr/bin/tail");
+    source.Focus(other.pid());
+    EXPECT_EQ(Current(), 1);
 }
 
 TEST_F(MainWindowProgramLinksTest, WithoutAnXServerItSaysWhyOnceAndStaysOff) {
