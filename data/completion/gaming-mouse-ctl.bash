@@ -18,6 +18,10 @@ _gaming_mouse_ctl()
         --index)
             return
             ;;
+        --slot)
+            COMPREPLY=($(compgen -W '0 1 2' -- "$cur"))
+            return
+            ;;
         --simulate)
             # One option after another, separated by commas.
             local done="" part=$cur
@@ -52,7 +56,7 @@ refuse=apply' -- "$part"))
     local command="" sub="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --data-dir | --profile | --index) ((i++)) ;;
+            --data-dir | --profile | --index | --slot) ((i++)) ;;
             -*) ;;
             *)
                 if [[ -z $command ]]; then
@@ -73,6 +77,7 @@ refuse=apply' -- "$part"))
             profile)
                 [[ $sub == dump || $sub == list ]] && options+=' --json'
                 [[ $sub == switch ]] && options+=" $device"
+                [[ $sub == link || $sub == unlink ]] && options+=' --slot'
                 ;;
             macro)
                 [[ $sub == dump || $sub == events ]] && options+=' --json'
@@ -99,10 +104,12 @@ refuse=apply' -- "$part"))
             ;;
         profile)
             if [[ -z $sub ]]; then
-                COMPREPLY=($(compgen -W 'dump check export import list switch' -- "$cur"))
-            elif [[ ($sub == export || $sub == import || $sub == switch) && $prev == "$sub" ]]; then
+                COMPREPLY=($(compgen -W 'dump check export import link list switch
+                    unlink' -- "$cur"))
+            elif [[ ($sub == export || $sub == import || $sub == switch || $sub == link ||
+                $sub == unlink) && $prev == "$sub" ]]; then
                 COMPREPLY=($(compgen -W '0 1 2 3 4' -- "$cur"))
-            elif [[ $sub == switch || $sub == list ]]; then
+            elif [[ $sub == switch || $sub == list || $sub == unlink ]]; then
                 COMPREPLY=()
             else
                 _filedir psf

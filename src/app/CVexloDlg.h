@@ -2,6 +2,8 @@
 
 #include "app/WindowPrompts.h"
 #include "device/link/DeviceLink.h"
+#include "focus/AutoProfileSwitcher.h"
+#include "focus/ProgramLinks.h"
 #include "macro/MacroItemLocation.h"
 #include "settings/ProfileList.h"
 #include "settings/UserData.h"
@@ -25,6 +27,7 @@ namespace gm {
 
 class CAttentionDlg;
 class CFunctionPopups;
+class CProgramFocusSource;
 class CWindowPlatform;
 struct ChosenFunction;
 struct MacroKey;
@@ -192,6 +195,27 @@ public:
     // may have changed.
     void SetStateObserver(std::function<void()> observer) { m_stateObserver = std::move(observer); }
 
+    // ---- Profiles that follow the program in front ---------------------------
+    // Who tells the program in front; not owned. Without one (or while no
+    // shown profile links a program) nothing is watched.
+    void SetProgramFocusSource(CProgramFocusSource* source);
+    CProgramFocusSource* ProgramFocusSource() const { return m_focusSource; }
+    // The program with this pid came to the front (0: no window).
+    void OnProgramInFront(int pid);
+    // Why programs cannot be followed here; empty when they can or nothing is linked.
+    const std::string& ProgramFollowingOffReason() const { return m_followingOffReason; }
+    bool FollowingPrograms() const { return m_followingPrograms; }
+    // Links or unlinks as the program dialog does, and saves.
+    focus::LinkResult LinkProgramFromOutside(int profile, const std::string& program,
+                                             std::optional<std::size_t> slot);
+    bool UnlinkProgramFromOutside(int profile, std::optional<std::size_t> slot);
+    // The dialog of the programs that switch to `profile`.
+    void RunProgramLinksDialog(int profile);
+    // Told the profile and its name after each automatic switch.
+    void SetAutoSwitchObserver(std::function<void(int, const std::u16string&)> observer) {
+        m_autoSwitchObserver = std::move(observer);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void OnKeyEscape() override {}
@@ -231,6 +255,9 @@ private:
     void OnControlClick(std::uint32_t id);
     void SwitchSection(std::uint32_t headerId);
     void SwitchToProfile(int profile);
+    // The links may have changed: follow the new ones (or stop watching).
+    void FollowProgramLinks();
+    void AutoSwitchToProfile(int profile, const std::u16string& program);
 
     // The button assignment: the function list and the dialogs it hands over to.
     CFunctionPopups& FunctionPopups();
@@ -373,6 +400,16 @@ private:
     std::function<void()> m_stateObserver;
     // A reset asked for from outside waits for the mouse's answer here.
     std::function<void(const device::ResetResult&)> m_outsideReset;
+
+    CProgramFocusSource* m_focusSource = nullptr;
+    focus::AutoProfileSwitcher m_autoSwitcher;
+    std::vector<focus::ProgramLink> m_programLinks;
+    std::optional<std::u16string> m_linksFingerprint;
+    bool m_followingPrograms = false;
+    bool m_followingOffSaid = false;
+    std::string m_followingOffReason;
+    int m_programInFront = 0;
+    std::function<void(int, const std::u16string&)> m_autoSwitchObserver;
 };
 
 } // namespace gm

@@ -137,6 +137,10 @@ void CVexloDlg::RunPendingProfileOperation() {
 }
 
 void CVexloDlg::RunProfileOperationNow(ProfileOperation operation, int profile) {
+    if (operation == ProfileOperation::Programs) {
+        RunProgramLinksDialog(profile);
+        return;
+    }
     const ProfileOperationOutcome outcome =
         RunProfileOperation(operation, profile, Store(), this, m_prompts->ProfileSeam());
     if (outcome.saveFailed) {

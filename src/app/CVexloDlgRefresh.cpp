@@ -76,6 +76,7 @@ void CVexloDlg::RefreshFromModel() {
     RefreshRateAndSensorOptions();
     RefreshPointerAndPower();
     RepaintAll();
+    FollowProgramLinks();
     NotifyStateObserver();
 }
 

@@ -1,6 +1,8 @@
 #include "app/MainWindowControl.h"
 
 #include "app/CVexloDlg.h"
+#include "base/TextConvert.h"
+#include "focus/ProgramLinks.h"
 #include "settings/AppConfigFile.h"
 #include "settings/ProfileFile.h"
 #include "settings/ProfileList.h"
@@ -102,6 +104,52 @@ void CMainWindowControl::ShowWindow() {
 
 void CMainWindowControl::SetChangeObserver(std::function<void()> observer) {
     m_window.SetStateObserver(std::move(observer));
+}
+
+std::vector<service::ProgramLinkSummary> CMainWindowControl::ProgramLinks() const {
+    std::vector<service::ProgramLinkSummary> links;
+    const SettingsStore& store = m_window.Store();
+    for (std::size_t p = 0; p < ProfileSlotCount; ++p) {
+        for (std::size_t slot = 0; slot < focus::ProgramSlotCount; ++slot) {
+            if (std::string program = focus::LinkedProgram(store.Profiles[p], slot);
+                !program.empty()) {
+                links.push_back({static_cast<int>(p), static_cast<int>(slot), std::move(program)});
+            }
+        }
+    }
+    return links;
+}
+
+ControlOutcome CMainWindowControl::LinkProgram(int index, const std::string& program, int slot) {
+    const std::optional<std::size_t> where =
+        slot < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(slot));
+    const focus::LinkResult result = m_window.LinkProgramFromOutside(index, program, where);
+    if (result) {
+        return {};
+    }
+    const std::string other =
+        result.otherProfile >= 0
+            ? ToUtf8(GetProfilePairValue(
+                  m_window.Store().Profiles[static_cast<std::size_t>(result.otherProfile)],
+                  kPairProfileName))
+            : std::string();
+    return {result.refusal == focus::LinkRefusal::LinkedElsewhere ? ControlError::Failed
+                                                                  : ControlError::InvalidArgument,
+            focus::LinkRefusalText(result, other)};
+}
+
+ControlOutcome CMainWindowControl::UnlinkProgram(int index, int slot) {
+    const std::optional<std::size_t> where =
+        slot < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(slot));
+    if (!m_window.UnlinkProgramFromOutside(index, where)) {
+        return {ControlError::InvalidArgument, "no program slot " + std::to_string(slot)};
+    }
+    return {};
+}
+
+void CMainWindowControl::SetAutomaticSwitchObserver(
+    std::function<void(int index, const std::u16string& name)> observer) {
+    m_window.SetAutoSwitchObserver(std::move(observer));
 }
 
 } // namespace gm

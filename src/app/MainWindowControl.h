@@ -25,6 +25,11 @@ public:
     void FactoryReset(std::function<void(const service::ControlOutcome&)> done) override;
     void ShowWindow() override;
     void SetChangeObserver(std::function<void()> observer) override;
+    std::vector<service::ProgramLinkSummary> ProgramLinks() const override;
+    service::ControlOutcome LinkProgram(int index, const std::string& program, int slot) override;
+    service::ControlOutcome UnlinkProgram(int index, int slot) override;
+    void SetAutomaticSwitchObserver(
+        std::function<void(int index, const std::u16string& name)> observer) override;
 
 private:
     CVexloDlg& m_window;

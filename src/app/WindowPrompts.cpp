@@ -2,6 +2,8 @@
 
 #include "pages/NoticeDialogs.h"
 
+#include <QFileDialog>
+
 namespace gm {
 
 void CWindowPrompts::Notice(QWidget* parent, const std::u16string& title,
@@ -41,6 +43,12 @@ std::filesystem::path CWindowPrompts::ChooseProfileFile(QWidget* parent,
 std::filesystem::path CWindowPrompts::ChooseMacroFile(QWidget* parent,
                                                       const MacroFileRequest& request) {
     return ChooseMacroFileWithDialog(parent, request);
+}
+
+std::filesystem::path CWindowPrompts::ChooseProgramFile(QWidget* parent,
+                                                        const std::u16string& title) {
+    const QString file = QFileDialog::getOpenFileName(parent, QString::fromStdU16String(title));
+    return file.isEmpty() ? std::filesystem::path() : std::filesystem::path(file.toStdString());
 }
 
 ProfileUiSeam CWindowPrompts::ProfileSeam() {

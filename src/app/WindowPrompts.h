@@ -35,6 +35,8 @@ public:
 
     // The file a macro or bundle is exported to or imported from; empty when cancelled.
     virtual std::filesystem::path ChooseMacroFile(QWidget* parent, const MacroFileRequest& request);
+    // A program (any file) for a profile to follow; empty when cancelled.
+    virtual std::filesystem::path ChooseProgramFile(QWidget* parent, const std::u16string& title);
     // The same answers for the profile operations.
     ProfileUiSeam ProfileSeam();
 };

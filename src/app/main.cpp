@@ -9,6 +9,7 @@
 #include "app/platform/SingleInstance.h"
 #include "app/platform/TrayIcon.h"
 #include "app/platform/WindowSystemChoice.h"
+#include "app/platform/X11FocusWatcher.h"
 #include "device/hid/EmulatedMouse.h"
 #include "device/hid/HidrawBackend.h"
 #include "device/hid/TracingBackend.h"
@@ -302,6 +303,8 @@ int main(int argc, char* argv[]) {
 
     UserDataOptions dataOptions;
     dataOptions.folder = options.dataDir;
+    // Outlives the window, which holds it.
+    CX11FocusWatcher focusWatcher;
     CVexloDlg window(dataOptions, *access.backend, access.pacer);
     CTrayIcon tray;
     DesktopPlatform platform(tray);
@@ -320,6 +323,9 @@ int main(int argc, char* argv[]) {
     window.OnInitDialog();
     // After the window: the menu speaks the language it loaded.
     tray.Add();
+    // Profiles that follow the program in front; watched only while a
+    // profile links a program.
+    window.SetProgramFocusSource(&focusWatcher);
 
     // The tool window of the emulated mouse comes once the main window has
     // its first picture on screen: building it takes about as long as that

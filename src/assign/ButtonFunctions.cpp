@@ -60,8 +60,12 @@ constexpr PopupEntry kDpiLockEntries[] = {
     {-1, u"1100", {0x50, 10, 0}}, {-1, u"1200", {0x50, 11, 0}},
 };
 
-constexpr PopupEntry kProfileMenuEntries[] = {
-    {90, {}, {0, 0, 0}}, {91, {}, {1, 0, 0}}, {92, {}, {2, 0, 0}}, {93, {}, {3, 0, 0}}};
+constexpr PopupEntry kProfileMenuEntries[] = {{90, {}, {0, 0, 0}},
+                                              {91, {}, {1, 0, 0}},
+                                              {92, {}, {2, 0, 0}},
+                                              {93, {}, {3, 0, 0}},
+                                              // The programs that switch to the profile.
+                                              {280, {}, {6, 0, 0}}};
 
 constexpr PopupEntry kMacroListMenuEntries[] = {
     {245, {}, {0, 0, 0}}, {246, {}, {1, 0, 0}}, {247, {}, {2, 0, 0}}, {248, {}, {3, 0, 0}},

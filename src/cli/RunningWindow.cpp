@@ -172,4 +172,46 @@ RunningWindow::Answer RunningWindow::ReadMouse(Mouse& mouse) {
     return answer;
 }
 
+RunningWindow::Answer RunningWindow::ListProgramLinks(std::vector<ProgramLink>& links) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    int result = sd_bus_call_method(m_bus, kBusName, kObjectPath, kInterface, "ListProgramLinks",
+                                    &error, &reply, "");
+    if (result >= 0) {
+        result = sd_bus_message_enter_container(reply, SD_BUS_TYPE_ARRAY, "(iis)");
+    }
+    while (result > 0) {
+        ProgramLink link;
+        const char* program = nullptr;
+        result = sd_bus_message_read(reply, "(iis)", &link.profile, &link.slot, &program);
+        if (result <= 0) {
+            break;
+        }
+        link.program = program;
+        links.push_back(std::move(link));
+    }
+    sd_bus_message_unref(reply);
+    Answer answer = FromCall(result, error);
+    sd_bus_error_free(&error);
+    return answer;
+}
+
+RunningWindow::Answer RunningWindow::LinkProgram(int index, const std::string& program, int slot) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const int result = sd_bus_call_method(m_bus, kBusName, kObjectPath, kInterface, "LinkProgram",
+                                          &error, nullptr, "isi", index, program.c_str(), slot);
+    Answer answer = FromCall(result, error);
+    sd_bus_error_free(&error);
+    return answer;
+}
+
+RunningWindow::Answer RunningWindow::UnlinkProgram(int index, int slot) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const int result = sd_bus_call_method(m_bus, kBusName, kObjectPath, kInterface, "UnlinkProgram",
+                                          &error, nullptr, "ii", index, slot);
+    Answer answer = FromCall(result, error);
+    sd_bus_error_free(&error);
+    return answer;
+}
+
 } // namespace gm::cli

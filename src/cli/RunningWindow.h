@@ -27,6 +27,12 @@ public:
         int chargeState = 0;
         int sensor = -1;
     };
+    // A program a profile follows.
+    struct ProgramLink {
+        int profile = 0;
+        int slot = 0;
+        std::string program; // UTF-8
+    };
     // What a call came back with: empty when done, else the window's reason.
     struct Answer {
         std::string error;
@@ -47,6 +53,10 @@ public:
     Answer FactoryReset();
     Answer ListProfiles(std::vector<Profile>& profiles, int& current);
     Answer ReadMouse(Mouse& mouse);
+    Answer ListProgramLinks(std::vector<ProgramLink>& links);
+    // slot -1: the first free slot (link), all three (unlink).
+    Answer LinkProgram(int index, const std::string& program, int slot);
+    Answer UnlinkProgram(int index, int slot);
 
 private:
     explicit RunningWindow(sd_bus* bus) : m_bus(bus) {}

@@ -4,6 +4,7 @@
 #include "base/TextConvert.h"
 #include "base/Utf16LineFile.h"
 #include "cli/DeviceCommands.h"
+#include "cli/ProgramLinkCommands.h"
 #include "cli/RunningWindow.h"
 #include "cli/TerminalText.h"
 #include "settings/ProfileFile.h"
@@ -395,7 +396,7 @@ int ProfileTransferThroughWindow(CliContext& context, RunningWindow& window, int
 }
 
 void PrintProfileList(CliContext& context, const std::vector<RunningWindow::Profile>& profiles,
-                      int current) {
+                      int current, const std::vector<RunningWindow::ProgramLink>& links) {
     if (context.json) {
         JsonWriter json(context.out);
         json.beginObject();
@@ -406,6 +407,16 @@ void PrintProfileList(CliContext& context, const std::vector<RunningWindow::Prof
             json.key("index").value(profile.index);
             json.key("name").value(profile.name);
             json.key("shown").value(profile.shown);
+            json.key("programs").beginArray();
+            for (const auto& link : links) {
+                if (link.profile == profile.index) {
+                    json.beginObject();
+                    json.key("slot").value(link.slot);
+                    json.key("program").value(link.program);
+                    json.endObject();
+                }
+            }
+            json.endArray();
             json.endObject();
         }
         json.endArray();
@@ -417,6 +428,12 @@ void PrintProfileList(CliContext& context, const std::vector<RunningWindow::Prof
         context.out << profile.index << " \"" << TerminalText(FromUtf8(profile.name)) << "\""
                     << (profile.index == current ? " (current)" : "")
                     << (profile.shown ? "" : " (hidden)") << "\n";
+        for (const auto& link : links) {
+            if (link.profile == profile.index) {
+                context.out << "    program " << link.slot << ": "
+                            << TerminalText(FromUtf8(link.program)) << "\n";
+            }
+        }
     }
 }
 
@@ -426,9 +443,12 @@ int ProfileList(CliContext& context) {
     if (!context.expectWords(1, words, &exitCode))
         return exitCode;
     std::vector<RunningWindow::Profile> profiles;
+    std::vector<RunningWindow::ProgramLink> links;
     int current = 0;
     if (RunningWindow* window = context.runningWindow()) {
         if (const auto answer = window->ListProfiles(profiles, current); !answer)
+            return context.failure(answer.error);
+        if (const auto answer = window->ListProgramLinks(links); !answer)
             return context.failure(answer.error);
     } else {
         auto data = std::make_unique<UserData>();
@@ -443,8 +463,9 @@ int ProfileList(CliContext& context) {
                                 ToUtf8(GetProfilePairValue(store.Profiles[i], kPairProfileName)),
                                 std::find(shown.begin(), shown.end(), index) != shown.end()});
         }
+        links = ProgramLinksOf(store);
     }
-    PrintProfileList(context, profiles, current);
+    PrintProfileList(context, profiles, current, links);
     return kExitOk;
 }
 
@@ -493,7 +514,8 @@ int RunSettingsCommand(CliContext& context) {
 int RunProfileCommand(CliContext& context) {
     const auto words = context.args.positional();
     if (words.empty())
-        return context.usageError("profile needs dump, check, export, import, list or switch");
+        return context.usageError(
+            "profile needs dump, check, export, import, link, list, switch or unlink");
     if (words[0] == "dump")
         return ProfileDumpOrCheck(context, true);
     if (words[0] == "check")
@@ -506,6 +528,10 @@ int RunProfileCommand(CliContext& context) {
         return ProfileList(context);
     if (words[0] == "switch")
         return RunProfileSwitch(context);
+    if (words[0] == "link")
+        return RunProfileLink(context);
+    if (words[0] == "unlink")
+        return RunProfileUnlink(context);
     return context.usageError("unknown profile command " + words[0]);
 }
 

@@ -19,10 +19,17 @@ inline constexpr std::string_view kProfileUsage =
     "  profile export N FILE       write profile N (0..4) to FILE (- for\n"
     "                              standard output)\n"
     "  profile import N FILE       read FILE into profile N (0..4)\n"
-    "  profile list [--json]       every profile: number, name, shown, current\n"
+    "  profile list [--json]       every profile: number, name, shown, current,\n"
+    "                              linked programs\n"
     "  profile switch N            make profile N current (a hidden one is shown)\n"
     "                              and send it to the mouse (takes --simulate\n"
     "                              and --trace)\n"
+    "  profile link N PROGRAM [--slot K]\n"
+    "                              profile N follows PROGRAM (an absolute path,\n"
+    "                              or a file name such as game.exe) while the\n"
+    "                              window runs; K is the slot 0..2 (default: the\n"
+    "                              first free one)\n"
+    "  profile unlink N [--slot K] forget the program of slot K, or all three\n"
     "While the window runs for the data folder, the commands that write the\n"
     "folder or talk to the mouse go through it.\n";
 

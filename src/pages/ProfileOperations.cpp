@@ -193,7 +193,7 @@ ProfileOperationOutcome OperationRunner::RefuseAdd() {
 } // namespace
 
 std::optional<ProfileOperation> ProfileOperationFromCode(int code) {
-    if (code < 0 || code > static_cast<int>(ProfileOperation::RefuseAdd)) {
+    if (code < 0 || code > static_cast<int>(ProfileOperation::Programs)) {
         return std::nullopt;
     }
     return static_cast<ProfileOperation>(code);

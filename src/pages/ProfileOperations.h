@@ -26,9 +26,11 @@ enum class ProfileOperation : std::uint8_t {
     Delete = 3,
     Add = 4,
     RefuseAdd = 5,
+    // The programs the profile follows; the main window opens their dialog.
+    Programs = 6,
 };
 
-// The operation of a stored number; none for a number outside 0..5.
+// The operation of a stored number; none for a number outside 0..6.
 std::optional<ProfileOperation> ProfileOperationFromCode(int code);
 
 // The profile buttons of the main window (2068 edit name, 2069 export,

@@ -109,8 +109,9 @@ ProfilePopupAction ProfileMenuChoice(std::intptr_t first, std::intptr_t second) 
         return {};
     }
     const auto operation = ProfileOperationFromCode(result->value[0]);
-    // The menu offers import, export, edit name and delete only.
-    if (!operation || *operation > ProfileOperation::Delete) {
+    // The menu offers import, export, edit name, delete and the programs only.
+    if (!operation ||
+        (*operation > ProfileOperation::Delete && *operation != ProfileOperation::Programs)) {
         return {};
     }
     return {ProfilePopupAction::Kind::Run, *operation, static_cast<int>(profile)};

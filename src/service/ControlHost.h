@@ -17,6 +17,15 @@ struct ProfileSummary {
     bool shown = false;
 };
 
+// One program a profile follows: (profile, slot 0..2, program).
+struct ProgramLinkSummary {
+    int profile = 0;
+    int slot = 0;
+    std::string program; // UTF-8
+
+    bool operator==(const ProgramLinkSummary&) const = default;
+};
+
 // What the window knows of the mouse right now; -1 where it has no answer yet.
 struct MouseSummary {
     bool connected = false;
@@ -63,6 +72,15 @@ public:
     // Answers once the mouse has taken the command or refused it.
     virtual void FactoryReset(std::function<void(const ControlOutcome&)> done) = 0;
     virtual void ShowWindow() = 0;
+
+    // The programs the profiles follow, and their changes; slot -1 is the
+    // first free slot (link) or all three (unlink).
+    virtual std::vector<ProgramLinkSummary> ProgramLinks() const = 0;
+    virtual ControlOutcome LinkProgram(int index, const std::string& program, int slot) = 0;
+    virtual ControlOutcome UnlinkProgram(int index, int slot) = 0;
+    // Told each time the profile followed the program in front.
+    virtual void SetAutomaticSwitchObserver(
+        std::function<void(int index, const std::u16string& name)> observer) = 0;
 
     // Told whenever something above may have changed; the observer compares.
     virtual void SetChangeObserver(std::function<void()> observer) = 0;

@@ -62,18 +62,39 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, BusProfile& profi
     return argument;
 }
 
+QDBusArgument& operator<<(QDBusArgument& argument, const BusProgramLink& link) {
+    argument.beginStructure();
+    argument << link.profile << link.slot << link.program;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, BusProgramLink& link) {
+    argument.beginStructure();
+    argument >> link.profile >> link.slot >> link.program;
+    argument.endStructure();
+    return argument;
+}
+
 ControlService::ControlService(ControlHost& host, QObject* parent)
     : QObject(parent), m_host(host), m_bus(QString()) {
     qDBusRegisterMetaType<BusProfile>();
     qDBusRegisterMetaType<QList<BusProfile>>();
+    qDBusRegisterMetaType<BusProgramLink>();
+    qDBusRegisterMetaType<QList<BusProgramLink>>();
     m_published.currentProfile = m_host.CurrentProfile();
     m_published.mouse = m_host.Mouse();
     m_published.profiles = ToBus(m_host.Profiles());
+    m_published.links = m_host.ProgramLinks();
     m_host.SetChangeObserver([this] { HostChanged(); });
+    m_host.SetAutomaticSwitchObserver([this](int index, const std::u16string& name) {
+        emit AutomaticSwitch(index, QString::fromStdU16String(name));
+    });
 }
 
 ControlService::~ControlService() {
     m_host.SetChangeObserver(nullptr);
+    m_host.SetAutomaticSwitchObserver(nullptr);
     if (m_bus.isConnected()) {
         m_bus.unregisterObject(QString::fromLatin1(kObjectPath));
         m_bus.unregisterService(QString::fromLatin1(kBusName));
@@ -163,6 +184,15 @@ bool ControlService::PathValid(const QString& path) {
     return false;
 }
 
+bool ControlService::SlotValid(int slot) {
+    if (slot >= -1 && slot <= 2) {
+        return true;
+    }
+    sendErrorReply(ErrorName(ControlError::InvalidArgument),
+                   QStringLiteral("no program slot %1; slots are 0..2, or -1 for any").arg(slot));
+    return false;
+}
+
 void ControlService::Answer(const ControlOutcome& outcome) {
     if (!outcome && calledFromDBus()) {
         sendErrorReply(ErrorName(outcome.error), QString::fromStdString(outcome.message));
@@ -223,6 +253,35 @@ void ControlService::ShowWindow() {
     }
 }
 
+QList<BusProgramLink> ControlService::ListProgramLinks() {
+    QList<BusProgramLink> list;
+    if (!CallerAllowed()) {
+        return list;
+    }
+    for (const ProgramLinkSummary& link : m_host.ProgramLinks()) {
+        list.append({link.profile, link.slot, QString::fromStdString(link.program)});
+    }
+    return list;
+}
+
+void ControlService::LinkProgram(int index, const QString& program, int slot) {
+    if (!CallerAllowed() || !IndexValid(index) || !SlotValid(slot)) {
+        return;
+    }
+    if (program.isEmpty() || program.contains(QChar(0))) {
+        sendErrorReply(ErrorName(ControlError::InvalidArgument),
+                       QStringLiteral("no program given"));
+        return;
+    }
+    Answer(m_host.LinkProgram(index, program.toStdString(), slot));
+}
+
+void ControlService::UnlinkProgram(int index, int slot) {
+    if (CallerAllowed() && IndexValid(index) && SlotValid(slot)) {
+        Answer(m_host.UnlinkProgram(index, slot));
+    }
+}
+
 void ControlService::HostChanged() {
     QVariantMap changed;
     const int current = m_host.CurrentProfile();
@@ -252,8 +311,10 @@ void ControlService::HostChanged() {
         SendPropertiesChanged(changed);
     }
     QList<BusProfile> profiles = ToBus(m_host.Profiles());
-    if (profiles != m_published.profiles) {
+    std::vector<ProgramLinkSummary> links = m_host.ProgramLinks();
+    if (profiles != m_published.profiles || links != m_published.links) {
         m_published.profiles = std::move(profiles);
+        m_published.links = std::move(links);
         emit ProfilesChanged();
     }
 }

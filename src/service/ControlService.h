@@ -21,6 +21,15 @@ struct BusProfile {
     bool operator==(const BusProfile&) const = default;
 };
 
+// One program a profile follows as the bus carries it: (profile, slot, program).
+struct BusProgramLink {
+    int profile = 0;
+    int slot = 0;
+    QString program;
+
+    bool operator==(const BusProgramLink&) const = default;
+};
+
 // The running program's object on the session bus. It checks every argument
 // before the host sees it, answers a named error when anything is wrong, and
 // tells the bus when a property changed. Calls from another user are refused,
@@ -61,10 +70,16 @@ public slots:
     void ExportProfile(int index, const QString& path);
     void FactoryReset();
     void ShowWindow();
+    QList<gm::service::BusProgramLink> ListProgramLinks();
+    void LinkProgram(int index, const QString& program, int slot);
+    void UnlinkProgram(int index, int slot);
 
 signals:
-    // The names or the shown set changed; ListProfiles has the new list.
+    // The names, the shown set or the linked programs changed; ListProfiles
+    // and ListProgramLinks have the new lists.
     void ProfilesChanged();
+    // The profile followed the program in front.
+    void AutomaticSwitch(int index, const QString& name);
 
 private:
     // What the bus has been told, to send only what changed.
@@ -72,11 +87,13 @@ private:
         int currentProfile = -1;
         MouseSummary mouse;
         QList<BusProfile> profiles;
+        std::vector<ProgramLinkSummary> links;
     };
 
     bool CallerAllowed();
     bool IndexValid(int index);
     bool PathValid(const QString& path);
+    bool SlotValid(int slot);
     void Answer(const ControlOutcome& outcome);
     void HostChanged();
     void SendPropertiesChanged(const QVariantMap& changed);
@@ -88,6 +105,8 @@ private:
 
 QDBusArgument& operator<<(QDBusArgument& argument, const BusProfile& profile);
 const QDBusArgument& operator>>(const QDBusArgument& argument, BusProfile& profile);
+QDBusArgument& operator<<(QDBusArgument& argument, const BusProgramLink& link);
+const QDBusArgument& operator>>(const QDBusArgument& argument, BusProgramLink& link);
 
 // The error name the bus carries for an outcome, e.g. "….Error.InvalidIndex".
 QString ErrorName(ControlError error);
@@ -95,3 +114,4 @@ QString ErrorName(ControlError error);
 } // namespace gm::service
 
 Q_DECLARE_METATYPE(gm::service::BusProfile)
+Q_DECLARE_METATYPE(gm::service::BusProgramLink)

@@ -87,6 +87,11 @@ bool WriteAllProfileFiles(const SettingsStore& store, std::string* error) {
 }
 
 bool SaveConfigFile(const SettingsStore& store, std::string* error) {
+    if (store.ChosenProfile >= 0 && store.ChosenProfile < static_cast<int>(ProfileSlotCount)) {
+        AppConfigTable written = store.AppConfig;
+        SetCurrentProfile(written, store.ChosenProfile);
+        return SaveAppConfig(written, store.ConfigFilePath(), error);
+    }
     return SaveAppConfig(store.AppConfig, store.ConfigFilePath(), error);
 }
 

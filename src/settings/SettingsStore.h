@@ -27,6 +27,10 @@ public:
     std::array<ProfileRecord, ProfileSlotCount> Profiles;
     std::uint16_t SensorId = 0x3395;
     SensorDpiTable DpiTable;
+    // While a profile follows the program in front, the profile the user
+    // chose (0..4); -1 otherwise. config.ini keeps it as "CurrentProfile",
+    // so the next start begins with the user's profile, not a game's.
+    int ChosenProfile = -1;
 
     std::filesystem::path ConfigFolder() const;
     std::filesystem::path ConfigFilePath() const; // config/config.ini
@@ -46,7 +50,8 @@ StartupReport RunSettingsStartup(SettingsStore& store);
 // file is attempted; false when any write failed (reasons in *error, one line each).
 bool WriteAllProfileFiles(const SettingsStore& store, std::string* error = nullptr);
 
-// Writes config.ini (the current profile included) from store.AppConfig.
+// Writes config.ini (the current profile included, or ChosenProfile while it
+// is set) from store.AppConfig.
 bool SaveConfigFile(const SettingsStore& store, std::string* error = nullptr);
 
 // The mouse reports another sensor: remember it, give every profile the

@@ -92,11 +92,14 @@ TEST(SubLists, EntriesCodesAndResultTexts) {
 
 TEST(OtherPopups, ProfileAndMacroListMenus) {
     const auto profile = ProfileMenuEntries();
-    ASSERT_EQ(profile.size(), 4u);
-    for (std::size_t i = 0; i < profile.size(); ++i) {
+    ASSERT_EQ(profile.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(profile[i].textIndex, static_cast<int>(90 + i));
         EXPECT_EQ(profile[i].code, (FunctionCode{static_cast<std::uint8_t>(i), 0, 0}));
     }
+    // The programs of the profile: operation 6 of the window's profile operations.
+    EXPECT_EQ(profile[4].textIndex, 280);
+    EXPECT_EQ(profile[4].code, (FunctionCode{6, 0, 0}));
     const auto macro = MacroListMenuEntries();
     ASSERT_EQ(macro.size(), 8u);
     for (const auto& entry : macro)

@@ -52,10 +52,10 @@ protected:
 TEST_F(ProfilePopups, TheMenuOfATabRunsItsOperationOnThatTabsProfile) {
     CProfileRKeyPopup* menu = OpenProfileMenuPopup(m_dlg, 4, QPoint(300, 300), 2, {});
     EXPECT_EQ(m_dlg.Popup(4), menu);
-    EXPECT_EQ(Labels(*menu),
-              (std::vector<std::u16string>{u"Import", u"Export", u"Rename", u"Delete"}));
-    const Op expected[] = {Op::Import, Op::Export, Op::EditName, Op::Delete};
-    for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(Labels(*menu), (std::vector<std::u16string>{u"Import", u"Export", u"Rename",
+                                                          u"Delete", u"Programs"}));
+    const Op expected[] = {Op::Import, Op::Export, Op::EditName, Op::Delete, Op::Programs};
+    for (int row = 0; row < 5; ++row) {
         const std::vector<SentMessage> sent = ClickRow(*menu, row, 22, false);
         ASSERT_EQ(sent.size(), 1u) << row;
         EXPECT_EQ(sent[0].message, profilemsg::MenuChoice);

@@ -34,6 +34,7 @@ inline void SetProfileTexts() {
     TextTable[91] = u"Export";
     TextTable[92] = u"Rename";
     TextTable[93] = u"Delete";
+    TextTable[280] = u"Programs";
     TextTable[141] = u"Add Profile";
     TextTable[142] = u"Import Profile";
     TextTable[143] = u"Export Profile";

@@ -1,6 +1,7 @@
 // The running window as other programs reach it: a private session bus, the
 // real program on the emulated mouse, and the real tool.
 
+#include "../app/platform/XServerFixture.h"
 #include "service/ServiceNames.h"
 #include "settings/AppConfigFile.h"
 #include "settings/ProfileFile.h"
@@ -368,6 +369,92 @@ TEST_F(RunningWindowServiceTest, TheDocumentedInterfaceIsTheOneOnTheBus) {
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(InterfaceShape(live.value(), name), expected) << "live:\n"
                                                             << live.value().toStdString();
+}
+
+TEST_F(RunningWindowServiceTest, ProgramsAreLinkedListedAndUnlinkedThroughTheWindow) {
+    StartWindow();
+    ASSERT_EQ(Tool({"profile", "link", "2", "game.exe"}).status, 0);
+    const ToolRun second = Tool({"profile", "link", "2", "/opt/games/racer", "--slot", "2"});
+    ASSERT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains("running window")) << second.out.toStdString();
+
+    // The same program for another profile is refused, naming the first.
+    const ToolRun twice = Tool({"profile", "link", "1", "GAME.EXE"});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_TRUE(twice.err.contains("already linked to profile 2")) << twice.err.toStdString();
+    // A deleted profile takes no program: it is reset when it is added again.
+    const ToolRun hidden = Tool({"profile", "link", "4", "other"});
+    EXPECT_EQ(hidden.status, 1);
+    EXPECT_TRUE(hidden.err.contains("deleted")) << hidden.err.toStdString();
+    const QDBusMessage badSlot = Call(QStringLiteral("LinkProgram"), {1, QStringLiteral("x"), 3});
+    EXPECT_EQ(badSlot.errorName(), QString::fromLatin1(service::kErrorPrefix) + "InvalidArgument");
+
+    const ToolRun text = Tool({"profile", "list"});
+    EXPECT_TRUE(text.out.contains("    program 0: game.exe\n    program 2: /opt/games/racer\n"))
+        << text.out.toStdString();
+    const ToolRun json = Tool({"--json", "profile", "list"});
+    EXPECT_TRUE(json.out.contains(
+        R"("programs":[{"slot":0,"program":"game.exe"},{"slot":2,"program":"/opt/games/racer"}])"))
+        << json.out.toStdString();
+    // The window saved the link: the file carries it for the next start.
+    EXPECT_TRUE(WaitFor([this] {
+        ProfileRecord stored;
+        return ParseProfile(FileText(folder / "config" / "default2.psf"), stored) &&
+               stored.ProfileSettingPairs[kPairGameFile0].value == u"game.exe";
+    }));
+
+    ASSERT_EQ(Tool({"profile", "unlink", "2", "--slot", "0"}).status, 0);
+    const ToolRun after = Tool({"profile", "list"});
+    EXPECT_FALSE(after.out.contains("game.exe")) << after.out.toStdString();
+    EXPECT_TRUE(after.out.contains("/opt/games/racer"));
+}
+
+// The whole way, as a user meets it: a window manager, two X programs, and
+// focus moved between them.
+TEST_F(RunningWindowServiceTest, TheProfileFollowsTheFocusedXProgram) {
+    if (!XServer::Available() || !ProgramInPath("openbox") || !ProgramInPath("xlogo") ||
+        !ProgramInPath("xmessage") || !ProgramInPath("xdotool"))
+        GTEST_SKIP() << "needs Xvfb, openbox, xlogo, xmessage and xdotool (scripts/deps)";
+    XServer x;
+    ASSERT_FALSE(x.Display().empty());
+    ASSERT_TRUE(x.StartWindowManager());
+    env.insert("DISPLAY", QString::fromStdString(x.Display()));
+    StartWindow();
+    ASSERT_EQ(Tool({"profile", "link", "2", "xlogo"}).status, 0);
+
+    const std::vector<std::string> display{"DISPLAY=" + x.Display()};
+    pid_t game = Spawn({"xlogo", "-name", "gm-game"}, display);
+    // A program that takes the focus (xclock, say, does not).
+    pid_t other = Spawn({"xmessage", "-name", "gm-other", "other"}, display);
+    auto activate = [&](const char* name) {
+        pid_t tool =
+            Spawn({"xdotool", "search", "--sync", "--classname", name, "windowactivate", "--sync"},
+                  display);
+        int status = 0;
+        ::waitpid(tool, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    // Both windows are up (each takes the focus as it comes) before the game
+    // gets it.
+    ASSERT_TRUE(activate("gm-other"));
+    ASSERT_TRUE(WaitFor([this] { return Property("CurrentProfile").toInt() == 0; }));
+    TakeTrace();
+    ASSERT_TRUE(activate("gm-game"));
+    EXPECT_TRUE(WaitFor([this] { return Property("CurrentProfile").toInt() == 2; }))
+        << TakeTrace().toStdString();
+    // The switch pass went to the emulated mouse: the power group, in which
+    // the two profiles differ.
+    EXPECT_TRUE(WaitFor([this] { return Has(SentCommands(trace), 0x0B); })) << trace.toStdString();
+    // The user's profile stays the one on disk.
+    EXPECT_EQ(CurrentOnDisk(), 0);
+
+    ASSERT_TRUE(activate("gm-other"));
+    EXPECT_TRUE(WaitFor([this] { return Property("CurrentProfile").toInt() == 0; }));
+    ASSERT_TRUE(activate("gm-game"));
+    EXPECT_TRUE(WaitFor([this] { return Property("CurrentProfile").toInt() == 2; }));
+    Stop(game); // the game quits: focus goes elsewhere, the profile comes back
+    EXPECT_TRUE(WaitFor([this] { return Property("CurrentProfile").toInt() == 0; }));
+    Stop(other);
 }
 
 } // namespace

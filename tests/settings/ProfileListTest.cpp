@@ -111,6 +111,19 @@ TEST_F(ProfileListTest, SwitchAndRenameAreStored) {
     EXPECT_FALSE(SwitchProfile(*m_store, 5));
 }
 
+TEST_F(ProfileListTest, AProfileTakenForAProgramIsNotWrittenAsCurrent) {
+    ASSERT_TRUE(SwitchProfile(*m_store, 1));
+    m_store->ChosenProfile = 1;
+    ASSERT_TRUE(SwitchProfile(*m_store, 3));
+    // Any save while the program is in front, such as a rename.
+    ASSERT_TRUE(EditProfileName(*m_store, 3, u"Game"));
+    EXPECT_EQ(GetCurrentProfile(Reloaded().AppConfig), 1);
+    EXPECT_EQ(GetCurrentProfile(m_store->AppConfig), 3);
+    m_store->ChosenProfile = -1;
+    ASSERT_TRUE(SaveConfigFile(*m_store));
+    EXPECT_EQ(GetCurrentProfile(Reloaded().AppConfig), 3);
+}
+
 TEST_F(ProfileListTest, ShowBringsAHiddenProfileBackWithItsSettings) {
     // Shown 0, 1, 2; hidden 3, 4. Showing 4 passes over 3.
     m_store->Profiles[4].XYSetting[0] = 42;

@@ -14,6 +14,7 @@
 #include "pages/ColorPaletteDialog.h"
 #include "pages/DpiValueDialog.h"
 #include "pages/NoticeDialogs.h"
+#include "pages/ProgramLinksDialog.h"
 #include "settings/Language.h"
 #include "skin/ComboPopups.h"
 #include "skin/OSDDialog.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <linux/input-event-codes.h>
@@ -72,6 +74,11 @@ void FillSampleTexts() {
         {209, u"Pause"},
         {210, u"Key"},
         {273, u"DPI Value"},
+        {281, u"Programs that switch to this profile"},
+        {282, u"(none)"},
+        {283, u"Choose..."},
+        {284, u"Pick a window"},
+        {285, u"Clear"},
     };
     for (const auto& [index, text] : texts) {
         TextTable.at(static_cast<std::size_t>(index)) = text;
@@ -263,6 +270,15 @@ int main(int argc, char** argv) {
         dpi.ShowModeless();
         // Grabbed, not rendered, so the edit box is in the picture.
         Save(dpi.grab().toImage(), out + "/dpi_value" + suffix, failures);
+    }
+    {
+        // A native game, a Windows game under Proton and a free slot.
+        const std::array<std::string, 3> programs{"/usr/games/supertuxkart", "Game.exe", ""};
+        CProgramLinksDlg::Hooks hooks;
+        hooks.programOf = [&programs](std::size_t slot) { return programs.at(slot); };
+        CProgramLinksDlg links(&sheet, u"Racing", std::move(hooks));
+        links.ShowModeless();
+        Save(links.RenderToImage(), out + "/program_links" + suffix, failures);
     }
     {
         ProfileRecord profile;

@@ -1,0 +1,195 @@
+#include "MainWindowFixture.h"
+#include "app/ProgramFocusSource.h"
+#include "focus/ProgramLinks.h"
+#include "pages/MainWindowIds.h"
+#include "pages/ProgramLinksDialog.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace gm {
+namespace {
+
+// The program in front as the test says it is.
+class FakeFocusSource final : public CProgramFocusSource {
+public:
+    bool Watch(std::function<void(int)> observer, std::string* why) override {
+        ++watchCalls;
+        if (!available) {
+            if (why)
+                *why = "there is no X server for X11 programs (DISPLAY is not set)";
+            return false;
+        }
+        m_observer = std::move(observer);
+        if (m_observer)
+            m_observer(front);
+        return true;
+    }
+    bool PickWindow(std::function<void(int)> picked) override {
+        m_picked = std::move(picked);
+        return true;
+    }
+    void CancelPick() override { m_picked = nullptr; }
+    // The user clicks a window of the process `pid`.
+    void ClickWindowOf(int pid) {
+        if (auto picked = std::exchange(m_picked, nullptr))
+            picked(pid);
+    }
+
+    void Focus(int pid) {
+        front = pid;
+        if (m_observer)
+            m_observer(pid);
+    }
+    bool Watching() const { return static_cast<bool>(m_observer); }
+
+    bool available = true;
+    int front = 0;
+    int watchCalls = 0;
+
+private:
+    std::function<void(int)> m_observer;
+    std::function<void(int)> m_picked;
+};
+
+// A real process of a known program, for /proc to describe.
+class Process {
+public:
+    Process(const char* program, const char* argument, const char* more = nullptr) {
+        char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument),
+                        const_cast<char*>(more), nullptr};
+        if (posix_spawnp(&m_pid, program, nullptr, nullptr, argv, environ) != 0)
+            m_pid = -1;
+    }
+    ~Process() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    int pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+class MainWindowProgramLinksTest : public test::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Start();
+        ASSERT_GT(game.pid(), 0);
+        ASSERT_GT(other.pid(), 0);
+        Profile(2).ProfileSettingPairs[kPairProfileName].value = u"Shooter";
+        ASSERT_TRUE(window->LinkProgramFromOutside(2, "sleep", std::nullopt));
+        window->SetProgramFocusSource(&source);
+    }
+    void TearDown() override {
+        window->SetProgramFocusSource(nullptr);
+        MainWindowTest::TearDown();
+    }
+    int Current() { return GetCurrentProfile(window->Store().AppConfig); }
+    int CurrentOnDisk() {
+        window->saveSettings();
+        Settle();
+        AppConfigTable config;
+        EXPECT_TRUE(LoadAppConfig(config, folder / "config" / "config.ini"));
+        return GetCurrentProfile(config);
+    }
+
+    FakeFocusSource source;
+    Process game{"sleep", "60"};
+    Process other{"tail", "-f", "/dev/null"};
+};
+
+TEST_F(MainWindowProgramLinksTest, FocusOnTheGameSwitchesAndLeavingItComesBack) {
+    ASSERT_TRUE(source.Watching());
+    ASSERT_EQ(Current(), 0);
+    source.Focus(game.pid());
+    EXPECT_EQ(Current(), 2);
+    // The tab click's path: the pass is requested and the tab follows.
+    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_EQ(SharedSkinState().ProfileTabIndex, 2);
+    ASSERT_NE(window->Osd().Window(), nullptr);
+    EXPECT_EQ(window->Osd().Window()->OsdLine2(), u"Shooter");
+    EXPECT_EQ(window->Osd().Window()->OsdLine1(), u"sleep");
+    RunApplyTimer();
+    // The mouse holds the game's profile; the files keep the user's.
+    EXPECT_EQ(CurrentOnDisk(), 0);
+
+    source.Focus(other.pid());
+    EXPECT_EQ(Current(), 0);
+    source.Focus(game.pid());
+    EXPECT_EQ(Current(), 2);
+    source.Focus(0); // the game quit and took its window along
+    EXPECT_EQ(Current(), 0);
+    EXPECT_EQ(CurrentOnDisk(), 0);
+}
+
+TEST_F(MainWindowProgramLinksTest, AManualSwitchInTheGameHoldsUntilFocusMoves) {
+    source.Focus(game.pid());
+    ASSERT_EQ(Current(), 2);
+    Click(mainid::FirstProfileTab + 1);
+    EXPECT_EQ(Current(), 1);
+    source.Focus(game.pid()); // the same program reported again
+    EXPECT_EQ(Current(), 1);
+    source.Focus(other.pid());
+    EXPECT_EQ(Current(), 0);
+}
+
+TEST_F(MainWindowProgramLinksTest, UnlinkingTheGameReturnsAndStopsWatching) {
+    source.Focus(game.pid());
+    ASSERT_EQ(Current(), 2);
+    // Another profile cannot take the same program.
+    EXPECT_EQ(window->LinkProgramFromOutside(1, "sleep", 0).otherProfile, 2);
+    // A deleted profile takes none.
+    EXPECT_EQ(window->LinkProgramFromOutside(4, "tail", 0).refusal,
+              focus::LinkRefusal::HiddenProfile);
+
+    ASSERT_TRUE(window->UnlinkProgramFromOutside(2, std::nullopt));
+    EXPECT_EQ(Current(), 0);
+    EXPECT_FALSE(source.Watching());
+    EXPECT_EQ(focus::LinkedProgram(Profile(2), 0), "");
+}
+
+TEST_F(MainWindowProgramLinksTest, TheDialogPicksAWindowsProgramAndTheProfileFollowsIt) {
+    prompts.answer = [this](CDlgBase& dialog) {
+        auto* links = dynamic_cast<CProgramLinksDlg*>(&dialog);
+        EXPECT_NE(links, nullptr);
+        if (links == nullptr)
+            return kResultCancel;
+        const QPoint pick =
+            dialog.FindControl(dlgid::ProgramPick + 1)->GetBounds().ToQRect().center();
+        test::Move(&dialog, pick);
+        test::Press(&dialog, pick);
+        test::Release(&dialog, pick);
+        source.ClickWindowOf(other.pid());
+        EXPECT_EQ(links->SlotText(1), u"tail  (/usr/bin/)");
+        return kResultOk;
+    };
+    window->RunProgramLinksDialog(1);
+    EXPECT_EQ(focus::LinkedProgram(Profile(1), 1), "/usr/bin/tail");
+    source.Focus(other.pid());
+    EXPECT_EQ(Current(), 1);
+}
+
+TEST_F(MainWindowProgramLinksTest, WithoutAnXServerItSaysWhyOnceAndStaysOff) {
+    window->SetProgramFocusSource(nullptr);
+    FakeFocusSource none;
+    none.available = false;
+    window->SetProgramFocusSource(&none);
+    EXPECT_FALSE(window->FollowingPrograms());
+    EXPECT_NE(window->ProgramFollowingOffReason().find("no X server"), std::string::npos);
+    // Nothing is watched while nothing is linked.
+    ASSERT_TRUE(window->UnlinkProgramFromOutside(2, std::nullopt));
+    const int calls = none.watchCalls;
+    window->RefreshFromModel();
+    EXPECT_EQ(none.watchCalls, calls);
+    window->SetProgramFocusSource(nullptr);
+}
+
+} // namespace
+} // namespace gm
