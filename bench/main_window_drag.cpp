@@ -6,7 +6,7 @@
 // of its own on an off-screen screen of the right size; without --ui-scale the
 // program starts itself once for scale 1 and once for scale 2.
 
-#include "app/CVexloDlg.h"
+#include "app/MainWindow.h"
 #include "app/WindowPlatform.h"
 #include "app/WindowPrompts.h"
 #include "device/hid/EmulatedMouse.h"
@@ -90,7 +90,7 @@ public:
         UserDataOptions data;
         data.folder = folder;
         data.chinese = false;
-        window = std::make_unique<CVexloDlg>(data, *m_backend, m_pacer);
+        window = std::make_unique<CMainWindow>(data, *m_backend, m_pacer);
         window->SetPrompts(&m_prompts);
         window->SetPlatform(&m_platform);
         window->OnInitDialog();
@@ -162,7 +162,7 @@ public:
     }
 
     std::string error;
-    std::unique_ptr<CVexloDlg> window;
+    std::unique_ptr<CMainWindow> window;
     CVerticalSliderControl* slider = nullptr;
     QPoint high;
     QPoint low;

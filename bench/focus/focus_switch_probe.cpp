@@ -11,13 +11,11 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
-
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <xcb/xcb.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // gaming-mouse: the main window of the mouse utility.
 
 #include "app/AppOptions.h"
-#include "app/CVexloDlg.h"
-#include "app/MainWindowControl.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowServiceHost.h"
 #include "app/WindowPlatform.h"
 #include "app/platform/DesktopIntegration.h"
 #include "app/platform/EmulatedMouseWindow.h"
@@ -140,7 +140,7 @@ bool CatchTerminationSignals() {
     return true;
 }
 
-std::unique_ptr<QSocketNotifier> EndOnTerminationSignals(CVexloDlg& window) {
+std::unique_ptr<QSocketNotifier> EndOnTerminationSignals(CMainWindow& window) {
     if (g_signalPipe[0] < 0) {
         return nullptr;
     }
@@ -149,7 +149,7 @@ std::unique_ptr<QSocketNotifier> EndOnTerminationSignals(CVexloDlg& window) {
         char byte = 0;
         while (::read(g_signalPipe[0], &byte, 1) > 0) {
         }
-        window.ExitProgram(CVexloDlg::ExitCause::Signal);
+        window.ExitProgram(CMainWindow::ExitCause::Signal);
     });
     return notifier;
 }
@@ -305,7 +305,7 @@ int main(int argc, char* argv[]) {
     dataOptions.folder = options.dataDir;
     // Outlives the window, which holds it.
     CX11FocusWatcher focusWatcher;
-    CVexloDlg window(dataOptions, *access.backend, access.pacer);
+    CMainWindow window(dataOptions, *access.backend, access.pacer);
     CTrayIcon tray;
     DesktopPlatform platform(tray);
     window.SetPlatform(&platform);
@@ -317,7 +317,7 @@ int main(int argc, char* argv[]) {
         // program would live on. The window has done its ending already.
         QCoreApplication::exit(0);
     });
-    instance.SetHandOverHandler([&window] { window.SendMessage(CVexloDlg::kMsgHandOver, 0, 0); });
+    instance.SetHandOverHandler([&window] { window.SendMessage(CMainWindow::kMsgHandOver, 0, 0); });
     tray.SetCommandHandler([&window](std::uint32_t command) { window.SendMessage(command, 0, 0); });
 
     window.OnInitDialog();
@@ -341,7 +341,7 @@ int main(int argc, char* argv[]) {
     // Other programs of the user (the tool, scripts, desktop shortcuts) reach
     // the window over the session bus once it is on screen. Without a bus
     // the window works all the same.
-    CMainWindowControl control(window);
+    CMainWindowServiceHost control(window);
     std::unique_ptr<service::ControlService> service;
     AfterFirstPaint publishLater(window, [&service, &control] {
         if (!SessionBusExpected()) {
@@ -357,7 +357,7 @@ int main(int argc, char* argv[]) {
     });
     // However the program is told to end, what is pending is saved first.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
-                     [&window] { window.ExitProgram(CVexloDlg::ExitCause::Signal); });
+                     [&window] { window.ExitProgram(CMainWindow::ExitCause::Signal); });
     const std::unique_ptr<QSocketNotifier> endSignals = EndOnTerminationSignals(window);
     return QApplication::exec();
 }

@@ -75,15 +75,15 @@ TEST_F(MainWindowTest, TheLastLeftClickComesBackWithItsNoticeAndNothingIsSent) {
     auto* combo = dynamic_cast<CComboButton*>(window->FindControl(2013));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->ValueText(), u"Left click");
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
-    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerLeftButtonNotice));
+    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
+    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerLeftButtonNotice));
     EXPECT_TRUE(prompts.shown.empty()) << "the notice waits for its timer";
 
-    window->OnTimer(CVexloDlg::kTimerLeftButtonNotice);
+    window->OnTimer(CMainWindow::kTimerLeftButtonNotice);
     ASSERT_EQ(prompts.of("notice").size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, u"Attention");
     EXPECT_EQ(prompts.shown[0].text, u"At least one button must keep the left click.");
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerLeftButtonNotice));
+    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerLeftButtonNotice));
     Settle();
     EXPECT_TRUE(Commands().empty());
     EXPECT_FALSE(window->Link().marks().any());
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, TheLastLeftClickComesBackWithItsNoticeAndNothingIsSent) {
     window->SendMessage(kMessageFunctionChosen, 2014, reinterpret_cast<std::intptr_t>(&middle));
     EXPECT_EQ(combo->ValueText(), u"Left click");
     EXPECT_EQ(dynamic_cast<CComboButton*>(window->FindControl(2014))->ValueText(), u"Middle click");
-    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply));
     RunApplyTimer();
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kButtonFunction});
 }
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, FactoryResetSendsTheCommandAndResetsTheCurrentProfile) {
     EXPECT_NE(Profile(0), defaults);
 
     prompts.confirmReset = true;
-    window->OnTimer(CVexloDlg::kTimerStatusPoll); // the counter moves on
+    window->OnTimer(CMainWindow::kTimerStatusPoll); // the counter moves on
     Click(2045);
     Settle();
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kFactoryReset});
@@ -147,15 +147,15 @@ TEST_F(MainWindowTest, ProfilePopupsRunTheirOperationAfterTheyHaveClosed) {
     window->SendMessage(profilemsg::MenuChoice, 2050, reinterpret_cast<std::intptr_t>(&remove));
     EXPECT_EQ(window->Popup(8), nullptr);
     EXPECT_EQ(VisibleProfiles(window->Store()), (std::vector<int>{0, 1, 2})) << "not yet";
-    ASSERT_TRUE(window->IsTimerActive(CVexloDlg::kTimerProfileOperation));
-    window->OnTimer(CVexloDlg::kTimerProfileOperation);
+    ASSERT_TRUE(window->IsTimerActive(CMainWindow::kTimerProfileOperation));
+    window->OnTimer(CMainWindow::kTimerProfileOperation);
     EXPECT_EQ(VisibleProfiles(window->Store()), (std::vector<int>{0, 2}));
     EXPECT_FALSE(window->FindControl(2050)->IsShown());
 
     // The current profile stays, and the notice says why.
     rightClick(2049);
     window->SendMessage(profilemsg::MenuChoice, 2049, reinterpret_cast<std::intptr_t>(&remove));
-    window->OnTimer(CVexloDlg::kTimerProfileOperation);
+    window->OnTimer(CMainWindow::kTimerProfileOperation);
     EXPECT_EQ(VisibleProfiles(window->Store()), (std::vector<int>{0, 2}));
     ASSERT_EQ(prompts.of("notice").size(), 1u);
     EXPECT_EQ(prompts.of("notice")[0].text, u"The current profile cannot be deleted.");
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, ProfilePopupsRunTheirOperationAfterTheyHaveClosed) {
                         kProfileListFirstCode + 1);
     EXPECT_EQ(window->Popup(7), nullptr);
     EXPECT_EQ(GetCurrentProfile(window->Store().AppConfig), 2);
-    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply));
 }
 
 // ---- Showing the window ---------------------------------------------------------------
@@ -185,8 +185,8 @@ TEST_F(MainWindowTest, NeedPasswordDecidesWhetherTheWindowWorksFromTheStart) {
 
         // Whatever shows it, an inactive window goes again.
         window->show();
-        EXPECT_EQ(window->IsTimerActive(CVexloDlg::kTimerHideInactive), !c.active);
-        window->OnTimer(CVexloDlg::kTimerHideInactive);
+        EXPECT_EQ(window->IsTimerActive(CMainWindow::kTimerHideInactive), !c.active);
+        window->OnTimer(CMainWindow::kTimerHideInactive);
         EXPECT_EQ(window->isVisible(), c.active);
 
         // Inactive, nothing is sent and the status is not polled.
@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, NeedPasswordDecidesWhetherTheWindowWorksFromTheStart) {
         window->Link().InvalidateShadows();
         window->Link().ApplySettings();
         for (int tick = 0; tick < 25; ++tick) {
-            window->OnTimer(CVexloDlg::kTimerStatusPoll);
+            window->OnTimer(CMainWindow::kTimerStatusPoll);
         }
         Settle();
         EXPECT_EQ(StatusRequests() > 0, c.active);
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, HandOverShowsAnActiveWindowAndAsksTheMouseOtherwise) {
     Start();
     window->HideWindow();
     ASSERT_FALSE(window->isVisible());
-    window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
+    window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
     Settle();
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, HandOverShowsAnActiveWindowAndAsksTheMouseOtherwise) {
     SetUp();
 
     Start({.presenceFlag = false}, u"1");
-    window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
+    window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
     Settle();
     EXPECT_EQ(StatusRequests(), 1);
     EXPECT_FALSE(window->isVisible());
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, HandOverShowsAnActiveWindowAndAsksTheMouseOtherwise) {
 
     // The tray's "open" is the same request; now the mouse is there.
     mouse->setPresenceFlag(true);
-    window->SendMessage(CVexloDlg::kCmdTrayOpen, 0, 0);
+    window->SendMessage(CMainWindow::kCmdTrayOpen, 0, 0);
     Settle();
     EXPECT_EQ(StatusRequests(), 2);
     EXPECT_TRUE(window->WindowActive());
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, HiddenInTheTrayItLetsGoOfItsPicturesAndPaintsTheSameWhenS
     EXPECT_FALSE(
         window->testAttribute(Qt::WA_WState_Created)); // no native window, no backing store
 
-    window->SendMessage(CVexloDlg::kCmdTrayOpen, 0, 0);
+    window->SendMessage(CMainWindow::kCmdTrayOpen, 0, 0);
     Settle();
     ASSERT_TRUE(window->isVisible());
     EXPECT_TRUE(window->testAttribute(Qt::WA_WState_Created));
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, HiddenInTheTrayItLetsGoOfItsPicturesAndPaintsTheSameWhenS
 
     // Hidden and shown again before the event loop runs: nothing is let go.
     window->HideWindow();
-    window->SendMessage(CVexloDlg::kCmdTrayOpen, 0, 0);
+    window->SendMessage(CMainWindow::kCmdTrayOpen, 0, 0);
     Settle();
     EXPECT_TRUE(IsSkinImageCached(MainWindowFrameName()));
     EXPECT_EQ(window->RenderToImage(), before);
@@ -304,8 +304,8 @@ TEST_F(MainWindowTest, TheConnectionNoticeSaysWhatIsWrong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Start(c.options);
-        window->OnTimer(CVexloDlg::kTimerConnectionNotice);
-        EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerConnectionNotice));
+        window->OnTimer(CMainWindow::kTimerConnectionNotice);
+        EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerConnectionNotice));
         const std::vector<CAttentionDlg*> notices = window->OpenNotices();
         if (c.parts.empty()) {
             EXPECT_TRUE(notices.empty());
@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, TheConnectionNoticeSaysWhatIsWrong) {
 TEST_F(MainWindowTest, StartedForAMouseThatIsNotThereItEndsQuietly) {
     Start({.primaryPresent = false});
     window->SetQuietWithoutMouse(true);
-    window->OnTimer(CVexloDlg::kTimerConnectionNotice);
+    window->OnTimer(CMainWindow::kTimerConnectionNotice);
     EXPECT_TRUE(window->OpenNotices().empty());
     EXPECT_EQ(exits, 1);
 }
@@ -343,9 +343,9 @@ TEST_F(MainWindowTest, TheOnScreenDisplayFollowsTheMouseAndClosesAfterTheLastCha
     EXPECT_EQ(Profile(0).CurrentDPILevel, mouse->state().currentLevel());
     const std::u16string firstLevel = display->OsdLine1();
     EXPECT_EQ(firstLevel.substr(0, 4), u"DPI-");
-    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerOsdCountdown));
-    window->OnTimer(CVexloDlg::kTimerOsdCountdown);
-    window->OnTimer(CVexloDlg::kTimerOsdCountdown);
+    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerOsdCountdown));
+    window->OnTimer(CMainWindow::kTimerOsdCountdown);
+    window->OnTimer(CMainWindow::kTimerOsdCountdown);
     ASSERT_EQ(window->Osd().Countdown(), 3);
 
     // A second press a moment later updates the same display.
@@ -364,7 +364,7 @@ TEST_F(MainWindowTest, TheOnScreenDisplayFollowsTheMouseAndClosesAfterTheLastCha
     report[1] = device::kInputEventDpiAndRate;
     report[3] = 2; // 2 ms: 500 Hz
     report[4] = 2; // the second enabled level
-    window->OnTimer(CVexloDlg::kTimerOsdCountdown);
+    window->OnTimer(CMainWindow::kTimerOsdCountdown);
     mouse->sendInputReport(EmulatedProduct::Primary, report);
     ASSERT_TRUE(ProcessUntil([this] { return window->Osd().Countdown() == 5; }));
     EXPECT_EQ(window->Osd().Window(), display);
@@ -376,12 +376,12 @@ TEST_F(MainWindowTest, TheOnScreenDisplayFollowsTheMouseAndClosesAfterTheLastCha
     // Five ticks of 300 ms count down; the sixth, 1.8 s after the last
     // change, closes it.
     for (int tick = 0; tick < 5; ++tick) {
-        window->OnTimer(CVexloDlg::kTimerOsdCountdown);
+        window->OnTimer(CMainWindow::kTimerOsdCountdown);
         ASSERT_NE(window->Osd().Window(), nullptr) << tick;
     }
-    window->OnTimer(CVexloDlg::kTimerOsdCountdown);
+    window->OnTimer(CMainWindow::kTimerOsdCountdown);
     EXPECT_EQ(window->Osd().Window(), nullptr);
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerOsdCountdown));
+    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerOsdCountdown));
     // Nothing goes back to the mouse for its own change.
     Settle();
     RunApplyTimer();
@@ -399,7 +399,7 @@ TEST_F(MainWindowTest, TheStatusIsReadOnTheSecondTickAfterAConnectionThenEvery21
     std::vector<int> pollTicks;
     for (int tick = 1; tick <= 45; ++tick) {
         const int before = StatusRequests();
-        window->OnTimer(CVexloDlg::kTimerStatusPoll);
+        window->OnTimer(CMainWindow::kTimerStatusPoll);
         window->Link().WaitUntilIdle();
         if (StatusRequests() > before) {
             pollTicks.push_back(tick);
@@ -412,11 +412,11 @@ TEST_F(MainWindowTest, TheStatusIsReadOnTheSecondTickAfterAConnectionThenEvery21
     window->HideWindow();
     EXPECT_EQ(window->StatusPollIntervalMs(), (20 - window->PollCounter() + 1) * 1000);
     const int before = StatusRequests();
-    window->OnTimer(CVexloDlg::kTimerStatusPoll);
+    window->OnTimer(CMainWindow::kTimerStatusPoll);
     window->Link().WaitUntilIdle();
     EXPECT_EQ(StatusRequests(), before + 1);
     EXPECT_EQ(window->StatusPollIntervalMs(), 21000);
-    window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
+    window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
     EXPECT_EQ(window->StatusPollIntervalMs(), 1000);
 }
 
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, WhileChargingTheBatteryAnimatesAndItsTextHides) {
     Settle();
     std::vector<int> steps;
     for (int tick = 0; tick < 5; ++tick) {
-        window->OnTimer(CVexloDlg::kTimerStatusPoll);
+        window->OnTimer(CMainWindow::kTimerStatusPoll);
         steps.push_back(battery->ChargeLevel());
     }
     EXPECT_EQ(steps, (std::vector<int>{50, 75, 100, 25, 50}));
@@ -443,7 +443,7 @@ TEST_F(MainWindowTest, WhileChargingTheBatteryAnimatesAndItsTextHides) {
     mouse->setBattery(70, 0);
     window->Link().QueryStatus();
     Settle();
-    window->OnTimer(CVexloDlg::kTimerStatusPoll);
+    window->OnTimer(CMainWindow::kTimerStatusPoll);
     EXPECT_EQ(battery->Mode(), CBattery::Discharging);
     EXPECT_TRUE(text->IsVisible());
     EXPECT_EQ(text->Caption(), u"70%");
@@ -481,10 +481,10 @@ TEST_F(MainWindowTest, AFailedSaveIsToldOnceAndTriedAgain) {
     std::filesystem::remove(config);
     std::filesystem::create_directory(config); // cannot be replaced by a file
     window->Link().mark({.buttons = true});
-    window->OnTimer(CVexloDlg::kTimerApply);
+    window->OnTimer(CMainWindow::kTimerApply);
     Settle();
 
-    window->OnTimer(CVexloDlg::kTimerDeferredSave);
+    window->OnTimer(CMainWindow::kTimerDeferredSave);
     ASSERT_EQ(prompts.of("notice").size(), 1u);
     const std::u16string text = prompts.of("notice")[0].text;
     EXPECT_TRUE(Contains(text, config.u16string()))
@@ -493,14 +493,14 @@ TEST_F(MainWindowTest, AFailedSaveIsToldOnceAndTriedAgain) {
 
     // The next pass tries again, without telling the same thing twice.
     window->Link().mark({.buttons = true});
-    window->OnTimer(CVexloDlg::kTimerApply);
+    window->OnTimer(CMainWindow::kTimerApply);
     Settle();
-    window->OnTimer(CVexloDlg::kTimerDeferredSave);
+    window->OnTimer(CMainWindow::kTimerDeferredSave);
     EXPECT_EQ(prompts.of("notice").size(), 1u);
     EXPECT_TRUE(window->DeferredSavePending());
 
     std::filesystem::remove(config);
-    window->OnTimer(CVexloDlg::kTimerDeferredSave);
+    window->OnTimer(CMainWindow::kTimerDeferredSave);
     EXPECT_FALSE(window->DeferredSavePending());
     EXPECT_TRUE(std::filesystem::is_regular_file(config));
 }
@@ -547,7 +547,7 @@ TEST_F(MainWindowTest, TheCloseButtonEndsTheProgram) {
     Start();
     Click(2001);
     EXPECT_EQ(exits, 1);
-    window->SendMessage(CVexloDlg::kCmdTrayExit, 0, 0);
+    window->SendMessage(CMainWindow::kCmdTrayExit, 0, 0);
     EXPECT_EQ(exits, 1) << "once";
 }
 
@@ -572,7 +572,7 @@ TEST_F(MainWindowTest, EnterAndEscapeDoNothingAndTheHiddenSequenceShowsTheSuppor
         }
     }
     ASSERT_EQ(prompts.of("notice").size(), 1u);
-    EXPECT_EQ(prompts.of("notice")[0].text, CVexloDlg::kSupportLine);
+    EXPECT_EQ(prompts.of("notice")[0].text, CMainWindow::kSupportLine);
     EXPECT_EQ(window->KeySequenceState(), 0);
 
     // A wrong letter starts over.

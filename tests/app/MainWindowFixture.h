@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SkinTestSupport.h"
-#include "app/CVexloDlg.h"
+#include "app/MainWindow.h"
 #include "app/WindowPlatform.h"
 #include "app/WindowPrompts.h"
 #include "device/hid/EmulatedMouse.h"
@@ -146,7 +146,7 @@ protected:
         data.folder = folder;
         data.shippedLanguageFolder = std::filesystem::path();
         data.chinese = false;
-        window = std::make_unique<CVexloDlg>(data, *backend, pacer);
+        window = std::make_unique<CMainWindow>(data, *backend, pacer);
         window->SetPrompts(&prompts);
         window->SetPlatform(&platform);
         window->SetOnExit([this] { ++exits; });
@@ -165,8 +165,8 @@ protected:
 
     // Timer 30's handler, when the timer runs, and its pass carried out.
     void RunApplyTimer() {
-        if (window->IsTimerActive(CVexloDlg::kTimerApply)) {
-            window->OnTimer(CVexloDlg::kTimerApply);
+        if (window->IsTimerActive(CMainWindow::kTimerApply)) {
+            window->OnTimer(CMainWindow::kTimerApply);
         }
         Settle();
     }
@@ -256,7 +256,7 @@ protected:
     device::RecordingPacer pacer;
     std::unique_ptr<hid::EmulatedMouse> mouse;
     std::unique_ptr<hid::HidBackend> backend;
-    std::unique_ptr<CVexloDlg> window;
+    std::unique_ptr<CMainWindow> window;
     int exits = 0;
     // What the mouse took while the window started.
     std::vector<hid::FeatureReport> startReports;

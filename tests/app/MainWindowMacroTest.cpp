@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, AMacroRecordedInTheManagerReachesTheMouseAsTheToolPrintsI
     ASSERT_NE(edited, expected) << "the recording changed the macro";
     EXPECT_EQ(mouse->state().macroSlots.at(static_cast<std::size_t>(code[1] & 0x0F)).eventBytes,
               edited);
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
 }
 
 } // namespace

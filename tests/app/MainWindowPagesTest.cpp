@@ -210,7 +210,7 @@ TEST_F(MainWindowPagesTest, EachControlReachesItsFieldAndItsReport) {
         mouse->clearReportLog();
         c.act();
         EXPECT_TRUE(c.stored());
-        EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
+        EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply));
         RunApplyTimer();
         if (!c.command) {
             EXPECT_TRUE(Commands().empty());
@@ -223,7 +223,7 @@ TEST_F(MainWindowPagesTest, EachControlReachesItsFieldAndItsReport) {
     }
 
     // The pointer settings are kept with the profile even though the mouse got none of them.
-    window->OnTimer(CVexloDlg::kTimerDeferredSave);
+    window->OnTimer(CMainWindow::kTimerDeferredSave);
     ProfileRecord saved;
     ASSERT_TRUE(ReadProfileFile(saved, ProfilePath(0)));
     EXPECT_EQ(PairOf(saved, kPairPointerSpeed), 9);
@@ -244,11 +244,12 @@ TEST_F(MainWindowPagesTest, ASliderDragShowsAtOnceAndSendsWhenItEnds) {
     Move(window.get(), QPoint(slider.Stops().at(10), y), Qt::LeftButton);
     EXPECT_EQ(Caption(mainid::DebounceValue), u"20ms");
     EXPECT_EQ(PairOf(Profile(0), kPairKeyDebounce), 20);
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply)) << "nothing is sent while dragging";
+    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply))
+        << "nothing is sent while dragging";
     EXPECT_TRUE(window->Link().marks().sensorGroup);
 
     Release(window.get(), QPoint(slider.Stops().at(10), y));
-    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply));
     RunApplyTimer();
     ASSERT_EQ(Commands(), std::vector<std::uint8_t>{kDebounce});
     EXPECT_EQ(Payload(*LastReport(kDebounce), 1), std::vector<std::uint8_t>{20});
@@ -290,7 +291,7 @@ TEST_F(MainWindowPagesTest, SwitchingLevelsOffKeepsOrMovesTheActiveLevel) {
     Click(mainid::FirstDpiCheck);
     EXPECT_TRUE(ControlOf<CCheckButton>(mainid::FirstDpiCheck).IsChecked());
     EXPECT_EQ(profile.DPIOffOnFlag, 0b0001);
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
     RunApplyTimer();
     EXPECT_TRUE(Commands().empty());
 }
@@ -319,7 +320,7 @@ TEST_F(MainWindowPagesTest, TheLevelBarOpensTheDialogAndATypedValueSnapsToItsSte
     prompts.answer = {};
     Click(mainid::FirstDpiBar + 4);
     EXPECT_EQ(Profile(0).XYSetting[4], 24);
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
 }
 
 TEST_F(MainWindowPagesTest, ALevelSliderShowsTheDpiWhileDraggedAndSendsOnRelease) {
@@ -331,7 +332,7 @@ TEST_F(MainWindowPagesTest, ALevelSliderShowsTheDpiWhileDraggedAndSendsOnRelease
     window->SendMessage(slider, 40, ev::Changing);
     EXPECT_EQ(Profile(0).XYSetting[1], 40);
     EXPECT_EQ(ShownDpi(1), static_cast<int>(StepIndexToDpi(table, 40)));
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
     Settle();
     EXPECT_TRUE(Commands().empty());
 
@@ -365,7 +366,7 @@ TEST_F(MainWindowPagesTest, ALevelBarFollowsADragAndSendsTheLevelOnRelease) {
         last = level;
         EXPECT_EQ(bar.LevelValue(), level);
         EXPECT_EQ(ShownDpi(k), static_cast<int>(StepIndexToDpi(table, level)));
-        EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+        EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
     }
     EXPECT_GT(last, static_cast<int>(table.DpiStepCount) * 9 / 10)
         << "the top of the bar is near the last step";
@@ -388,7 +389,7 @@ TEST_F(MainWindowPagesTest, ALevelBarFollowsADragAndSendsTheLevelOnRelease) {
     Release(window.get(), still + QPoint(0, 1));
     EXPECT_EQ(prompts.of("dialog").size(), 1u);
     EXPECT_EQ(Profile(0).XYSetting[k], last);
-    EXPECT_FALSE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
 }
 
 TEST_F(MainWindowPagesTest, ALevelColourComesFromThePalette) {
@@ -495,7 +496,7 @@ TEST_F(MainWindowPagesTest, UncheckingTheLastColoursIsRefusedWithTheModesNotice)
         prompts.shown.clear();
 
         Click(mainid::FirstColourSlot + static_cast<std::uint32_t>(c.slot));
-        window->OnTimer(CVexloDlg::kFirstColourSlotTimer + c.slot);
+        window->OnTimer(CMainWindow::kFirstColourSlotTimer + c.slot);
         const bool stays = c.notice != nullptr;
         EXPECT_EQ(selected[static_cast<std::size_t>(c.slot)], stays ? 1 : 0);
         EXPECT_EQ(ControlOf<CColorSelectCheckButton>(mainid::FirstColourSlot +

@@ -111,7 +111,7 @@ TEST_F(MainWindowProgramLinksTest, FocusOnTheGameSwitchesAndLeavingItComesBack) 
     source.Focus(game.pid());
     EXPECT_EQ(Current(), 2);
     // The tab click's path: the pass is requested and the tab follows.
-    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply));
+    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply));
     EXPECT_EQ(SharedSkinState().ProfileTabIndex, 2);
     ASSERT_NE(window->Osd().Window(), nullptr);
     EXPECT_EQ(window->Osd().Window()->OsdLine2(), u"Shooter");

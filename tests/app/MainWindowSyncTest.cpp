@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, AWindowWaitingForThePresenceFlagSendsTheProfileWhenItCome
     SetProfilePairNumber(Profile(0), kPairPowerDownTime, 5);
 
     mouse->setPresenceFlag(true);
-    window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
+    window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
     Settle();
     ASSERT_TRUE(window->WindowActive());
     RunApplyTimer();
@@ -157,10 +157,10 @@ TEST_F(MainWindowTest, AChangeOfTheMouseItselfIsOnDiskAtOnce) {
 }
 
 TEST_F(MainWindowTest, EndingWithAPassStillToComeLeavesEverythingOnDisk) {
-    for (const auto cause : {CVexloDlg::ExitCause::User, CVexloDlg::ExitCause::Signal}) {
+    for (const auto cause : {CMainWindow::ExitCause::User, CMainWindow::ExitCause::Signal}) {
         Start();
         Click(mainid::MotionWakeupCheck);
-        ASSERT_TRUE(window->IsTimerActive(CVexloDlg::kTimerApply)) << "the pass is still to come";
+        ASSERT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply)) << "the pass is still to come";
         ASSERT_NE(ReadProfile(ProfilePath(0)), Profile(0));
         window->ExitProgram(cause);
         EXPECT_EQ(exits, 1);
@@ -182,22 +182,22 @@ TEST_F(MainWindowTest, AFailedSaveIsRetriedAndTheEndGoesOnWhateverArrivesMeanwhi
     ASSERT_EQ(prompts.of("notice").size(), 1u);
     EXPECT_TRUE(Contains(prompts.of("notice")[0].text, config.u16string()));
     EXPECT_TRUE(window->DeferredSavePending());
-    EXPECT_TRUE(window->IsTimerActive(CVexloDlg::kTimerDeferredSave)) << "the retry";
+    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerDeferredSave)) << "the retry";
 
     // The end fails to save again (told again: the failure is new to the
     // user who asked to end); a second start meanwhile brings nothing back.
     Click(mainid::MotionWakeupCheck);
     prompts.whileNoticeIsUp = [this] {
-        window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
-        window->SendMessage(CVexloDlg::kCmdTrayOpen, 0, 0);
+        window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
+        window->SendMessage(CMainWindow::kCmdTrayOpen, 0, 0);
     };
     prompts.shown.clear();
-    window->SendMessage(CVexloDlg::kCmdTrayExit, 0, 0);
+    window->SendMessage(CMainWindow::kCmdTrayExit, 0, 0);
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(window->HasExited());
     // Asked again, the end does not run twice.
-    window->ExitProgram(CVexloDlg::ExitCause::Signal);
+    window->ExitProgram(CMainWindow::ExitCause::Signal);
     EXPECT_EQ(exits, 1);
 }
 
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, ASignalsEndShowsNoNotice) {
     std::filesystem::remove(config);
     std::filesystem::create_directory(config);
     Click(mainid::MotionWakeupCheck);
-    window->ExitProgram(CVexloDlg::ExitCause::Signal);
+    window->ExitProgram(CMainWindow::ExitCause::Signal);
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(prompts.of("notice").empty());
 }
@@ -243,12 +243,12 @@ TEST_F(MainWindowTest, AnInactiveWindowIsFoundInTheTaskBarWithoutATray) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMinimized());
     window->show();
-    window->OnTimer(CVexloDlg::kTimerHideInactive);
+    window->OnTimer(CMainWindow::kTimerHideInactive);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMinimized());
 
     // A second start tells why the window stays away.
-    window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
+    window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
     Settle();
     const std::vector<CAttentionDlg*> notices = window->OpenNotices();
     ASSERT_EQ(notices.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, AnInactiveWindowIsFoundInTheTaskBarWithoutATray) {
 
 TEST_F(MainWindowTest, ASecondStartWithASleepingMouseSaysSo) {
     Start({.primaryPresent = false, .secondaryPresent = true, .presenceFlag = false}, u"1");
-    window->SendMessage(CVexloDlg::kMsgHandOver, 0, 0);
+    window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
     Settle();
     ASSERT_EQ(window->OpenNotices().size(), 1u);
     EXPECT_FALSE(window->WindowActive());

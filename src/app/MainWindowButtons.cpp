@@ -2,7 +2,7 @@
 // button's selector, the dialogs that complete a shortcut or a fire key, and
 // storing what was chosen under the rule that one button keeps the left click.
 
-#include "app/CVexloDlg.h"
+#include "app/MainWindow.h"
 #include "assign_ui/FireKeyDlg.h"
 #include "assign_ui/FunctionPopups.h"
 #include "assign_ui/ShortcutDlg.h"
@@ -19,15 +19,15 @@
 
 namespace gm {
 
-CFunctionPopups& CVexloDlg::FunctionPopups() {
+CFunctionPopups& CMainWindow::FunctionPopups() {
     if (!m_functionPopups) {
         m_functionPopups = std::make_unique<CFunctionPopups>(*this);
     }
     return *m_functionPopups;
 }
 
-bool CVexloDlg::OnFunctionPopupMessage(std::uint32_t message, std::intptr_t first,
-                                       std::intptr_t second) {
+bool CMainWindow::OnFunctionPopupMessage(std::uint32_t message, std::intptr_t first,
+                                         std::intptr_t second) {
     // Every selector reports under one number; a click opens the list.
     if (message == functionmsg::OpenList) {
         if (first < kFirstButtonSelectorId ||
@@ -60,14 +60,14 @@ bool CVexloDlg::OnFunctionPopupMessage(std::uint32_t message, std::intptr_t firs
     return true;
 }
 
-void CVexloDlg::RunShortcutDialog(std::uint32_t selectorId) {
+void CMainWindow::RunShortcutDialog(std::uint32_t selectorId) {
     CShortcutDlg dialog(this);
     if (m_prompts->RunDialog(dialog) == kResultOk && dialog.Result()) {
         StoreButtonFunction(selectorId, *dialog.Result());
     }
 }
 
-void CVexloDlg::RunFireKeyDialog(std::uint32_t selectorId) {
+void CMainWindow::RunFireKeyDialog(std::uint32_t selectorId) {
     CFireKeyDlg dialog(
         this, [this](QWidget* parent, const std::u16string& title, const std::u16string& text) {
             m_prompts->Notice(parent, title, text);
@@ -77,7 +77,7 @@ void CVexloDlg::RunFireKeyDialog(std::uint32_t selectorId) {
     }
 }
 
-void CVexloDlg::RunMacroSelection(std::uint32_t selectorId) {
+void CMainWindow::RunMacroSelection(std::uint32_t selectorId) {
     // The dialog answers with the chosen-macro message before it ends.
     gm::RunMacroSelection(
         this, Library(), m_macroSelection, static_cast<std::intptr_t>(selectorId),
@@ -87,7 +87,7 @@ void CVexloDlg::RunMacroSelection(std::uint32_t selectorId) {
         [this](CDlgBase& dialog) { return m_prompts->RunDialog(dialog); });
 }
 
-void CVexloDlg::RunMacroManager() {
+void CMainWindow::RunMacroManager() {
     MacroManagerSeams seams;
     seams.showNotice = [this](QWidget* parent, const std::u16string& title,
                               const std::u16string& text) {
@@ -127,7 +127,7 @@ void CVexloDlg::RunMacroManager() {
     RefreshFromModel();
 }
 
-void CVexloDlg::StoreChosenMacro(std::uint32_t selectorId) {
+void CMainWindow::StoreChosenMacro(std::uint32_t selectorId) {
     const MacroItem* item = Library().ItemAt(m_macroSelection);
     if (item == nullptr || !item->holdsMacro()) {
         return;
@@ -138,8 +138,8 @@ void CVexloDlg::StoreChosenMacro(std::uint32_t selectorId) {
         item->macro.get());
 }
 
-void CVexloDlg::StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen,
-                                    const MacroKey* macro) {
+void CMainWindow::StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen,
+                                      const MacroKey* macro) {
     const LeftButtonRuleOutcome outcome = gm::StoreButtonFunction(
         Store(), static_cast<int>(comboId), chosen.name, chosen.code, macro);
     switch (outcome) {

@@ -2,7 +2,7 @@
 // source tells which process is in front; the links of the shown profiles
 // say which profile it takes; the switch goes the way of a tab click.
 
-#include "app/CVexloDlg.h"
+#include "app/MainWindow.h"
 #include "app/ProgramFocusSource.h"
 #include "base/TextConvert.h"
 #include "focus/ProcessIdentity.h"
@@ -48,7 +48,7 @@ std::u16string ProgramNameOf(const focus::ProcessIdentity& process) {
 
 } // namespace
 
-void CVexloDlg::SetProgramFocusSource(CProgramFocusSource* source) {
+void CMainWindow::SetProgramFocusSource(CProgramFocusSource* source) {
     if (m_focusSource != nullptr && m_followingPrograms)
         m_focusSource->Watch(nullptr, nullptr);
     m_focusSource = source;
@@ -58,7 +58,7 @@ void CVexloDlg::SetProgramFocusSource(CProgramFocusSource* source) {
     FollowProgramLinks();
 }
 
-void CVexloDlg::FollowProgramLinks() {
+void CMainWindow::FollowProgramLinks() {
     if (!m_data || m_focusSource == nullptr)
         return;
     std::u16string print = LinksFingerprint(Store());
@@ -103,7 +103,7 @@ void CVexloDlg::FollowProgramLinks() {
     }
 }
 
-void CVexloDlg::OnProgramInFront(int pid) {
+void CMainWindow::OnProgramInFront(int pid) {
     m_programInFront = pid;
     if (!m_data)
         return;
@@ -117,7 +117,7 @@ void CVexloDlg::OnProgramInFront(int pid) {
         AutoSwitchToProfile(*target, process && matched >= 0 ? ProgramNameOf(*process) : u"");
 }
 
-void CVexloDlg::AutoSwitchToProfile(int profile, const std::u16string& program) {
+void CMainWindow::AutoSwitchToProfile(int profile, const std::u16string& program) {
     if (profile < 0 || profile >= static_cast<int>(ProfileSlotCount))
         return;
     SwitchToProfile(profile);
@@ -132,8 +132,8 @@ void CVexloDlg::AutoSwitchToProfile(int profile, const std::u16string& program) 
         m_autoSwitchObserver(profile, name);
 }
 
-focus::LinkResult CVexloDlg::LinkProgramFromOutside(int profile, const std::string& program,
-                                                    std::optional<std::size_t> slot) {
+focus::LinkResult CMainWindow::LinkProgramFromOutside(int profile, const std::string& program,
+                                                      std::optional<std::size_t> slot) {
     const std::vector<int> shown = VisibleProfiles(Store());
     focus::LinkResult result = focus::LinkProgram(Store().Profiles, profile, program, slot, &shown);
     if (result) {
@@ -144,7 +144,7 @@ focus::LinkResult CVexloDlg::LinkProgramFromOutside(int profile, const std::stri
     return result;
 }
 
-bool CVexloDlg::UnlinkProgramFromOutside(int profile, std::optional<std::size_t> slot) {
+bool CMainWindow::UnlinkProgramFromOutside(int profile, std::optional<std::size_t> slot) {
     if (!focus::UnlinkProgram(Store().Profiles, profile, slot))
         return false;
     SaveNow();
@@ -153,7 +153,7 @@ bool CVexloDlg::UnlinkProgramFromOutside(int profile, std::optional<std::size_t>
     return true;
 }
 
-void CVexloDlg::RunProgramLinksDialog(int profile) {
+void CMainWindow::RunProgramLinksDialog(int profile) {
     if (!m_data || profile < 0 || profile >= static_cast<int>(ProfileSlotCount))
         return;
     const auto index = static_cast<std::size_t>(profile);

@@ -1,6 +1,6 @@
-#include "app/MainWindowControl.h"
+#include "app/MainWindowServiceHost.h"
 
-#include "app/CVexloDlg.h"
+#include "app/MainWindow.h"
 #include "base/TextConvert.h"
 #include "focus/ProgramLinks.h"
 #include "settings/AppConfigFile.h"
@@ -26,11 +26,11 @@ ControlOutcome FromOperation(const ProfileOperationResult& result, ControlError 
 
 } // namespace
 
-std::filesystem::path CMainWindowControl::DataFolder() const {
+std::filesystem::path CMainWindowServiceHost::DataFolder() const {
     return m_window.Store().UserDataFolder;
 }
 
-std::vector<service::ProfileSummary> CMainWindowControl::Profiles() const {
+std::vector<service::ProfileSummary> CMainWindowServiceHost::Profiles() const {
     const SettingsStore& store = m_window.Store();
     const std::vector<int> shown = VisibleProfiles(store);
     std::vector<service::ProfileSummary> profiles;
@@ -42,11 +42,11 @@ std::vector<service::ProfileSummary> CMainWindowControl::Profiles() const {
     return profiles;
 }
 
-int CMainWindowControl::CurrentProfile() const {
+int CMainWindowServiceHost::CurrentProfile() const {
     return GetCurrentProfile(m_window.Store().AppConfig);
 }
 
-service::MouseSummary CMainWindowControl::Mouse() const {
+service::MouseSummary CMainWindowServiceHost::Mouse() const {
     device::DeviceLink& link = m_window.Link();
     service::MouseSummary mouse;
     mouse.connected = link.connection().commandHandleOpen();
@@ -60,18 +60,18 @@ service::MouseSummary CMainWindowControl::Mouse() const {
     return mouse;
 }
 
-ControlOutcome CMainWindowControl::SwitchProfile(int index) {
+ControlOutcome CMainWindowServiceHost::SwitchProfile(int index) {
     return FromOperation(m_window.SwitchToProfileFromOutside(index), ControlError::Failed);
 }
 
-ControlOutcome CMainWindowControl::ApplyProfile() {
+ControlOutcome CMainWindowServiceHost::ApplyProfile() {
     if (!m_window.ApplyCurrentProfile()) {
         return {ControlError::NoMouse, "no mouse is connected"};
     }
     return {};
 }
 
-ControlOutcome CMainWindowControl::ImportProfile(int index, const std::filesystem::path& file) {
+ControlOutcome CMainWindowServiceHost::ImportProfile(int index, const std::filesystem::path& file) {
     const ProfileOperationResult result = m_window.ImportProfileFromFile(index, file);
     if (result.writeFailed) {
         return {ControlError::FileUnwritable,
@@ -80,12 +80,12 @@ ControlOutcome CMainWindowControl::ImportProfile(int index, const std::filesyste
     return FromOperation(result, ControlError::FileUnreadable);
 }
 
-ControlOutcome CMainWindowControl::ExportProfile(int index, const std::filesystem::path& file) {
+ControlOutcome CMainWindowServiceHost::ExportProfile(int index, const std::filesystem::path& file) {
     return FromOperation(gm::ExportProfile(m_window.Store(), index, file),
                          ControlError::FileUnwritable);
 }
 
-void CMainWindowControl::FactoryReset(std::function<void(const ControlOutcome&)> done) {
+void CMainWindowServiceHost::FactoryReset(std::function<void(const ControlOutcome&)> done) {
     m_window.FactoryResetFromOutside([done = std::move(done)](const device::ResetResult& reset) {
         if (reset.delivered) {
             done({});
@@ -98,15 +98,15 @@ void CMainWindowControl::FactoryReset(std::function<void(const ControlOutcome&)>
     });
 }
 
-void CMainWindowControl::ShowWindow() {
+void CMainWindowServiceHost::ShowWindow() {
     m_window.HandOver();
 }
 
-void CMainWindowControl::SetChangeObserver(std::function<void()> observer) {
+void CMainWindowServiceHost::SetChangeObserver(std::function<void()> observer) {
     m_window.SetStateObserver(std::move(observer));
 }
 
-std::vector<service::ProgramLinkSummary> CMainWindowControl::ProgramLinks() const {
+std::vector<service::ProgramLinkSummary> CMainWindowServiceHost::ProgramLinks() const {
     std::vector<service::ProgramLinkSummary> links;
     const SettingsStore& store = m_window.Store();
     for (std::size_t p = 0; p < ProfileSlotCount; ++p) {
@@ -120,7 +120,8 @@ std::vector<service::ProgramLinkSummary> CMainWindowControl::ProgramLinks() cons
     return links;
 }
 
-ControlOutcome CMainWindowControl::LinkProgram(int index, const std::string& program, int slot) {
+ControlOutcome CMainWindowServiceHost::LinkProgram(int index, const std::string& program,
+                                                   int slot) {
     const std::optional<std::size_t> where =
         slot < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(slot));
     const focus::LinkResult result = m_window.LinkProgramFromOutside(index, program, where);
@@ -138,7 +139,7 @@ ControlOutcome CMainWindowControl::LinkProgram(int index, const std::string& pro
             focus::LinkRefusalText(result, other)};
 }
 
-ControlOutcome CMainWindowControl::UnlinkProgram(int index, int slot) {
+ControlOutcome CMainWindowServiceHost::UnlinkProgram(int index, int slot) {
     const std::optional<std::size_t> where =
         slot < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(slot));
     if (!m_window.UnlinkProgramFromOutside(index, where)) {
@@ -147,7 +148,7 @@ ControlOutcome CMainWindowControl::UnlinkProgram(int index, int slot) {
     return {};
 }
 
-void CMainWindowControl::SetAutomaticSwitchObserver(
+void CMainWindowServiceHost::SetAutomaticSwitchObserver(
     std::function<void(int index, const std::u16string& name)> observer) {
     m_window.SetAutoSwitchObserver(std::move(observer));
 }

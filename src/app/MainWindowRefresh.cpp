@@ -2,7 +2,7 @@
 // controls: everything the controls show comes from the model here, and the
 // page controls' values go back the same way.
 
-#include "app/CVexloDlg.h"
+#include "app/MainWindow.h"
 #include "app/MainWindowControls.h"
 #include "base/NumberText.h"
 #include "pages/MainWindowLayout.h"
@@ -65,7 +65,7 @@ const char16_t* BrightnessText(int stop) {
 
 } // namespace
 
-void CVexloDlg::RefreshFromModel() {
+void CMainWindow::RefreshFromModel() {
     if (!m_data || !UiCreated()) {
         return;
     }
@@ -80,7 +80,7 @@ void CVexloDlg::RefreshFromModel() {
     NotifyStateObserver();
 }
 
-void CVexloDlg::RefreshProfileTabs() {
+void CMainWindow::RefreshProfileTabs() {
     const SettingsStore& store = Store();
     const int current = GetCurrentProfile(store.AppConfig);
     SharedSkinState().ProfileTabIndex = current;
@@ -97,7 +97,7 @@ void CVexloDlg::RefreshProfileTabs() {
     PlaceProfileTabs(*this, VisibleProfiles(store));
 }
 
-void CVexloDlg::RefreshButtons() {
+void CMainWindow::RefreshButtons() {
     const ProfileRecord& profile = Store().CurrentProfile();
     for (std::size_t i = 0; i < ButtonCount; ++i) {
         if (auto* combo =
@@ -108,7 +108,7 @@ void CVexloDlg::RefreshButtons() {
     }
 }
 
-void CVexloDlg::RefreshDpiSection() {
+void CMainWindow::RefreshDpiSection() {
     const SettingsStore& store = Store();
     const ProfileRecord& profile = store.CurrentProfile();
     m_deviceDpiLevel = profile.CurrentDPILevel;
@@ -136,7 +136,7 @@ void CVexloDlg::RefreshDpiSection() {
     }
 }
 
-void CVexloDlg::RefreshLightingSection() {
+void CMainWindow::RefreshLightingSection() {
     const LightingBlock& lighting = Store().CurrentProfile().Lighting;
     const int mode = lighting.Lighting1ModeValue[0];
     // The mode list also holds a value without per-mode settings.
@@ -192,7 +192,7 @@ void CVexloDlg::RefreshLightingSection() {
                                                           : mainid::DirectionDown);
 }
 
-void CVexloDlg::RefreshRateAndSensorOptions() {
+void CMainWindow::RefreshRateAndSensorOptions() {
     const ProfileRecord& profile = Store().CurrentProfile();
     const int rate = std::min<int>(profile.PollingRateValue[0], 3);
     SelectRadioButton(mainid::Rate125 + static_cast<std::uint32_t>(rate));
@@ -214,7 +214,7 @@ void CVexloDlg::RefreshRateAndSensorOptions() {
     }
 }
 
-void CVexloDlg::RefreshPointerAndPower() {
+void CMainWindow::RefreshPointerAndPower() {
     const ProfileRecord& profile = Store().CurrentProfile();
 
     // The DPI choice of the pointer settings has no control of its own here;
@@ -265,14 +265,14 @@ void CVexloDlg::RefreshPointerAndPower() {
     }
 }
 
-void CVexloDlg::ShowSensorDependentControls() {
+void CMainWindow::ShowSensorDependentControls() {
     const SensorDpiTable& table = Store().DpiTable;
     ShowLiftOffSection(*this, table.SensorFamilyFlag == 1);
     SetDpiStepCount(*this, static_cast<int>(table.DpiStepCount));
     LayoutMainWindowSections(*this);
 }
 
-void CVexloDlg::UpdateModelFromControls() {
+void CMainWindow::UpdateModelFromControls() {
     ProfileRecord& profile = Store().CurrentProfile();
     const auto setPair = [&profile](ProfilePairPosition position, std::int32_t value) {
         SetProfilePairNumber(profile, position, value);

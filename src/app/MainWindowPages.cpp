@@ -4,7 +4,7 @@
 // next pass. Every change reaches the mouse through timer 30; a drag only
 // marks its group and sends when it ends.
 
-#include "app/CVexloDlg.h"
+#include "app/MainWindow.h"
 #include "app/MainWindowControls.h"
 #include "base/NumberText.h"
 #include "pages/ColorPaletteDialog.h"
@@ -58,8 +58,8 @@ RateChoice RateOfSelection(std::uint32_t selection) {
 
 } // namespace
 
-std::optional<CVexloDlg::UncheckRefusal>
-CVexloDlg::ColourUncheckRefusal(const LightingBlock& lighting, int mode) {
+std::optional<CMainWindow::UncheckRefusal>
+CMainWindow::ColourUncheckRefusal(const LightingBlock& lighting, int mode) {
     const auto checkedAmong = [&lighting, mode](int n) {
         int count = 0;
         for (int slot = 0; slot < n; ++slot) {
@@ -93,7 +93,7 @@ CVexloDlg::ColourUncheckRefusal(const LightingBlock& lighting, int mode) {
     }
 }
 
-bool CVexloDlg::OnPageMessage(std::uint32_t id, std::intptr_t first, std::intptr_t event) {
+bool CMainWindow::OnPageMessage(std::uint32_t id, std::intptr_t first, std::intptr_t event) {
     if (id == mainid::LightingComboMessage || id == kMsgLightingChosen ||
         id == kMsgLightingDeactivated) {
         OnLightingPopupMessage(id, first, event);
@@ -144,14 +144,14 @@ bool CVexloDlg::OnPageMessage(std::uint32_t id, std::intptr_t first, std::intptr
     }
 }
 
-void CVexloDlg::MarkAndApplySoon(device::ChangeMarks marks) {
+void CMainWindow::MarkAndApplySoon(device::ChangeMarks marks) {
     m_link->mark(marks);
     SetTimer(kTimerApply, kApplyDelayMs);
 }
 
-std::optional<int> CVexloDlg::SliderStopShown(std::uint32_t sliderId, std::intptr_t first,
-                                              int event, std::uint32_t textId,
-                                              const std::function<std::u16string(int)>& text) {
+std::optional<int> CMainWindow::SliderStopShown(std::uint32_t sliderId, std::intptr_t first,
+                                                int event, std::uint32_t textId,
+                                                const std::function<std::u16string(int)>& text) {
     const auto* slider = Control<CSliderControl>(sliderId);
     if (slider == nullptr || (event != ev::Changing && event != ev::Click)) {
         return std::nullopt;
@@ -165,7 +165,7 @@ std::optional<int> CVexloDlg::SliderStopShown(std::uint32_t sliderId, std::intpt
     return stop;
 }
 
-void CVexloDlg::SensorSliderMoved(int event) {
+void CMainWindow::SensorSliderMoved(int event) {
     UpdateModelFromControls();
     const device::ChangeMarks sensor{.sensorGroup = true};
     if (event == ev::Changing) {
@@ -178,7 +178,7 @@ void CVexloDlg::SensorSliderMoved(int event) {
 
 // ---- DPI ---------------------------------------------------------------------------
 
-void CVexloDlg::OnDpiControl(std::uint32_t id, std::intptr_t first, int event) {
+void CMainWindow::OnDpiControl(std::uint32_t id, std::intptr_t first, int event) {
     SettingsStore& store = Store();
     ProfileRecord& profile = store.CurrentProfile();
     const device::ChangeMarks sensor{.sensorGroup = true};
@@ -289,8 +289,8 @@ void CVexloDlg::OnDpiControl(std::uint32_t id, std::intptr_t first, int event) {
 
 // ---- Lighting ------------------------------------------------------------------------
 
-void CVexloDlg::OnLightingPopupMessage(std::uint32_t message, std::intptr_t first,
-                                       std::intptr_t second) {
+void CMainWindow::OnLightingPopupMessage(std::uint32_t message, std::intptr_t first,
+                                         std::intptr_t second) {
     auto* combo = Control<CComboButton>(mainid::LightingCombo);
     if (message == mainid::LightingComboMessage) {
         if (first != static_cast<std::intptr_t>(mainid::LightingCombo) || second != ev::Click ||
@@ -340,7 +340,7 @@ void CVexloDlg::OnLightingPopupMessage(std::uint32_t message, std::intptr_t firs
     MarkAndApplySoon({.sensorGroup = true});
 }
 
-void CVexloDlg::OnLightingControl(std::uint32_t id, std::intptr_t first, int event) {
+void CMainWindow::OnLightingControl(std::uint32_t id, std::intptr_t first, int event) {
     const device::ChangeMarks sensor{.sensorGroup = true};
     if (id == mainid::DirectionUp || id == mainid::DirectionDown) {
         if (event != ev::Click) {
@@ -365,7 +365,7 @@ void CVexloDlg::OnLightingControl(std::uint32_t id, std::intptr_t first, int eve
     }
 }
 
-void CVexloDlg::OnColourSlot(int slot, int event) {
+void CMainWindow::OnColourSlot(int slot, int event) {
     const int timer = kFirstColourSlotTimer + slot;
     switch (event) {
     case ev::Press:
@@ -403,7 +403,7 @@ void CVexloDlg::OnColourSlot(int slot, int event) {
     MarkAndApplySoon({.sensorGroup = true});
 }
 
-void CVexloDlg::ToggleColourSlot(int slot) {
+void CMainWindow::ToggleColourSlot(int slot) {
     KillTimer(kFirstColourSlotTimer + slot);
     auto* button = Control<CColorSelectCheckButton>(mainid::FirstColourSlot +
                                                     static_cast<std::uint32_t>(slot));
@@ -431,7 +431,7 @@ void CVexloDlg::ToggleColourSlot(int slot) {
 
 // ---- Report rate, lift-off, debounce ---------------------------------------------------
 
-void CVexloDlg::OnPerformanceControl(std::uint32_t id, std::intptr_t first, int event) {
+void CMainWindow::OnPerformanceControl(std::uint32_t id, std::intptr_t first, int event) {
     const device::ChangeMarks sensor{.sensorGroup = true};
     if (id == mainid::DebounceSlider) {
         if (SliderStopShown(id, first, event, mainid::DebounceValue,
@@ -464,7 +464,7 @@ void CVexloDlg::OnPerformanceControl(std::uint32_t id, std::intptr_t first, int 
 
 // ---- Pointer ---------------------------------------------------------------------------
 
-void CVexloDlg::OnPointerControl(std::uint32_t id, std::intptr_t first, int event) {
+void CMainWindow::OnPointerControl(std::uint32_t id, std::intptr_t first, int event) {
     // Kept with the profile only: the pass sends nothing for these, but it
     // saves the profile afterwards.
     switch (id) {
@@ -514,7 +514,7 @@ void CVexloDlg::OnPointerControl(std::uint32_t id, std::intptr_t first, int even
 
 // ---- Power -----------------------------------------------------------------------------
 
-void CVexloDlg::OnPowerControl(std::uint32_t id, int event) {
+void CMainWindow::OnPowerControl(std::uint32_t id, int event) {
     if (event != ev::Click) {
         return;
     }

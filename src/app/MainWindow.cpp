@@ -1,4 +1,4 @@
-#include "app/CVexloDlg.h"
+#include "app/MainWindow.h"
 
 #include "app/ConnectionNotice.h"
 #include "app/MainWindowControls.h"
@@ -55,12 +55,12 @@ std::u16string Utf16(const std::string& utf8) {
 
 } // namespace
 
-const char16_t* const CVexloDlg::kSupportLine =
+const char16_t* const CMainWindow::kSupportLine =
     u"Gaming Mouse support: report problems with the output of \"gaming-mouse --trace\" to the "
     u"project's issue tracker; the installed README says how.";
 
-CVexloDlg::CVexloDlg(UserDataOptions dataOptions, hid::HidBackend& backend, device::Pacer& pacer,
-                     QWidget* parent)
+CMainWindow::CMainWindow(UserDataOptions dataOptions, hid::HidBackend& backend,
+                         device::Pacer& pacer, QWidget* parent)
     : CDlgBase(parent), m_dataOptions(std::move(dataOptions)), m_backend(backend), m_pacer(pacer),
       m_data(std::make_unique<UserData>()) {
     // A normal application window, not the dialog kind its base class is:
@@ -71,13 +71,13 @@ CVexloDlg::CVexloDlg(UserDataOptions dataOptions, hid::HidBackend& backend, devi
     m_osd.SetOwner(this);
 }
 
-CVexloDlg::~CVexloDlg() {
+CMainWindow::~CMainWindow() {
     FinishRun();
 }
 
 // ---- Start-up -------------------------------------------------------------------
 
-bool CVexloDlg::OnInitDialog() {
+bool CMainWindow::OnInitDialog() {
     if (m_started) {
         return true;
     }
@@ -138,11 +138,11 @@ bool CVexloDlg::OnInitDialog() {
     return true;
 }
 
-void CVexloDlg::SetPrompts(CWindowPrompts* prompts) {
+void CMainWindow::SetPrompts(CWindowPrompts* prompts) {
     m_prompts = prompts != nullptr ? prompts : &m_ownPrompts;
 }
 
-void CVexloDlg::InitUI(const SkinRect& client) {
+void CMainWindow::InitUI(const SkinRect& client) {
     if (UiCreated()) {
         return;
     }
@@ -150,23 +150,23 @@ void CVexloDlg::InitUI(const SkinRect& client) {
     SetUiCreated(true);
 }
 
-void CVexloDlg::DrawWindow(QPainter& p, const SkinRect& client) {
+void CMainWindow::DrawWindow(QPainter& p, const SkinRect& client) {
     LayoutMainWindowSections(*this);
     DrawMainWindowBackground(*this, p, client);
     DrawControls(p, client);
 }
 
-bool CVexloDlg::RepaintsWholeWindow(std::uint32_t controlId) const {
+bool CMainWindow::RepaintsWholeWindow(std::uint32_t controlId) const {
     return mainid::RepaintsWholeWindow(controlId) || SectionOfHeader(controlId).has_value();
 }
 
 // ---- Showing and hiding ------------------------------------------------------------
 
-bool CVexloDlg::HiddenFromView() const {
+bool CMainWindow::HiddenFromView() const {
     return !isVisible() || isMinimized();
 }
 
-void CVexloDlg::ShowInFront() {
+void CMainWindow::ShowInFront() {
     // Wayland lets no client restore its minimised window or raise itself,
     // and does not even tell it that it is minimised: a window shown anew
     // is what comes up in front there.
@@ -179,7 +179,7 @@ void CVexloDlg::ShowInFront() {
     activateWindow();
 }
 
-void CVexloDlg::HideWindow() {
+void CMainWindow::HideWindow() {
     if (m_platform != nullptr && m_platform->TrayAvailable()) {
         hide();
     } else {
@@ -187,7 +187,7 @@ void CVexloDlg::HideWindow() {
     }
 }
 
-void CVexloDlg::PutAwayWhileInactive() {
+void CMainWindow::PutAwayWhileInactive() {
     if (m_platform != nullptr && m_platform->TrayAvailable()) {
         hide();
     } else if (!isMinimized()) {
@@ -200,26 +200,26 @@ void CVexloDlg::PutAwayWhileInactive() {
 // Whatever brought the window up while it may not be used, it goes again
 // shortly after. Hooked to every way a window comes into view, so nothing
 // has to look every 100 ms.
-void CVexloDlg::KeepHiddenWhileInactive() {
+void CMainWindow::KeepHiddenWhileInactive() {
     if (!WindowActive() && isVisible() && !isMinimized()) {
         SetTimer(kTimerHideInactive, kHideDelayMs);
     }
 }
 
-void CVexloDlg::showEvent(QShowEvent* event) {
+void CMainWindow::showEvent(QShowEvent* event) {
     CDlgBase::showEvent(event);
     KeepHiddenWhileInactive();
     ScheduleStatusPoll(false);
 }
 
-void CVexloDlg::hideEvent(QHideEvent* event) {
+void CMainWindow::hideEvent(QHideEvent* event) {
     CDlgBase::hideEvent(event);
     ScheduleStatusPoll(false);
     // Once the hide has been handled: a show in the same pass keeps it all.
     QTimer::singleShot(0, this, [this] { ReleaseWhileHidden(); });
 }
 
-void CVexloDlg::ReleaseWhileHidden() {
+void CMainWindow::ReleaseWhileHidden() {
     if (isVisible() || m_finished) {
         return;
     }
@@ -243,7 +243,7 @@ void CVexloDlg::ReleaseWhileHidden() {
 #endif
 }
 
-void CVexloDlg::changeEvent(QEvent* event) {
+void CMainWindow::changeEvent(QEvent* event) {
     CDlgBase::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         if (!isMinimized() && !WindowActive() && isVisible() && !m_finished) {
@@ -256,7 +256,7 @@ void CVexloDlg::changeEvent(QEvent* event) {
     }
 }
 
-void CVexloDlg::closeEvent(QCloseEvent* event) {
+void CMainWindow::closeEvent(QCloseEvent* event) {
     if (m_exited) {
         // Already ending: nothing may hold the end up.
         event->accept();
@@ -267,7 +267,7 @@ void CVexloDlg::closeEvent(QCloseEvent* event) {
     ExitProgram();
 }
 
-void CVexloDlg::HandOver() {
+void CMainWindow::HandOver() {
     if (!m_link || m_exited) {
         return;
     }
@@ -281,14 +281,14 @@ void CVexloDlg::HandOver() {
     m_link->QueryStatus();
 }
 
-void CVexloDlg::ShowWhyInactive() {
+void CMainWindow::ShowWhyInactive() {
     ShowModelessNotice(TextTable[kTextAttention],
                        InactiveWindowText(m_link->connection(), m_link->presenceFlag()));
 }
 
 // ---- Ending ---------------------------------------------------------------------------
 
-void CVexloDlg::ExitProgram(ExitCause cause) {
+void CMainWindow::ExitProgram(ExitCause cause) {
     if (m_exited) {
         if (cause == ExitCause::Signal && m_exitCause != ExitCause::Signal) {
             // The user's end waits on a notice of the final save: the signal
@@ -311,7 +311,7 @@ void CVexloDlg::ExitProgram(ExitCause cause) {
     }
 }
 
-void CVexloDlg::CloseSecondaryWindows() {
+void CMainWindow::CloseSecondaryWindows() {
     for (QWidget* dialog : OpenDialogs()) {
         if (dialog != nullptr) {
             dialog->close();
@@ -325,7 +325,7 @@ void CVexloDlg::CloseSecondaryWindows() {
     }
 }
 
-void CVexloDlg::FinishRun() {
+void CMainWindow::FinishRun() {
     if (m_finished) {
         return;
     }
@@ -349,8 +349,8 @@ void CVexloDlg::FinishRun() {
 
 // ---- Routing --------------------------------------------------------------------------
 
-std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
-                                   std::intptr_t second) {
+std::intptr_t CMainWindow::OnMessage(std::uint32_t message, std::intptr_t first,
+                                     std::intptr_t second) {
     // Once the end is under way nothing brings the window back or starts
     // anything: a second start or the tray's "open" meanwhile is ignored.
     if (m_finished || m_exited) {
@@ -434,7 +434,7 @@ std::intptr_t CVexloDlg::OnMessage(std::uint32_t message, std::intptr_t first,
     return 0;
 }
 
-void CVexloDlg::OnControlClick(std::uint32_t id) {
+void CMainWindow::OnControlClick(std::uint32_t id) {
     switch (id) {
     case mainid::Exit:
         ExitProgram();
@@ -484,7 +484,7 @@ void CVexloDlg::OnControlClick(std::uint32_t id) {
     }
 }
 
-void CVexloDlg::SwitchSection(std::uint32_t headerId) {
+void CMainWindow::SwitchSection(std::uint32_t headerId) {
     // The header's check has toggled already.
     if (auto* header = Control<CCheckButton>(headerId); header != nullptr && header->IsChecked()) {
         CollapseOtherSections(*this, headerId);
@@ -494,7 +494,7 @@ void CVexloDlg::SwitchSection(std::uint32_t headerId) {
     RepaintAll();
 }
 
-void CVexloDlg::SwitchToProfile(int profile) {
+void CMainWindow::SwitchToProfile(int profile) {
     if (!SwitchProfile(Store(), profile)) {
         return;
     }
@@ -505,7 +505,7 @@ void CVexloDlg::SwitchToProfile(int profile) {
     SetTimer(kTimerApply, kApplyDelayMs);
 }
 
-ProfileOperationResult CVexloDlg::SwitchToProfileFromOutside(int profile) {
+ProfileOperationResult CMainWindow::SwitchToProfileFromOutside(int profile) {
     if (ProfileOperationResult shown = ShowProfile(Store(), profile); !shown) {
         return shown;
     }
@@ -519,7 +519,7 @@ ProfileOperationResult CVexloDlg::SwitchToProfileFromOutside(int profile) {
     return {};
 }
 
-bool CVexloDlg::ApplyCurrentProfile() {
+bool CMainWindow::ApplyCurrentProfile() {
     if (!m_link->connection().commandHandleOpen()) {
         return false;
     }
@@ -529,8 +529,8 @@ bool CVexloDlg::ApplyCurrentProfile() {
     return true;
 }
 
-ProfileOperationResult CVexloDlg::ImportProfileFromFile(int profile,
-                                                        const std::filesystem::path& file) {
+ProfileOperationResult CMainWindow::ImportProfileFromFile(int profile,
+                                                          const std::filesystem::path& file) {
     ProfileOperationResult result = ImportProfile(Store(), profile, file);
     if (!result && !result.writeFailed) {
         return result;
@@ -547,7 +547,7 @@ ProfileOperationResult CVexloDlg::ImportProfileFromFile(int profile,
     return result;
 }
 
-void CVexloDlg::FactoryResetFromOutside(std::function<void(const device::ResetResult&)> done) {
+void CMainWindow::FactoryResetFromOutside(std::function<void(const device::ResetResult&)> done) {
     if (m_outsideReset) {
         // One at a time: the link answers only the reset it was sent.
         device::ResetResult busy;
@@ -559,13 +559,13 @@ void CVexloDlg::FactoryResetFromOutside(std::function<void(const device::ResetRe
     m_link->SendFactoryReset();
 }
 
-void CVexloDlg::NotifyStateObserver() const {
+void CMainWindow::NotifyStateObserver() const {
     if (m_stateObserver) {
         m_stateObserver();
     }
 }
 
-void CVexloDlg::FactoryReset() {
+void CMainWindow::FactoryReset() {
     if (!m_prompts->ConfirmFactoryReset(this)) {
         return;
     }
@@ -573,7 +573,7 @@ void CVexloDlg::FactoryReset() {
     m_link->SendFactoryReset();
 }
 
-void CVexloDlg::FinishFactoryReset() {
+void CMainWindow::FinishFactoryReset() {
     const device::ResetResult& reset = m_link->lastReset();
     const auto outside = std::exchange(m_outsideReset, nullptr);
     if (outside) {
@@ -617,7 +617,7 @@ void CVexloDlg::FinishFactoryReset() {
 
 // ---- Key filter ---------------------------------------------------------------------
 
-void CVexloDlg::keyPressEvent(QKeyEvent* event) {
+void CMainWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
         // The window never closes or confirms by keyboard; Escape only folds
@@ -633,7 +633,7 @@ void CVexloDlg::keyPressEvent(QKeyEvent* event) {
     CDlgBase::keyPressEvent(event);
 }
 
-void CVexloDlg::FilterKey(int key) {
+void CMainWindow::FilterKey(int key) {
     const auto found = std::find(kSupportSequence.begin(), kSupportSequence.end(), key);
     int state = m_keySequenceState;
     if (found == kSupportSequence.end()) {
@@ -656,7 +656,7 @@ void CVexloDlg::FilterKey(int key) {
 
 // ---- Timers --------------------------------------------------------------------------
 
-void CVexloDlg::OnTimer(int id) {
+void CMainWindow::OnTimer(int id) {
     switch (id) {
     case kTimerLeftButtonNotice:
         KillTimer(id);
@@ -715,7 +715,7 @@ void CVexloDlg::OnTimer(int id) {
     }
 }
 
-void CVexloDlg::StatusPollTick() {
+void CMainWindow::StatusPollTick() {
     if (m_pollCounter < kStatusPollTicks) {
         ++m_pollCounter;
     } else {
@@ -733,7 +733,7 @@ void CVexloDlg::StatusPollTick() {
     }
 }
 
-void CVexloDlg::ScheduleStatusPoll(bool restart) {
+void CMainWindow::ScheduleStatusPoll(bool restart) {
     if (!m_pollRunning || m_finished) {
         return;
     }
@@ -748,7 +748,7 @@ void CVexloDlg::ScheduleStatusPoll(bool restart) {
     }
 }
 
-void CVexloDlg::ShowBattery() {
+void CMainWindow::ShowBattery() {
     m_link->clampBatteryLevel();
     const std::uint8_t level = m_link->batteryLevel();
     const device::ChargeState charge = m_link->chargeState();
@@ -767,7 +767,7 @@ void CVexloDlg::ShowBattery() {
     NotifyStateObserver();
 }
 
-void CVexloDlg::ShowConnectionNotice() {
+void CMainWindow::ShowConnectionNotice() {
     const auto text = ConnectionNoticeText(m_link->connection(), m_link->presenceFlag());
     if (!text) {
         return;
@@ -780,7 +780,7 @@ void CVexloDlg::ShowConnectionNotice() {
     ShowModelessNotice(TextTable[kTextAttention], *text);
 }
 
-void CVexloDlg::ShowModelessNotice(const std::u16string& title, const std::u16string& text) {
+void CMainWindow::ShowModelessNotice(const std::u16string& title, const std::u16string& text) {
     std::erase_if(m_notices, [](const auto& notice) { return !notice->isVisible(); });
     auto notice = std::make_unique<CAttentionDlg>(title, text, nullptr);
     notice->SetTopMost(true);
@@ -788,7 +788,7 @@ void CVexloDlg::ShowModelessNotice(const std::u16string& title, const std::u16st
     m_notices.push_back(std::move(notice));
 }
 
-std::vector<CAttentionDlg*> CVexloDlg::OpenNotices() const {
+std::vector<CAttentionDlg*> CMainWindow::OpenNotices() const {
     std::vector<CAttentionDlg*> open;
     for (const auto& notice : m_notices) {
         if (notice->isVisible()) {
@@ -798,13 +798,13 @@ std::vector<CAttentionDlg*> CVexloDlg::OpenNotices() const {
     return open;
 }
 
-bool CVexloDlg::StartReportNeedsNotice(const StartupReport& report) {
+bool CMainWindow::StartReportNeedsNotice(const StartupReport& report) {
     return std::any_of(report.entries.begin(), report.entries.end(), [](const StartupEntry& e) {
         return e.failed() || e.event == StartupEvent::KeptAsBad || e.event == StartupEvent::Damaged;
     });
 }
 
-void CVexloDlg::ShowStartupNotice() {
+void CMainWindow::ShowStartupNotice() {
     // Files the user had that did not read, and files that could not be
     // written: said once, not left for the user to find out.
     std::u16string text;
@@ -821,7 +821,7 @@ void CVexloDlg::ShowStartupNotice() {
 
 // ---- On-screen display -------------------------------------------------------------
 
-void CVexloDlg::ShowOnScreenDisplay() {
+void CMainWindow::ShowOnScreenDisplay() {
     const SettingsStore& store = Store();
     const ProfileRecord& profile = store.CurrentProfile();
     const int slot = ActiveLevelSlot(profile.DPIOffOnFlag, profile.CurrentDPILevel);
@@ -835,7 +835,7 @@ void CVexloDlg::ShowOnScreenDisplay() {
 
 // ---- Saving ---------------------------------------------------------------------------
 
-void CVexloDlg::SaveNow() {
+void CMainWindow::SaveNow() {
     KillTimer(kTimerDeferredSave);
     if (m_savingDisabled || !m_data) {
         return;
@@ -853,7 +853,7 @@ void CVexloDlg::SaveNow() {
                profileError);
 }
 
-void CVexloDlg::SaveFailed(const std::string& reasons) {
+void CMainWindow::SaveFailed(const std::string& reasons) {
     // Kept pending: the retry, the next change or the end of the program
     // tries again.
     m_deferredSavePending = true;
@@ -879,58 +879,58 @@ void CVexloDlg::SaveFailed(const std::string& reasons) {
 
 // ---- Device link -------------------------------------------------------------------
 
-void CVexloDlg::ProcessDeviceNotifications() {
+void CMainWindow::ProcessDeviceNotifications() {
     if (m_link && !m_finished) {
         m_link->ProcessNotifications();
         NotifyStateObserver();
     }
 }
 
-void CVexloDlg::showWindowInFront() {
+void CMainWindow::showWindowInFront() {
     ShowInFront();
 }
 
-void CVexloDlg::minimiseWindow() {
+void CMainWindow::minimiseWindow() {
     showMinimized();
 }
 
-void CVexloDlg::hideWindow() {
+void CMainWindow::hideWindow() {
     hide();
 }
 
-void CVexloDlg::showProgressNotice() {
+void CMainWindow::showProgressNotice() {
     // Not inside the link's callback: the notice runs its own event loop.
     PostMessage(kMsgRunProgress, 0, 0);
 }
 
-void CVexloDlg::showOnScreenDisplay() {
+void CMainWindow::showOnScreenDisplay() {
     ShowOnScreenDisplay();
 }
 
-void CVexloDlg::setPollCounter(int seconds) {
+void CMainWindow::setPollCounter(int seconds) {
     m_pollCounter = seconds;
     ScheduleStatusPoll(true);
 }
 
-void CVexloDlg::startStatusPollTimer() {
+void CMainWindow::startStatusPollTimer() {
     m_pollRunning = true;
     ScheduleStatusPoll(true);
 }
 
-void CVexloDlg::startApplyTimer() {
+void CMainWindow::startApplyTimer() {
     SetTimer(kTimerApply, kApplyDelayMs);
 }
 
-void CVexloDlg::saveSettings() {
+void CMainWindow::saveSettings() {
     // Not inside the link's callback: a failure shows a modal notice.
     PostMessage(kMsgSave, 0, 0);
 }
 
-void CVexloDlg::factoryResetFinished() {
+void CMainWindow::factoryResetFinished() {
     PostMessage(kMsgResetFinished, 0, 0);
 }
 
-void CVexloDlg::statusQueryFinished() {
+void CMainWindow::statusQueryFinished() {
     if (!m_handOverWaitsForStatus) {
         return;
     }
@@ -942,7 +942,7 @@ void CVexloDlg::statusQueryFinished() {
     }
 }
 
-void CVexloDlg::sensorTableChanged() {
+void CMainWindow::sensorTableChanged() {
     ShowSensorDependentControls();
     RefreshFromModel();
     RepaintAll();
@@ -950,7 +950,7 @@ void CVexloDlg::sensorTableChanged() {
     PostMessage(kMsgSensorChanged, 0, 0);
 }
 
-void CVexloDlg::closeDialogsAndQuit() {
+void CMainWindow::closeDialogsAndQuit() {
     PostMessage(kMsgExit, 0, 0);
 }
 

@@ -1,19 +1,20 @@
 // Profiles on the main window: the tabs' menu, the list popup, and the
 // operations they and the profile buttons start.
 
-#include "app/CVexloDlg.h"
+#include "app/MainWindow.h"
 #include "pages/MainWindowIds.h"
 #include "pages/ProfilePopups.h"
 #include "settings/ProfileList.h"
 
 namespace gm {
 
-bool CVexloDlg::IsProfileMessage(std::uint32_t message) {
+bool CMainWindow::IsProfileMessage(std::uint32_t message) {
     return message == profilemsg::ListChoice || message == profilemsg::ListDeactivated ||
            message == profilemsg::MenuChoice || message == profilemsg::MenuDeactivated;
 }
 
-void CVexloDlg::OnProfileMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second) {
+void CMainWindow::OnProfileMessage(std::uint32_t message, std::intptr_t first,
+                                   std::intptr_t second) {
     switch (message) {
     case profilemsg::ListChoice:
         if (first == static_cast<std::intptr_t>(mainid::ProfileCombo)) {
@@ -51,7 +52,7 @@ void CVexloDlg::OnProfileMessage(std::uint32_t message, std::intptr_t first, std
     }
 }
 
-void CVexloDlg::ActOnProfilePopup(const ProfilePopupAction& action) {
+void CMainWindow::ActOnProfilePopup(const ProfilePopupAction& action) {
     switch (action.kind) {
     case ProfilePopupAction::Kind::None:
         return;
@@ -79,7 +80,7 @@ void CVexloDlg::ActOnProfilePopup(const ProfilePopupAction& action) {
     }
 }
 
-int CVexloDlg::ProfileListCodeOf(int profile) const {
+int CMainWindow::ProfileListCodeOf(int profile) const {
     const std::vector<int> shown = VisibleProfiles(m_data->store);
     for (std::size_t row = 0; row < shown.size(); ++row) {
         if (shown[row] == profile) {
@@ -89,20 +90,20 @@ int CVexloDlg::ProfileListCodeOf(int profile) const {
     return kProfileListFirstCode;
 }
 
-void CVexloDlg::OnProfileTabRightClick(std::uint32_t tabId) {
+void CMainWindow::OnProfileTabRightClick(std::uint32_t tabId) {
     if (const CControlBase* tab = FindControl(tabId)) {
         OpenProfileMenuPopup(*this, kProfileMenuSlot, BesideControl(*this, *tab),
                              static_cast<int>(tabId - mainid::FirstProfileTab));
     }
 }
 
-void CVexloDlg::OnProfileListHover() {
+void CMainWindow::OnProfileListHover() {
     // A press on the button takes the focus from an open list, which then
     // closes; the click that follows must not open it again at once.
     m_profileListWasOpen = Popup(kProfileListSlot) != nullptr;
 }
 
-void CVexloDlg::OnProfileListButton() {
+void CMainWindow::OnProfileListButton() {
     const bool wasOpen = m_profileListWasOpen || Popup(kProfileListSlot) != nullptr;
     m_profileListWasOpen = false;
     ClosePopup(kProfileMenuSlot);
@@ -117,7 +118,7 @@ void CVexloDlg::OnProfileListButton() {
     }
 }
 
-void CVexloDlg::OnProfileButton(std::uint32_t id) {
+void CMainWindow::OnProfileButton(std::uint32_t id) {
     if (id == mainid::AddProfile) {
         // The add entry below the tabs: refused at once when all five are shown.
         ActOnProfilePopup(AddEntryChoice(Store()));
@@ -128,7 +129,7 @@ void CVexloDlg::OnProfileButton(std::uint32_t id) {
     }
 }
 
-void CVexloDlg::RunPendingProfileOperation() {
+void CMainWindow::RunPendingProfileOperation() {
     if (m_pendingProfileOperation) {
         const ProfileOperation operation = *m_pendingProfileOperation;
         m_pendingProfileOperation.reset();
@@ -136,7 +137,7 @@ void CVexloDlg::RunPendingProfileOperation() {
     }
 }
 
-void CVexloDlg::RunProfileOperationNow(ProfileOperation operation, int profile) {
+void CMainWindow::RunProfileOperationNow(ProfileOperation operation, int profile) {
     if (operation == ProfileOperation::Programs) {
         RunProgramLinksDialog(profile);
         return;

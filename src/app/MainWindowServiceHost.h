@@ -4,14 +4,14 @@
 
 namespace gm {
 
-class CVexloDlg;
+class CMainWindow;
 
 // The main window as other programs of the user reach it: every order takes
 // the window's own path (a switch is a tab click, an import the menu's
 // import), so the window, the mouse and the files stay one.
-class CMainWindowControl final : public service::ControlHost {
+class CMainWindowServiceHost final : public service::ControlHost {
 public:
-    explicit CMainWindowControl(CVexloDlg& window) : m_window(window) {}
+    explicit CMainWindowServiceHost(CMainWindow& window) : m_window(window) {}
 
     std::filesystem::path DataFolder() const override;
     std::vector<service::ProfileSummary> Profiles() const override;
@@ -32,7 +32,7 @@ public:
         std::function<void(int index, const std::u16string& name)> observer) override;
 
 private:
-    CVexloDlg& m_window;
+    CMainWindow& m_window;
 };
 
 } // namespace gm

@@ -38,8 +38,8 @@ struct ProfilePopupAction;
 // the device link going through its timers and its notification descriptor,
 // and saves what changed. It never waits for the mouse: every request to the
 // link returns at once, and the results are applied when the link's
-// descriptor becomes readable.
-class CVexloDlg : public CDlgBase, public device::DeviceLinkHost {
+// descriptor becomes readable. (Formerly CVexloDlg.)
+class CMainWindow : public CDlgBase, public device::DeviceLinkHost {
 public:
     // Window timers.
     static constexpr int kTimerLeftButtonNotice = 20;
@@ -94,9 +94,9 @@ public:
     static const char16_t* const kSupportLine;
 
     // backend and pacer carry the device thread's traffic; both outlive the window.
-    CVexloDlg(UserDataOptions dataOptions, hid::HidBackend& backend, device::Pacer& pacer,
-              QWidget* parent = nullptr);
-    ~CVexloDlg() override;
+    CMainWindow(UserDataOptions dataOptions, hid::HidBackend& backend, device::Pacer& pacer,
+                QWidget* parent = nullptr);
+    ~CMainWindow() override;
 
     // The whole start-up, in its order; shows the window when it is active.
     // A data folder that cannot be opened leaves the settings in memory
