@@ -1,5 +1,6 @@
 #include "app/ConnectionNotice.h"
 
+#include "base/TextIds.h"
 #include "settings/Language.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ std::optional<std::u16string> ConnectionNoticeText(const device::ConnectionState
         if (presenceFlag) {
             return std::nullopt;
         }
-        return TextTable[kTextReceiverOnly];
+        return Text(textid::ReceiverOnly);
     }
     // The notice is small: one short reason, one thing to do.
     if (connection.permissionDenied) {
@@ -41,7 +42,7 @@ std::optional<std::u16string> ConnectionNoticeText(const device::ConnectionState
     if (!connection.failure.empty() && connection.failure != "no mouse found") {
         return Utf16("The mouse cannot be opened: ") + Utf16(connection.failure) + u'.';
     }
-    std::u16string text = TextTable[kTextNoMouse];
+    std::u16string text = Text(textid::NoMouse);
     if (!text.empty()) {
         text += u' ';
     }
@@ -50,7 +51,7 @@ std::optional<std::u16string> ConnectionNoticeText(const device::ConnectionState
 }
 
 std::u16string InactiveWindowText(const device::ConnectionState& connection, bool presenceFlag) {
-    return ConnectionNoticeText(connection, presenceFlag).value_or(TextTable[kTextReceiverOnly]);
+    return ConnectionNoticeText(connection, presenceFlag).value_or(Text(textid::ReceiverOnly));
 }
 
 } // namespace gm

@@ -7,10 +7,6 @@
 
 namespace gm {
 
-// TextTable entries of the connection notice.
-inline constexpr int kTextNoMouse = 155;
-inline constexpr int kTextReceiverOnly = 156;
-
 // What the notice 2 s after start says about the connection; nullopt when
 // the mouse can be reached. Without a usable handle it says why: the hidraw
 // nodes exist but may not be opened (and that the udev rule is missing), they

@@ -7,6 +7,7 @@
 #include "assign_ui/AssignDlgFrame.h"
 #include "assign_ui/FunctionPopups.h"
 #include "base/NumberText.h"
+#include "base/TextIds.h"
 #include "device/link/InputEvent.h"
 #include "pages/MainWindowIds.h"
 #include "pages/MainWindowLayout.h"
@@ -40,9 +41,6 @@
 namespace gm {
 
 namespace {
-
-constexpr int kTextAttention = 150;
-constexpr int kTextSending = 146;
 
 bool IsProfileTab(std::uint32_t id) {
     return id >= mainid::FirstProfileTab &&
@@ -282,7 +280,7 @@ void CMainWindow::HandOver() {
 }
 
 void CMainWindow::ShowWhyInactive() {
-    ShowModelessNotice(TextTable[kTextAttention],
+    ShowModelessNotice(Text(textid::Attention),
                        InactiveWindowText(m_link->connection(), m_link->presenceFlag()));
 }
 
@@ -376,7 +374,7 @@ std::intptr_t CMainWindow::OnMessage(std::uint32_t message, std::intptr_t first,
         }
         return 0;
     case kMsgRunProgress:
-        m_prompts->Progress(this, TextTable[kTextSending]);
+        m_prompts->Progress(this, Text(textid::Sending));
         return 0;
     case kMsgExit:
         ExitProgram();
@@ -391,7 +389,7 @@ std::intptr_t CMainWindow::OnMessage(std::uint32_t message, std::intptr_t first,
         ShowStartupNotice();
         return 0;
     case kMsgDataFolderNotice:
-        ShowModelessNotice(TextTable[kTextAttention],
+        ShowModelessNotice(Text(textid::Attention),
                            u"The data folder cannot be used (" + Utf16(m_dataFolderError) +
                                u"). The settings start from their defaults and are not saved "
                                u"when the program ends.");
@@ -456,13 +454,13 @@ void CMainWindow::OnControlClick(std::uint32_t id) {
         return;
     case mainid::MouseSettings:
         if (m_platform == nullptr || !m_platform->OpenMouseSettings()) {
-            m_prompts->Notice(this, TextTable[kTextAttention],
+            m_prompts->Notice(this, Text(textid::Attention),
                               u"This desktop's mouse settings could not be found.");
         }
         return;
     case mainid::DocumentationLink:
         if (m_platform == nullptr || !m_platform->OpenDocumentation()) {
-            m_prompts->Notice(this, TextTable[kTextAttention],
+            m_prompts->Notice(this, Text(textid::Attention),
                               u"The documentation could not be opened.");
         }
         return;
@@ -593,7 +591,7 @@ void CMainWindow::FinishFactoryReset() {
         } else {
             text += Utf16(reset.failure) + u'.';
         }
-        m_prompts->Notice(this, TextTable[kTextAttention], text);
+        m_prompts->Notice(this, Text(textid::Attention), text);
         return;
     }
     SettingsStore& store = Store();
@@ -612,7 +610,7 @@ void CMainWindow::FinishFactoryReset() {
     RefreshFromModel();
     RepaintAll();
     setPollCounter(0);
-    m_prompts->Progress(this, TextTable[kTextSending]);
+    m_prompts->Progress(this, Text(textid::Sending));
 }
 
 // ---- Key filter ---------------------------------------------------------------------
@@ -660,8 +658,7 @@ void CMainWindow::OnTimer(int id) {
     switch (id) {
     case kTimerLeftButtonNotice:
         KillTimer(id);
-        m_prompts->Notice(this, TextTable[kLeftButtonNoticeTitle],
-                          TextTable[kLeftButtonNoticeText]);
+        m_prompts->Notice(this, Text(textid::Attention), Text(textid::KeepLeftClick));
         return;
     case kTimerApply:
         KillTimer(id);
@@ -777,7 +774,7 @@ void CMainWindow::ShowConnectionNotice() {
         ExitProgram();
         return;
     }
-    ShowModelessNotice(TextTable[kTextAttention], *text);
+    ShowModelessNotice(Text(textid::Attention), *text);
 }
 
 void CMainWindow::ShowModelessNotice(const std::u16string& title, const std::u16string& text) {
@@ -815,7 +812,7 @@ void CMainWindow::ShowStartupNotice() {
         }
     }
     if (!text.empty()) {
-        ShowModelessNotice(TextTable[kTextAttention], text);
+        ShowModelessNotice(Text(textid::Attention), text);
     }
 }
 
@@ -871,7 +868,7 @@ void CMainWindow::SaveFailed(const std::string& reasons) {
                      reasons.c_str());
         return;
     }
-    m_prompts->Notice(this, TextTable[kTextAttention],
+    m_prompts->Notice(this, Text(textid::Attention),
                       u"The settings could not be saved (they are tried again in a few seconds "
                       u"and with the next change):\n" +
                           Utf16(reasons));
@@ -894,17 +891,13 @@ void CMainWindow::minimiseWindow() {
     showMinimized();
 }
 
-void CMainWindow::hideWindow() {
+void CMainWindow::HideAfterMouseGone() {
     hide();
 }
 
 void CMainWindow::showProgressNotice() {
     // Not inside the link's callback: the notice runs its own event loop.
     PostMessage(kMsgRunProgress, 0, 0);
-}
-
-void CMainWindow::showOnScreenDisplay() {
-    ShowOnScreenDisplay();
 }
 
 void CMainWindow::setPollCounter(int seconds) {

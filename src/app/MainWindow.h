@@ -124,7 +124,7 @@ public:
     bool RepaintsWholeWindow(std::uint32_t controlId) const override;
 
     // Puts the current profile and the link's state into every control.
-    void RefreshFromModel();
+    void RefreshFromModel() override;
     // Reads the page controls back into the current profile.
     void UpdateModelFromControls();
 
@@ -155,10 +155,8 @@ public:
     // ---- DeviceLinkHost --------------------------------------------------------
     void showWindowInFront() override;
     void minimiseWindow() override;
-    void hideWindow() override;
-    void refreshFromModel() override { RefreshFromModel(); }
+    void HideAfterMouseGone() override;
     void showProgressNotice() override;
-    void showOnScreenDisplay() override;
     void setPollCounter(int seconds) override;
     void startStatusPollTimer() override;
     void startApplyTimer() override;
@@ -313,7 +311,7 @@ private:
     // Restarts the poll timer when its period changes, or at once with restart.
     void ScheduleStatusPoll(bool restart);
     void ShowBattery();
-    void ShowOnScreenDisplay();
+    void ShowOnScreenDisplay() override;
     void ShowConnectionNotice();
     // What the window says when it cannot come up: no mouse, no access, or
     // a mouse that does not report its presence.

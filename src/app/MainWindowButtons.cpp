@@ -6,6 +6,7 @@
 #include "assign_ui/FireKeyDlg.h"
 #include "assign_ui/FunctionPopups.h"
 #include "assign_ui/ShortcutDlg.h"
+#include "base/TextIds.h"
 #include "macro/MacroLibraryFile.h"
 #include "macro_ui/MacroManagerDlg.h"
 #include "macro_ui/MacroSelectDlg.h"
@@ -133,9 +134,9 @@ void CMainWindow::StoreChosenMacro(std::uint32_t selectorId) {
         return;
     }
     // The slot and loop bytes follow when the settings are sent.
-    StoreButtonFunction(
-        selectorId, ChosenFunction{TextTable[kTextMacroPrefix] + item->name, kMacroAssignedCode},
-        item->macro.get());
+    StoreButtonFunction(selectorId,
+                        ChosenFunction{Text(textid::MacroPrefix) + item->name, kMacroAssignedCode},
+                        item->macro.get());
 }
 
 void CMainWindow::StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen,

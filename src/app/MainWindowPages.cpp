@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowControls.h"
 #include "base/NumberText.h"
+#include "base/TextIds.h"
 #include "pages/ColorPaletteDialog.h"
 #include "pages/DpiValueDialog.h"
 #include "pages/MainWindowIds.h"
@@ -21,10 +22,6 @@
 namespace gm {
 
 namespace {
-
-constexpr int kTextAttention = 150;
-constexpr int kTextKeepOneColour = 153;
-constexpr int kTextKeepTwoColours = 154;
 
 constexpr int kLightingPopupKind = 9;
 
@@ -72,20 +69,20 @@ CMainWindow::ColourUncheckRefusal(const LightingBlock& lighting, int mode) {
     };
     switch (mode) {
     case 3:
-        return UncheckRefusal{kTextKeepOneColour};
+        return UncheckRefusal{textid::KeepOneColour};
     case 2:
         if (checkedAmong(7) == 1) {
-            return UncheckRefusal{kTextKeepOneColour};
+            return UncheckRefusal{textid::KeepOneColour};
         }
         return std::nullopt;
     case 6:
         if (checkedAmong(8) == 2) {
-            return UncheckRefusal{kTextKeepTwoColours};
+            return UncheckRefusal{textid::KeepTwoColours};
         }
         return std::nullopt;
     case 7:
         if (checkedAmong(2) == 2) {
-            return UncheckRefusal{kTextKeepOneColour};
+            return UncheckRefusal{textid::KeepOneColour};
         }
         return std::nullopt;
     default:
@@ -415,7 +412,7 @@ void CMainWindow::ToggleColourSlot(int slot) {
     if (button->IsChecked()) {
         if (const std::optional<UncheckRefusal> refusal = ColourUncheckRefusal(lighting, mode)) {
             // The colour stays; the notice says why.
-            m_prompts->Notice(this, TextTable[kTextAttention], TextTable[refusal->text]);
+            m_prompts->Notice(this, Text(textid::Attention), Text(refusal->text));
             return;
         }
         button->SetChecked(false);

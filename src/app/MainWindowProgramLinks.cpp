@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramFocusSource.h"
 #include "base/TextConvert.h"
+#include "base/TextIds.h"
 #include "focus/ProcessIdentity.h"
 #include "pages/ProgramLinksDialog.h"
 #include "settings/Language.h"
@@ -166,7 +167,7 @@ void CMainWindow::RunProgramLinksDialog(int profile) {
         if (result)
             return {};
         if (result.refusal == focus::LinkRefusal::LinkedElsewhere)
-            return TextTable[287] + u" \"" +
+            return Text(textid::ProgramAlreadyLinked) + u" \"" +
                    GetProfilePairValue(
                        Store().Profiles[static_cast<std::size_t>(result.otherProfile)],
                        kPairProfileName) +
@@ -175,7 +176,8 @@ void CMainWindow::RunProgramLinksDialog(int profile) {
     };
     hooks.clear = [this, profile](std::size_t slot) { UnlinkProgramFromOutside(profile, slot); };
     hooks.chooseFile = [this]() -> std::optional<std::string> {
-        const std::filesystem::path file = m_prompts->ChooseProgramFile(this, TextTable[283]);
+        const std::filesystem::path file =
+            m_prompts->ChooseProgramFile(this, Text(textid::ChooseProgram));
         if (file.empty())
             return std::nullopt;
         return file.string();

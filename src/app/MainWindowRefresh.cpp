@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowControls.h"
 #include "base/NumberText.h"
+#include "base/TextIds.h"
 #include "pages/MainWindowLayout.h"
 #include "settings/Language.h"
 #include "settings/ProfileList.h"
@@ -261,7 +262,7 @@ void CMainWindow::RefreshPointerAndPower() {
         power->SetPowerValue(minutes);
     }
     if (auto* text = Control<CStaticText>(mainid::PowerTimeText)) {
-        text->SetCaption(TextTable[266] + FormatDecimal(minutes) + TextTable[267]);
+        text->SetCaption(Text(textid::SleepAfter) + FormatDecimal(minutes) + Text(textid::Minutes));
     }
 }
 

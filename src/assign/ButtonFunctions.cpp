@@ -1,5 +1,7 @@
 #include "assign/ButtonFunctions.h"
 
+#include "base/TextIds.h"
+
 namespace gm {
 namespace {
 
@@ -111,7 +113,7 @@ std::u16string PopupEntryText(const PopupEntry& entry, std::span<const std::u16s
 std::u16string SubListResultText(FunctionSubList list, const PopupEntry& entry,
                                  std::span<const std::u16string> texts) {
     if (list == L::DpiLock)
-        return TextAt(texts, kTextDpiLock) + u"-" + PopupEntryText(entry, texts);
+        return TextAt(texts, textid::DpiLock) + u"-" + PopupEntryText(entry, texts);
     return PopupEntryText(entry, texts);
 }
 

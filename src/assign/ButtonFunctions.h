@@ -43,13 +43,6 @@ inline bool IsLeftClick(const FunctionCode& code) {
     return code[0] == kLeftClickCode[0] && code[1] == kLeftClickCode[1];
 }
 
-// Language-table indexes used with button functions.
-inline constexpr int kTextLeftClick = 20;
-inline constexpr int kTextFireKey = 26;
-inline constexpr int kTextDisabled = 34;
-inline constexpr int kTextDpiLock = 36;
-inline constexpr int kTextMacroPrefix = 190;
-
 // What choosing a function-list entry does.
 enum class FunctionEntryAction {
     Assign,             // store the entry's text and code at once

@@ -1,6 +1,7 @@
 #include "assign_ui/FireKeyDlg.h"
 
 #include "base/NumberText.h"
+#include "base/TextIds.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinFont.h"
@@ -63,10 +64,10 @@ void CFireKeyDlg::InitUI(const SkinRect&) {
         return;
     }
     SetUiCreated(true);
-    AddTitle(firekeyid::Text, kTextFireKeyTitle);
-    AddText({70, 30, 280, 48}, kTextFireInterval);
-    AddText({250, 30, 460, 48}, kTextFireCount);
-    AddText({70, 75, 420, 111}, kTextFireHint);
+    AddTitle(firekeyid::Text, textid::FireKeyTitle);
+    AddText({70, 30, 280, 48}, textid::FireInterval);
+    AddText({250, 30, 460, 48}, textid::FireCount);
+    AddText({70, 75, 420, 111}, textid::FireHint);
     AddCloseButton();
     AddTextButton(assignid::Confirm, {350, 110, 419, 130}, 4);
     AddTextButton(assignid::Cancel, {240, 70, 309, 90}, 5);
@@ -81,7 +82,7 @@ void CFireKeyDlg::InitUI(const SkinRect&) {
 
 void CFireKeyDlg::Warn(int textIndex) {
     if (m_notice) {
-        m_notice(this, Text(kTextWarningTitle), Text(textIndex));
+        m_notice(this, Text(textid::Attention), Text(textIndex));
     }
 }
 
@@ -92,12 +93,12 @@ bool CFireKeyDlg::CheckLimits() {
     if (ValueOf(m_interval) > kHighestValue) {
         m_interval->setText(QString::number(kHighestValue));
         changed = true;
-        Warn(kTextFireIntervalRange);
+        Warn(textid::FireIntervalRange);
     }
     if (ValueOf(m_count) > kHighestValue) {
         m_count->setText(QString::number(kHighestValue));
         changed = true;
-        Warn(kTextFireCountLimit);
+        Warn(textid::FireCountLimit);
     }
     return changed;
 }
@@ -112,13 +113,13 @@ void CFireKeyDlg::Confirm() {
     }
     const int interval = ValueOf(m_interval);
     if (interval < kLowestInterval) {
-        Warn(kTextFireIntervalRange);
+        Warn(textid::FireIntervalRange);
         return;
     }
     // A minus sign gets past the typing warning; a count below 0 means none.
     const int count = std::max(ValueOf(m_count), 0);
     m_result =
-        ChosenFunction{Text(kTextFireKey),
+        ChosenFunction{Text(textid::FireKey),
                        {static_cast<std::uint8_t>(ButtonFunctionKind::FireKey),
                         static_cast<std::uint8_t>(interval), static_cast<std::uint8_t>(count)}};
     End(true);
@@ -161,7 +162,7 @@ bool CFireKeyDlg::eventFilter(QObject* watched, QEvent* event) {
         const QString text = key->text();
         if (!text.isEmpty() && text.front().isPrint() &&
             !std::all_of(text.begin(), text.end(), IsDigit)) {
-            Warn(kTextFireDigitsOnly);
+            Warn(textid::DigitsOnly);
         }
         return false; // the character still reaches the box
     }

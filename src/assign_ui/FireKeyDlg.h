@@ -13,16 +13,6 @@ inline constexpr std::uint32_t Text = 2012;  // the title, both labels and the h
 inline constexpr std::uint32_t Value = 2017; // both edit boxes
 } // namespace firekeyid
 
-// Language texts of the fire key dialog and its warnings.
-inline constexpr int kTextFireKeyTitle = 170;
-inline constexpr int kTextFireInterval = 171;
-inline constexpr int kTextFireCount = 172;
-inline constexpr int kTextFireHint = 173;
-inline constexpr int kTextFireIntervalRange = 174;
-inline constexpr int kTextFireDigitsOnly = 175;
-inline constexpr int kTextFireCountLimit = 176;
-inline constexpr int kTextWarningTitle = 150;
-
 // Sets up a fire key: two numbers the mouse repeats the click by, the first
 // 5 .. 255, the second 0 .. 255. Values are read like atoi (leading digits,
 // so "7x" is 7); a value above 255 is put back to 255 within the check

@@ -1,6 +1,7 @@
 #include "assign_ui/ShortcutDlg.h"
 
 #include "assign/KeyTables.h"
+#include "base/TextIds.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinGeometry.h"
@@ -102,7 +103,7 @@ void CShortcutDlg::InitUI(const SkinRect&) {
         auto note = std::make_unique<CStaticText>(this, shortcutid::DesktopNote,
                                                   AssignDesignRect({25, 89, 420, 107}), kTextGrey,
                                                   0, true, true);
-        note->SetCaption(Text(kTextDesktopKeepsKeys));
+        note->SetCaption(Text(textid::DesktopKeepsKeys));
         note->SetFont(geometry::Scaled(13, UiScale), u"Tahoma");
         AddControl(1, std::move(note));
     }

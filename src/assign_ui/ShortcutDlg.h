@@ -23,9 +23,6 @@ inline constexpr std::uint32_t Title = 2013;
 inline constexpr std::uint32_t DesktopNote = 2014;
 } // namespace shortcutid
 
-// The language text of the one-line note that the desktop keeps some keys.
-inline constexpr int kTextDesktopKeepsKeys = 181;
-
 // Gives a button a keyboard shortcut: the key comes from the keyboard hook,
 // the modifiers from the check boxes. Every key the user presses while the
 // dialog is open is captured (Enter and Escape too), except the modifier keys

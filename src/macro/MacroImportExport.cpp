@@ -1,6 +1,7 @@
 #include "macro/MacroImportExport.h"
 
 #include "base/AtomicFile.h"
+#include "base/TextIds.h"
 #include "macro/MacroLibraryFile.h"
 
 #include <vector>
@@ -145,13 +146,13 @@ MacroImportResult ImportMacroFileBytes(std::string_view fileBytes, MacroLibraryE
     if (!read.ok || !source || !source->used()) {
         result = Notice(MacroImportStatus::NothingImported, 0);
     } else if (!IsStorableMacroName(source->name)) {
-        result = Notice(MacroImportStatus::InvalidName, kNoticeInvalidName);
+        result = Notice(MacroImportStatus::InvalidName, textid::EmptyName);
     } else {
         const MacroSelection destination = edit.selection;
         MacroSelection created = destination;
         switch (edit.library.CreateMacroItem(source->name, created)) {
         case CreateItemResult::NameExists:
-            result = Notice(MacroImportStatus::NameExists, kNoticeNameExists);
+            result = Notice(MacroImportStatus::NameExists, textid::NameExists);
             break;
         case CreateItemResult::Created:
             edit.library.SetFolderOpen(destination, true);
@@ -194,9 +195,9 @@ MacroImportResult ImportBundleFileBytes(std::string_view fileBytes, MacroLibrary
     if (set.empty()) {
         // nothing designated
     } else if (clash) {
-        result = Notice(MacroImportStatus::NameExists, kNoticeNameExists);
+        result = Notice(MacroImportStatus::NameExists, textid::NameExists);
     } else if (!AllNamesStorable(source, set)) {
-        result = Notice(MacroImportStatus::InvalidName, kNoticeInvalidName);
+        result = Notice(MacroImportStatus::InvalidName, textid::EmptyName);
     } else {
         const MacroItem* destinationItem = edit.library.ItemAt(destination);
         const bool intoFolder = destinationItem && destinationItem->holdsFolder();

@@ -8,11 +8,6 @@
 
 namespace gm {
 
-// Language-table indexes of the notices the macro operations ask for.
-inline constexpr int kNoticeTitle = 150;
-inline constexpr int kNoticeNameExists = 241;
-inline constexpr int kNoticeInvalidName = 242;
-
 enum class MacroImportStatus {
     Imported,
     NothingImported, // unreadable file, nothing designated, or nothing could be created

@@ -2,6 +2,7 @@
 
 #include "assign/KeyTables.h"
 #include "base/NumberText.h"
+#include "base/TextIds.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinFont.h"
@@ -165,7 +166,7 @@ void CMacroEditorFrame::AddEditBox() {
     if (DigitsOnly()) {
         WarnOnNonDigits(m_edit, [this] {
             if (m_notice) {
-                m_notice(this, Text(kTextMacroNoticeTitle), Text(kTextDigitsOnly));
+                m_notice(this, Text(textid::Attention), Text(textid::DigitsOnly));
             }
         });
     }
@@ -231,7 +232,7 @@ bool CMacroEditorFrame::eventFilter(QObject* watched, QEvent* event) {
 // --- key editor --------------------------------------------------------------
 
 CActionKeyModifyDlg::CActionKeyModifyDlg(MacroAction& action, QWidget* parent)
-    : CMacroEditorFrame(kTextKeyEditorTitle, false, parent), m_action(action),
+    : CMacroEditorFrame(textid::KeyEditorTitle, false, parent), m_action(action),
       m_pendingKey(action[0]) {}
 
 bool CActionKeyModifyDlg::OnInitDialog() {
@@ -285,7 +286,7 @@ void CActionKeyModifyDlg::done(int result) {
 
 CActionTimeModifyDlg::CActionTimeModifyDlg(MacroAction& action, ShowMacroNotice notice,
                                            QWidget* parent)
-    : CMacroEditorFrame(kTextPauseEditorTitle, false, parent), m_action(action) {
+    : CMacroEditorFrame(textid::PauseEditorTitle, false, parent), m_action(action) {
     m_notice = std::move(notice);
 }
 
@@ -303,7 +304,7 @@ void CActionTimeModifyDlg::Confirm() {
 
 CActionXYModifyDlg::CActionXYModifyDlg(MacroAction& action, int kind, ShowMacroNotice notice,
                                        QWidget* parent)
-    : CMacroEditorFrame(kTextMoveLeftTitle + std::clamp(kind, 5, 8) - 5, true, parent),
+    : CMacroEditorFrame(textid::MoveLeftTitle + std::clamp(kind, 5, 8) - 5, true, parent),
       m_action(action), m_kind(std::clamp(kind, 5, 8)) {
     m_notice = std::move(notice);
 }
@@ -325,7 +326,7 @@ void CActionXYModifyDlg::Confirm() {
 // --- name dialogs ------------------------------------------------------------
 
 CMacroKeyOrFolderNameDlg::CMacroKeyOrFolderNameDlg(int mode, QWidget* parent)
-    : CMacroEditorFrame(mode == 1 ? kTextNewFolderTitle : kTextNewMacroTitle, true, parent) {}
+    : CMacroEditorFrame(mode == 1 ? textid::NewFolderTitle : textid::NewMacroTitle, true, parent) {}
 
 void CMacroKeyOrFolderNameDlg::Confirm() {
     m_enteredName = EditText();
@@ -333,7 +334,7 @@ void CMacroKeyOrFolderNameDlg::Confirm() {
 }
 
 CMacroKeyRenameDlg::CMacroKeyRenameDlg(std::u16string currentName, QWidget* parent)
-    : CMacroEditorFrame(kTextRenameTitle, true, parent), m_currentName(std::move(currentName)) {}
+    : CMacroEditorFrame(textid::RenameTitle, true, parent), m_currentName(std::move(currentName)) {}
 
 QString CMacroKeyRenameDlg::InitialText() const {
     return QString::fromStdU16String(m_currentName);

@@ -26,16 +26,6 @@ inline constexpr std::uint32_t KeyEditorTitle = 2013; // so the key name keeps 2
 inline constexpr std::uint32_t Edit = 2017;
 } // namespace editorid
 
-// Language texts of the editors.
-inline constexpr int kTextMacroNoticeTitle = 150;
-inline constexpr int kTextDigitsOnly = 175;
-inline constexpr int kTextPauseEditorTitle = 220;
-inline constexpr int kTextKeyEditorTitle = 221;
-inline constexpr int kTextMoveLeftTitle = 222; // right, up, down follow
-inline constexpr int kTextRenameTitle = 238;
-inline constexpr int kTextNewMacroTitle = 239;
-inline constexpr int kTextNewFolderTitle = 243;
-
 // The longest pause an editor stores, in milliseconds (the mouse itself plays
 // at most 4095 of it).
 inline constexpr int kLongestEditedPause = 15300000;

@@ -1,5 +1,6 @@
 #include "macro_ui/MacroFileDialogs.h"
 
+#include "base/TextIds.h"
 #include "macro/MacroLibraryFile.h"
 #include "settings/Language.h"
 
@@ -13,14 +14,9 @@ namespace gm {
 
 namespace {
 
-constexpr int kTitleExportMacro = 253;
-constexpr int kTitleImportMacro = 254;
-constexpr int kTitleExportBundle = 255;
-constexpr int kTitleImportBundle = 256;
-
 void Tell(const MacroFileUi& ui, int textIndex) {
     if (ui.showNotice) {
-        ui.showNotice(ui.parent, Text(kNoticeTitle), Text(textIndex));
+        ui.showNotice(ui.parent, Text(textid::Attention), Text(textIndex));
     }
 }
 
@@ -48,8 +44,8 @@ bool Export(const MacroFileUi& ui, MacroFileRequest::Kind kind, const MacroLibra
             if (reason.starts_with(file + u": ")) {
                 reason.erase(0, file.size() + 2);
             }
-            ui.showNotice(ui.parent, Text(kNoticeTitle),
-                          Text(kNoticeExportFailed) + u"\n" + file +
+            ui.showNotice(ui.parent, Text(textid::Attention),
+                          Text(textid::ExportFailed) + u"\n" + file +
                               (reason.empty() ? std::u16string() : u"\n" + reason));
         }
         return false;
@@ -80,7 +76,7 @@ bool Import(const MacroFileUi& ui, MacroFileRequest::Kind kind, MacroLibraryEdit
         return false;
     }
     if (!HoldsImportable(path, kind)) {
-        Tell(ui, kNoticeNotAMacroFile);
+        Tell(ui, textid::NotAMacroFile);
         return false;
     }
     const MacroImportResult result = kind == MacroFileRequest::Kind::Macro
@@ -101,8 +97,8 @@ MacroFileRequest MakeMacroFileRequest(MacroFileRequest::Mode mode, MacroFileRequ
     MacroFileRequest request;
     request.mode = mode;
     request.kind = kind;
-    request.title = Text(macro ? (open ? kTitleImportMacro : kTitleExportMacro)
-                               : (open ? kTitleImportBundle : kTitleExportBundle));
+    request.title = Text(macro ? (open ? textid::ImportMacroTitle : textid::ExportMacroTitle)
+                               : (open ? textid::ImportBundleTitle : textid::ExportBundleTitle));
     request.filter = macro ? u"mkf file (*.mkf)" : u"mbf file (*.mbf)";
     request.defaultSuffix = macro ? u"mkf" : u"mbf";
     request.proposedName = open ? u"." + request.defaultSuffix : std::move(proposedName);

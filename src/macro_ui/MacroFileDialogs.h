@@ -16,12 +16,6 @@ class QWidget;
 
 namespace gm {
 
-// Language texts of the notices only the file operations show.
-inline constexpr int kNoticeLibraryNotWritten = 258;
-inline constexpr int kNoticeNotAMacroFile = 259;
-// Followed by the path on a line of its own.
-inline constexpr int kNoticeExportFailed = 244;
-
 struct MacroFileRequest {
     enum class Mode { Open, Save };
     enum class Kind { Macro, Bundle };

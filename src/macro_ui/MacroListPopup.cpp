@@ -1,15 +1,9 @@
 #include "macro_ui/MacroListPopup.h"
 
+#include "base/TextIds.h"
 #include "settings/Language.h"
 
 namespace gm {
-
-namespace {
-
-// The entry texts follow the codes: code c reads text 245 + c.
-constexpr int kFirstEntryText = 245;
-
-} // namespace
 
 CMacroListPopup::CMacroListPopup(Selected selected, PopupRowImages images)
     : CComboPopupBase(kKind, 22, 160, std::move(images)), m_selected(selected) {}
@@ -30,7 +24,7 @@ std::vector<int> CMacroListPopup::CodesFor(Selected selected) {
 
 void CMacroListPopup::FillItems() {
     for (const int code : CodesFor(m_selected)) {
-        AddItem(code + 1, TextTable.at(static_cast<std::size_t>(kFirstEntryText + code)));
+        AddItem(code + 1, Text(textid::FirstMacroListEntry + code));
     }
 }
 

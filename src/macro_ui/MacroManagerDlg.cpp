@@ -2,6 +2,7 @@
 
 #include "assign/ButtonFunctions.h"
 #include "base/NumberText.h"
+#include "base/TextIds.h"
 #include "keyhook/LayoutKeyNames.h"
 #include "macro/MacroEvents.h"
 #include "macro/MacroLibraryFile.h"
@@ -214,7 +215,7 @@ void CMacroManagerDlg::CreateLoopCountEdit() {
         QStringLiteral("QLineEdit { background: #141414; color: #b4b4b4; border: none; }"));
     WarnOnNonDigits(m_loopEdit, [this] {
         if (m_current != nullptr && m_current->loopType == kLoopTypeRepeatCount) {
-            Notice(kTextDigitsOnly);
+            Notice(textid::DigitsOnly);
         }
     });
     connect(m_loopEdit, &QLineEdit::textChanged, this, [this] { OnLoopCountText(); });
@@ -565,8 +566,8 @@ void CMacroManagerDlg::DeleteItem() {
     }
     const bool confirmed =
         m_seams.askQuestion
-            ? m_seams.askQuestion(this, Text(kNoticeTitle), Text(kTextConfirmDelete))
-            : QMessageBox::question(this, QString::fromStdU16String(Text(kNoticeTitle)),
+            ? m_seams.askQuestion(this, Text(textid::Attention), Text(kTextConfirmDelete))
+            : QMessageBox::question(this, QString::fromStdU16String(Text(textid::Attention)),
                                     QString::fromStdU16String(Text(kTextConfirmDelete))) ==
                   QMessageBox::Yes;
     if (!confirmed) {
@@ -827,8 +828,8 @@ bool CMacroManagerDlg::WriteLibrary() {
         // The system's reason on a line of its own, as the export's notice has it.
         const std::u16string reason =
             QString::fromLocal8Bit(error.substr(0, error.find('\n'))).toStdU16String();
-        ShowNoticeText(reason.empty() ? Text(kNoticeLibraryNotWritten)
-                                      : Text(kNoticeLibraryNotWritten) + u"\n" + reason);
+        ShowNoticeText(reason.empty() ? Text(textid::LibraryNotWritten)
+                                      : Text(textid::LibraryNotWritten) + u"\n" + reason);
         return false;
     }
     m_outcome.libraryWritten = true;
@@ -868,10 +869,10 @@ void CMacroManagerDlg::Notice(int textIndex) {
 
 void CMacroManagerDlg::ShowNoticeText(const std::u16string& text) {
     if (m_seams.showNotice) {
-        m_seams.showNotice(this, Text(kNoticeTitle), text);
+        m_seams.showNotice(this, Text(textid::Attention), text);
         return;
     }
-    QMessageBox::warning(this, QString::fromStdU16String(Text(kNoticeTitle)),
+    QMessageBox::warning(this, QString::fromStdU16String(Text(textid::Attention)),
                          QString::fromStdU16String(text));
 }
 

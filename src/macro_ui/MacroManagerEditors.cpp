@@ -1,19 +1,13 @@
 // The manager's edits that ask for a value first: new items and renames ask
 // for a name, modified and inserted actions open the action's editor.
 
+#include "base/TextIds.h"
 #include "macro_ui/ActionEditors.h"
 #include "macro_ui/MacroListControls.h"
 #include "macro_ui/MacroManagerDlg.h"
 #include "settings/Language.h"
 
 namespace gm {
-
-namespace {
-
-constexpr int kTextNameExists = 241;
-constexpr int kTextEmptyName = 242;
-
-} // namespace
 
 bool CMacroManagerDlg::RunActionEditor(MacroAction& action, int kind) {
     // The editors change what they are given only when they end with OK.
@@ -45,7 +39,7 @@ void CMacroManagerDlg::NewItem(bool folder) {
     }
     const std::u16string name = dlg.EnteredName();
     if (name.empty()) {
-        Notice(kTextEmptyName);
+        Notice(textid::EmptyName);
         return;
     }
     const MacroSelection destination = m_selection;
@@ -54,10 +48,10 @@ void CMacroManagerDlg::NewItem(bool folder) {
     switch (folder ? m_library.CreateFolderItem(name, m_selection)
                    : m_library.CreateMacroItem(name, m_selection)) {
     case CreateItemResult::NameExists:
-        Notice(kTextNameExists);
+        Notice(textid::NameExists);
         return;
     case CreateItemResult::InvalidName:
-        Notice(kTextEmptyName);
+        Notice(textid::EmptyName);
         return;
     case CreateItemResult::Created:
         if (intoFolder) {
@@ -89,15 +83,15 @@ void CMacroManagerDlg::RenameItem() {
     }
     const std::u16string name = dlg.NewName();
     if (name.empty()) {
-        Notice(kTextEmptyName);
+        Notice(textid::EmptyName);
         return;
     }
     switch (m_library.RenameItem(m_selection, name)) {
     case CreateItemResult::NameExists:
-        Notice(kTextNameExists);
+        Notice(textid::NameExists);
         return;
     case CreateItemResult::InvalidName:
-        Notice(kTextEmptyName);
+        Notice(textid::EmptyName);
         return;
     case CreateItemResult::Created:
         MarkEdited();

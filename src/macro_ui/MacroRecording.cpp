@@ -2,6 +2,7 @@
 // release, and each one is appended to the current macro, optionally with
 // the pause since the previous one.
 
+#include "base/TextIds.h"
 #include "macro_ui/MacroListControls.h"
 #include "macro_ui/MacroManagerDlg.h"
 #include "settings/Language.h"
@@ -14,9 +15,6 @@
 namespace gm {
 
 namespace {
-
-constexpr int kTextRecordWithoutMacro = 234;
-constexpr int kTextRecordingMacroFull = 235;
 
 // The mouse keeps at most 12 bits of the pause after an event.
 constexpr std::uint32_t kLongestRecordedPause = 4095;
@@ -35,7 +33,7 @@ void CMacroManagerDlg::StartRecording() {
     if (m_current == nullptr) {
         m_record->SetChecked(false);
         RepaintRect(m_record->GetBounds());
-        Notice(kTextRecordWithoutMacro);
+        Notice(textid::ChooseAMacro);
         return;
     }
     m_hook.StartHook(this);
@@ -69,7 +67,7 @@ void CMacroManagerDlg::StopRecordingBecauseFull() {
     LockForRecording(false);
     m_record->SetChecked(false);
     RepaintAll();
-    Notice(kTextRecordingMacroFull);
+    Notice(textid::RecordingMacroFull);
     WriteLibrary();
 }
 

@@ -1,5 +1,6 @@
 #include "macro_ui/MacroSelectDlg.h"
 
+#include "base/TextIds.h"
 #include "macro/MacroLibraryTree.h"
 #include "macro_ui/MacroListControls.h"
 #include "settings/Language.h"
@@ -65,7 +66,7 @@ void CMacroSelectDlg::InitUI(const SkinRect&) {
     SetUiCreated(true);
     auto caption = std::make_unique<CStaticText>(this, selectid::Caption, Design(24, 35, 124, 52),
                                                  kTextWhite, 0, true, true);
-    caption->SetCaption(Text(kTextMacroListCaption));
+    caption->SetCaption(Text(textid::Macros));
     caption->SetFont(ApplicationFont.UiFontSize, ApplicationFont.UiFontName);
     AddControl(1, std::move(caption));
 
@@ -75,7 +76,7 @@ void CMacroSelectDlg::InitUI(const SkinRect&) {
     AddControl(1, std::move(close));
 
     auto ok = std::make_unique<CImageButton>(this, selectid::Confirm, Design(232, 333, 297, 356),
-                                             Text(4), true, true, false);
+                                             Text(textid::Ok), true, true, false);
     ok->LoadImages(QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"));
     ok->SetTextAlign(1);
     AddControl(1, std::move(ok));
@@ -125,7 +126,7 @@ void CMacroSelectDlg::Confirm() {
     const MacroItem* item = m_library.ItemAt(m_selection);
     if (item == nullptr || !item->holdsMacro()) {
         if (m_notice) {
-            m_notice(this, Text(150), Text(kTextChooseAMacro));
+            m_notice(this, Text(textid::Attention), Text(textid::ChooseAMacro));
         }
         return;
     }

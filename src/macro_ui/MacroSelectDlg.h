@@ -26,9 +26,6 @@ inline constexpr std::uint32_t TreeScrollBar = 2021;
 // at the selection the dialog was given.
 inline constexpr std::uint32_t kMessageMacroChosen = 1066;
 
-inline constexpr int kTextMacroListCaption = 191;
-inline constexpr int kTextChooseAMacro = 234;
-
 // Picks a macro of the library for a mouse button. It only shows the library:
 // on opening every folder is closed and nothing is selected; folders open and
 // close in the list as in the macro manager. OK on a macro sends

@@ -1,6 +1,7 @@
 #include "ColorPaletteDialog.h"
 
 #include "base/NumberText.h"
+#include "base/TextIds.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinGeometry.h"
@@ -72,7 +73,7 @@ void CColorPaletteDlg::InitUI(const SkinRect&) {
                                                     kTextWhite, 0, true, true));
         top += 19;
     }
-    AddControl(1, ImageButton(this, dlgid::Confirm, Design(404, 250, 473, 270), TextTable.at(4),
+    AddControl(1, ImageButton(this, dlgid::Confirm, Design(404, 250, 473, 270), Text(textid::Ok),
                               QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png")));
     AddControl(1, ImageButton(this, dlgid::Close, Design(480, 4, 495, 19), u"",
                               QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png")));

@@ -1,6 +1,7 @@
 #include "DpiValueDialog.h"
 
 #include "base/NumberText.h"
+#include "base/TextIds.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinFont.h"
@@ -66,7 +67,7 @@ void CDPIValueSettingDlg::InitUI(const SkinRect&) {
     SetUiCreated(true);
     auto title = std::make_unique<CStaticText>(this, dlgid::Title, Design(20, 3, 230, 27),
                                                kTextWhite, 0, true, true);
-    title->SetCaption(TextTable.at(273));
+    title->SetCaption(Text(textid::DpiValueTitle));
     title->SetFont(geometry::Scaled(12, UiScale), ApplicationFont.UiFontName);
     AddControl(1, std::move(title));
 
@@ -84,10 +85,10 @@ void CDPIValueSettingDlg::InitUI(const SkinRect&) {
                                                               Design(164, 76, 264, 98), kTextGrey,
                                                               1, true, false));
 
-    AddControl(1, ImageButton(this, dlgid::Confirm, Design(350, 110, 419, 130), TextTable.at(4),
+    AddControl(1, ImageButton(this, dlgid::Confirm, Design(350, 110, 419, 130), Text(textid::Ok),
                               QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"),
                               true));
-    AddControl(1, ImageButton(this, dlgid::Cancel, Design(260, 110, 329, 130), TextTable.at(5),
+    AddControl(1, ImageButton(this, dlgid::Cancel, Design(260, 110, 329, 130), Text(textid::Cancel),
                               QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"),
                               false));
     AddControl(1, ImageButton(this, dlgid::Close, Design(405, 4, 420, 19), u"",

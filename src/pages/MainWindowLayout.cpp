@@ -1,5 +1,6 @@
 #include "MainWindowLayout.h"
 
+#include "base/TextIds.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinGeometry.h"
@@ -27,11 +28,6 @@ constexpr int kHeaderBuildX = 719; // headers are made here; the column moves th
 constexpr int kHeaderHeight = 25;
 constexpr int kHeaderGap = 30; // from one header's top to the next, closed
 constexpr int kFirstHeaderTop = 37;
-
-// Language table entries of labels the design leaves open.
-constexpr int kDocumentationLinkText = 275;
-constexpr int kMoveLightingText = 276;
-constexpr int kFirstBatteryLegendText = 277; // full, half, low
 
 // Where a body control sits relative to its header's top-left corner
 // (kColumnX, header top), in design units.
@@ -519,16 +515,16 @@ constexpr CaptionEntry kCaptions[] = {
     {ProfileListButton, 0, 1},
     {FactoryReset, 0, 7},
     {Apply, 0, 6},
-    {DocumentationLink, 0, kDocumentationLinkText},
+    {DocumentationLink, 0, textid::DocumentationLink},
     {ButtonsHeader, 0, 9},
     {MacroManager, 0, 8},
     {BatteryHeader, 0, 15},
     {ProfilesHeader, 0, 10},
     {PowerHeader, 0, 265},
-    {SmallLabel, 0, kFirstBatteryLegendText},
-    {SmallLabel, 1, kFirstBatteryLegendText + 1},
-    {SmallLabel, 2, kFirstBatteryLegendText + 2},
-    {SmallLabel, 3, kMoveLightingText},
+    {SmallLabel, 0, textid::FirstBatteryLegend},
+    {SmallLabel, 1, textid::FirstBatteryLegend + 1},
+    {SmallLabel, 2, textid::FirstBatteryLegend + 2},
+    {SmallLabel, 3, textid::MoveLighting},
     {SmallLabel, 4, 274},
     {DpiHeader, 0, 11},
     {LightingHeader, 0, 12},
@@ -680,10 +676,9 @@ void BuildMainWindowControls(CDlgBase& dialog, const SkinRect&) {
 
 void ApplyMainWindowTexts(CDlgBase& dialog) {
     for (const CaptionEntry& e : kCaptions) {
-        SetCaption(NthControl(dialog, e.id, e.occurrence),
-                   TextTable.at(static_cast<std::size_t>(e.text)));
+        SetCaption(NthControl(dialog, e.id, e.occurrence), Text(e.text));
     }
-    SetCaption(dialog.FindControl(VersionText), TextTable.at(3) + u":" GM_VERSION);
+    SetCaption(dialog.FindControl(VersionText), Text(textid::Version) + u":" GM_VERSION);
 }
 
 void LayoutMainWindowSections(CDlgBase& dialog) {

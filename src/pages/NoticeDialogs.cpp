@@ -1,5 +1,6 @@
 #include "NoticeDialogs.h"
 
+#include "base/TextIds.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinFont.h"
@@ -31,8 +32,7 @@ std::unique_ptr<CImageButton> CloseButton(CDlgBase* dlg, SkinRect rect) {
 }
 
 std::unique_ptr<CImageButton> TextButton(CDlgBase* dlg, std::uint32_t id, SkinRect rect, int text) {
-    auto button = std::make_unique<CImageButton>(
-        dlg, id, rect, TextTable.at(static_cast<std::size_t>(text)), true, true, false);
+    auto button = std::make_unique<CImageButton>(dlg, id, rect, Text(text), true, true, false);
     button->LoadImages(QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png"));
     button->SetTextAlign(1);
     return button;
@@ -130,7 +130,7 @@ void CFirmwareResetDlg::InitUI(const SkinRect&) {
     AddControl(1, TextButton(this, dlgid::Confirm, Design(260, 110, 329, 130), 4));
     AddControl(1, TextButton(this, dlgid::Cancel, Design(350, 110, 419, 130), 5));
     AddControl(1, Text(this, dlgid::ResetText, Design(0, 60, 429, 108), kTextGrey,
-                       1 | CStaticText::kWordBreak, TextTable.at(140)));
+                       1 | CStaticText::kWordBreak, Text(textid::ResetQuestion)));
     auto title = Text(this, dlgid::Title, Design(10, 3, 164, 23), 0xBEBEBE, 0, u"");
     title->SetFont(geometry::Scaled(18, UiScale), ApplicationFont.UiFontName);
     AddControl(1, std::move(title));

@@ -1,5 +1,6 @@
 #include "ProfileDialogs.h"
 
+#include "base/TextIds.h"
 #include "pages/ProfileOperations.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
@@ -47,10 +48,11 @@ void CProfileNameDlg::InitUI(const SkinRect&) {
     title->SetCaption(Text(m_titleText));
     title->SetFont(geometry::Scaled(12, UiScale), ApplicationFont.UiFontName);
     AddControl(1, std::move(title));
-    AddControl(1, ImageButton(this, dlgid::Confirm, Design({260, 110, 329, 130}), Text(4),
+    AddControl(1, ImageButton(this, dlgid::Confirm, Design({260, 110, 329, 130}), Text(textid::Ok),
                               QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png")));
-    AddControl(1, ImageButton(this, dlgid::Cancel, Design({350, 110, 419, 130}), Text(5),
-                              QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png")));
+    AddControl(1,
+               ImageButton(this, dlgid::Cancel, Design({350, 110, 419, 130}), Text(textid::Cancel),
+                           QStringLiteral("button2_nr.png"), QStringLiteral("button2_ov.png")));
     AddControl(1, ImageButton(this, dlgid::Close, Design({405, 4, 420, 19}), u"",
                               QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png")));
 
@@ -78,9 +80,9 @@ void CProfileNameDlg::Confirm() {
     const std::u16string name = m_edit->text().toStdU16String();
     ProfileOperationResult result = m_apply(name);
     if (result.noticeText != 0) {
-        const std::u16string title = result.noticeText == kNoticeEmptyName
+        const std::u16string title = result.noticeText == textid::EmptyProfileName
                                          ? std::u16string(kEmptyNameNoticeTitle)
-                                         : Text(150);
+                                         : Text(textid::Attention);
         m_notice(this, title, Text(result.noticeText));
         m_edit->setFocus();
         return;

@@ -1,5 +1,6 @@
 #include "ProfileOperations.h"
 
+#include "base/TextIds.h"
 #include "pages/NoticeDialogs.h"
 #include "pages/ProfileDialogs.h"
 #include "settings/Language.h"
@@ -13,13 +14,6 @@
 namespace gm {
 
 namespace {
-
-// Texts of the notices.
-constexpr int kTextImportTitle = 142;
-constexpr int kTextExportTitle = 143;
-constexpr int kTextAttention = 150;
-constexpr int kTextNotImported = 148;
-constexpr int kTextNotWritten = 149;
 
 bool IsProfileIndex(int profile) {
     return profile >= 0 && profile < static_cast<int>(ProfileSlotCount);
@@ -104,29 +98,31 @@ ProfileOperationOutcome OperationRunner::Finish(const ProfileOperationResult& re
         return outcome;
     }
     if (result.noticeText != 0) {
-        Notice(Text(kTextAttention), Text(result.noticeText));
+        Notice(Text(textid::Attention), Text(result.noticeText));
         return outcome;
     }
     if (result.writeFailed) {
         outcome.modelChanged = true;
         outcome.saveFailed = true;
-        Notice(Text(kTextAttention), Joined(Text(kTextNotWritten), Reason(result.error)));
+        Notice(Text(textid::Attention),
+               Joined(Text(textid::ProfileNotWritten), Reason(result.error)));
         return outcome;
     }
-    Notice(Text(kTextAttention), Reason(result.error));
+    Notice(Text(textid::Attention), Reason(result.error));
     return outcome;
 }
 
 ProfileOperationOutcome OperationRunner::Import(int profile) {
     const std::filesystem::path file =
-        ChooseFile({ProfileFileRequest::Mode::Open, Text(kTextImportTitle), {}});
+        ChooseFile({ProfileFileRequest::Mode::Open, Text(textid::ImportProfileTitle), {}});
     if (file.empty()) {
         return {};
     }
     const ProfileOperationResult result = ImportProfile(m_store, profile, file);
     if (!result.ok && !result.writeFailed && result.noticeText == 0) {
         // The file did not read: the profile is as it was.
-        Notice(Text(kTextImportTitle), Joined(Text(kTextNotImported), Reason(result.error)));
+        Notice(Text(textid::ImportProfileTitle),
+               Joined(Text(textid::ProfileNotImported), Reason(result.error)));
         return {};
     }
     ProfileOperationOutcome outcome = Finish(result);
@@ -140,13 +136,14 @@ ProfileOperationOutcome OperationRunner::Export(int profile) {
                                      .ProfileSettingPairs[kPairProfileName]
                                      .value;
     const std::filesystem::path file = ChooseFile(
-        {ProfileFileRequest::Mode::Save, Text(kTextExportTitle), ProposedFileName(name)});
+        {ProfileFileRequest::Mode::Save, Text(textid::ExportProfileTitle), ProposedFileName(name)});
     if (file.empty()) {
         return {};
     }
     const ProfileOperationResult result = ExportProfile(m_store, profile, file);
     if (!result.ok) {
-        Notice(Text(kTextExportTitle), Joined(Text(kTextNotWritten), Reason(result.error)));
+        Notice(Text(textid::ExportProfileTitle),
+               Joined(Text(textid::ProfileNotWritten), Reason(result.error)));
     }
     // Nothing of the store changed, and its own files are not involved.
     return {};
@@ -186,7 +183,7 @@ ProfileOperationOutcome OperationRunner::Add() {
 }
 
 ProfileOperationOutcome OperationRunner::RefuseAdd() {
-    Notice(Text(kTextAttention), Text(kNoticeShowListFull));
+    Notice(Text(textid::Attention), Text(textid::AllProfilesShown));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "pages/ProgramLinksDialog.h"
 
 #include "base/TextConvert.h"
+#include "base/TextIds.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinFont.h"
@@ -61,7 +62,7 @@ void CProgramLinksDlg::InitUI(const SkinRect&) {
     SetUiCreated(true);
     auto title = std::make_unique<CStaticText>(this, dlgid::Title, Design({10, 5, 400, 23}),
                                                kTextGrey, 0, true, true);
-    title->SetCaption(Text(281) + u": " + m_profileName);
+    title->SetCaption(Text(textid::ProgramsTitle) + u": " + m_profileName);
     title->SetFont(geometry::Scaled(12, UiScale), ApplicationFont.UiFontName);
     AddControl(1, std::move(title));
     AddControl(1, std::make_unique<CImageButton>(this, dlgid::Close, Design({405, 4, 420, 19}), u"",
@@ -78,11 +79,11 @@ void CProgramLinksDlg::InitUI(const SkinRect&) {
         name->SetFont(geometry::Scaled(11, UiScale), ApplicationFont.UiFontName);
         AddControl(1, std::move(name));
         AddControl(1, TextButton(this, dlgid::ProgramChoose + k, Design({200, top, 265, top + 20}),
-                                 Text(283)));
+                                 Text(textid::ChooseProgram)));
         AddControl(1, TextButton(this, dlgid::ProgramPick + k, Design({270, top, 350, top + 20}),
-                                 Text(284)));
+                                 Text(textid::PickWindow)));
         AddControl(1, TextButton(this, dlgid::ProgramClear + k, Design({355, top, 420, top + 20}),
-                                 Text(285)));
+                                 Text(textid::ClearProgram)));
     }
     const int statusTop = kFirstRowTop + static_cast<int>(kProgramLinkSlots) * kRowStep + 4;
     auto status = std::make_unique<CStaticText>(this, dlgid::ProgramStatus,
@@ -90,9 +91,9 @@ void CProgramLinksDlg::InitUI(const SkinRect&) {
                                                 kTextGrey, CStaticText::kWordBreak, true, true);
     status->SetFont(geometry::Scaled(10, UiScale), ApplicationFont.UiFontName);
     AddControl(1, std::move(status));
-    AddControl(1, TextButton(this, dlgid::Confirm, Design({350, 190, 419, 210}), Text(4)));
+    AddControl(1, TextButton(this, dlgid::Confirm, Design({350, 190, 419, 210}), Text(textid::Ok)));
     if (!m_offReason.empty())
-        m_status = Text(288) + u" " + m_offReason;
+        m_status = Text(textid::NoFocusHere) + u" " + m_offReason;
     Refresh();
 }
 
@@ -114,7 +115,7 @@ void CProgramLinksDlg::Refresh() {
         if (name == nullptr)
             continue;
         const std::string program = m_hooks.programOf ? m_hooks.programOf(slot) : std::string();
-        name->SetCaption(program.empty() ? Text(282) : Shown(program));
+        name->SetCaption(program.empty() ? Text(textid::NoProgram) : Shown(program));
         name->SetColour(program.empty() ? kTextGrey : kTextWhite);
     }
     if (auto* status = dynamic_cast<CStaticText*>(FindControl(dlgid::ProgramStatus)))
@@ -133,7 +134,7 @@ void CProgramLinksDlg::Link(std::size_t slot, const std::string& program) {
     const std::u16string refusal = m_hooks.link(slot, program);
     Refresh();
     if (!refusal.empty() && m_hooks.notice)
-        m_hooks.notice(this, Text(150), refusal);
+        m_hooks.notice(this, Text(textid::Attention), refusal);
 }
 
 void CProgramLinksDlg::Choose(std::size_t slot) {
@@ -150,21 +151,21 @@ void CProgramLinksDlg::Pick(std::size_t slot) {
     const bool started = m_hooks.pickWindow([this](std::optional<std::string> program) {
         const std::optional<std::size_t> picking = m_pickingSlot;
         m_pickingSlot.reset();
-        SetStatus(m_offReason.empty() ? u"" : Text(288) + u" " + m_offReason);
+        SetStatus(m_offReason.empty() ? u"" : Text(textid::NoFocusHere) + u" " + m_offReason);
         if (!picking || !program)
             return; // given up
         if (program->empty()) {
-            SetStatus(Text(289));
+            SetStatus(Text(textid::ProgramUnknown));
             return;
         }
         Link(*picking, *program);
     });
     if (!started) {
         m_pickingSlot.reset();
-        SetStatus(Text(288) + u" " + m_offReason);
+        SetStatus(Text(textid::NoFocusHere) + u" " + m_offReason);
         return;
     }
-    SetStatus(Text(286));
+    SetStatus(Text(textid::PickWindowHint));
 }
 
 void CProgramLinksDlg::Clear(std::size_t slot) {

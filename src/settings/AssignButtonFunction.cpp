@@ -1,5 +1,6 @@
 #include "settings/AssignButtonFunction.h"
 
+#include "base/TextIds.h"
 #include "settings/Language.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ LeftButtonRuleOutcome StoreButtonFunction(SettingsStore& store, int controlId,
         buttons.begin(), buttons.end(), [](const auto& b) { return IsLeftClick(b.KeyValue); });
     if (leftClickRemains)
         return LeftButtonRuleOutcome::SendProfile;
-    AssignButtonFunction(store, controlId, TextTable[kTextLeftClick], kLeftClickCode);
+    AssignButtonFunction(store, controlId, Text(textid::LeftClick), kLeftClickCode);
     return LeftButtonRuleOutcome::RevertedToLeftClick;
 }
 

@@ -34,7 +34,4 @@ LeftButtonRuleOutcome StoreButtonFunction(SettingsStore& store, int controlId,
                                           std::u16string_view name, const FunctionCode& code,
                                           const MacroKey* macro = nullptr);
 
-inline constexpr int kLeftButtonNoticeTitle = 150;
-inline constexpr int kLeftButtonNoticeText = 151;
-
 } // namespace gm

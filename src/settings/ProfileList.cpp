@@ -1,6 +1,7 @@
 #include "settings/ProfileList.h"
 
 #include "base/AtomicFile.h"
+#include "base/TextIds.h"
 #include "settings/AppConfigFile.h"
 #include "settings/ProfileFile.h"
 
@@ -92,7 +93,7 @@ ProfileOperationResult ShowProfile(SettingsStore& store, int profile) {
 
 ProfileOperationResult CanAddProfile(const SettingsStore& store) {
     if (FirstHiddenProfile(store) < 0)
-        return Refused(kNoticeShowListFull);
+        return Refused(textid::AllProfilesShown);
     return {};
 }
 
@@ -100,7 +101,7 @@ ProfileOperationResult AddProfile(SettingsStore& store, std::u16string_view name
     if (auto allowed = CanAddProfile(store); !allowed)
         return allowed;
     if (!IsStorableProfileName(name))
-        return Refused(kNoticeEmptyName);
+        return Refused(textid::EmptyProfileName);
     const int profile = FirstHiddenProfile(store);
     if (!IsProfileIndex(profile))
         return NoSuchProfile(profile);
@@ -116,7 +117,7 @@ ProfileOperationResult EditProfileName(SettingsStore& store, int profile,
     if (!IsProfileIndex(profile))
         return NoSuchProfile(profile);
     if (!IsStorableProfileName(name))
-        return Refused(kNoticeEmptyName);
+        return Refused(textid::EmptyProfileName);
     store.Profiles[static_cast<std::size_t>(profile)].ProfileSettingPairs[kPairProfileName].value =
         name;
     return SaveEverything(store);
@@ -126,7 +127,7 @@ ProfileOperationResult DeleteProfile(SettingsStore& store, int profile) {
     if (!IsProfileIndex(profile))
         return NoSuchProfile(profile);
     if (profile == GetCurrentProfile(store.AppConfig))
-        return Refused(kNoticeDeleteCurrent);
+        return Refused(textid::DeleteCurrentProfile);
     const std::vector<int> shown = VisibleProfiles(store);
     std::size_t position = 0;
     while (position < shown.size() && shown[position] != profile)

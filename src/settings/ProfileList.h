@@ -4,6 +4,7 @@
 // and export. Each operation changes the model and writes the files; the
 // window shows the refusal it returns and refreshes.
 
+#include "base/TextIds.h"
 #include "settings/SettingsStore.h"
 
 #include <filesystem>
@@ -13,12 +14,8 @@
 
 namespace gm {
 
-// TextTable indexes of the refusals the window shows (title TextTable[150],
-// except the empty name, whose title is "警告!").
-inline constexpr int kNoticeShowListFull = 145;
-inline constexpr int kNoticeEmptyName = 147;
-inline constexpr int kNoticeDeleteCurrent = 152;
-
+// A refusal's notice has the title Text(textid::Attention), except the empty
+// name's, whose title is "警告!".
 struct ProfileOperationResult {
     bool ok = true;
     int noticeText = 0; // a refusal to show, 0 for none
@@ -45,20 +42,20 @@ ProfileOperationResult SwitchProfile(SettingsStore& store, int profile);
 // a shown one stays where it is. Writes nothing, as a switch does.
 ProfileOperationResult ShowProfile(SettingsStore& store, int profile);
 
-// Refused with kNoticeShowListFull when five profiles are shown; the window
+// Refused with textid::AllProfilesShown when five profiles are shown; the window
 // asks this before it opens the name dialog.
 ProfileOperationResult CanAddProfile(const SettingsStore& store);
 
 // Resets the first hidden profile, names it and shows it; writes config.ini
 // and all profile files. An empty name, or one holding a line break, is refused with
-// kNoticeEmptyName.
+// textid::EmptyProfileName.
 ProfileOperationResult AddProfile(SettingsStore& store, std::u16string_view name);
 
 ProfileOperationResult EditProfileName(SettingsStore& store, int profile, std::u16string_view name);
 
 // Hides a shown profile (it moves to the end of the show list); its settings
 // stay until it is added again. The current profile is refused with
-// kNoticeDeleteCurrent.
+// textid::DeleteCurrentProfile.
 ProfileOperationResult DeleteProfile(SettingsStore& store, int profile);
 
 // Reads file into profile; the profile is replaced only when the whole file

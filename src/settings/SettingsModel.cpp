@@ -2,6 +2,7 @@
 
 #include "base/NumberText.h"
 #include "base/TextConvert.h"
+#include "base/TextIds.h"
 #include "settings/Language.h"
 #include "settings/SensorDpiTable.h"
 
@@ -46,9 +47,6 @@ constexpr std::array<ThreeBytes, ButtonCount> kDefaultKeyValues{{
     {0x10, 0x10, 0x00},
     {0x10, 0x08, 0x00},
 }};
-constexpr std::size_t kFirstButtonNameText = 20;
-constexpr std::size_t kFirstProfileNameText = 85;
-constexpr std::size_t kLightingNameText = 100;
 
 constexpr std::array<RgbColor, DpiLevelCount> kDefaultDpiColors{
     MakeRgb(0xFF, 0x00, 0x00), MakeRgb(0x00, 0xFF, 0x00), MakeRgb(0x7E, 0xD2, 0xFF),
@@ -57,7 +55,7 @@ constexpr std::array<RgbColor, DpiLevelCount> kDefaultDpiColors{
 
 void ResetLighting(LightingBlock& l) {
     l.Lighting1OffOn = 1;
-    l.Lighting1Name = TextTable[kLightingNameText];
+    l.Lighting1Name = Text(textid::Wave);
     l.Lighting1ModeValue = {1, 0, 0};
     l.Lighting1Speed.fill(1);
     l.Lighting1Brightness = {1, 1, 1, 3, 1, 1, 1, 1, 1, 1};
@@ -84,7 +82,7 @@ void ResetLighting(LightingBlock& l) {
     l.Lighting1Direction.fill(0);
     l.Lighting1Direction[1] = 1;
     l.Lighting2OffOn = 0;
-    l.Lighting2Name = TextTable[kLightingNameText];
+    l.Lighting2Name = Text(textid::Wave);
     l.Lighting2ModeValue = {1, 0, 0};
     l.Lighting2Speed = 0;
     l.Lighting2Brightness = 0;
@@ -117,12 +115,12 @@ void ResetProfileToDefaults(ProfileRecord& record, int profileIndex, std::uint16
     }
     record.ProfileSettingPairs[kPairProfileName].value =
         profileIndex >= 0 && profileIndex < static_cast<int>(ProfileSlotCount)
-            ? TextTable[kFirstProfileNameText + static_cast<std::size_t>(profileIndex)]
+            ? Text(textid::FirstProfileName + profileIndex)
             : u"Profile" + FormatDecimal(static_cast<std::int64_t>(
                                static_cast<std::uint32_t>(profileIndex) + 1u));
     for (std::size_t b = 0; b < ButtonCount; ++b) {
         ButtonAssignment& button = record.Buttons[b];
-        button.KeyName = TextTable[kFirstButtonNameText + b];
+        button.KeyName = Text(textid::LeftClick + static_cast<int>(b));
         button.KeyValue = kDefaultKeyValues[b];
         button.MacroKeyIndex = 0;
         button.ButtonMacro = MacroKey{};

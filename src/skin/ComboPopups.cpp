@@ -2,6 +2,7 @@
 
 #include "SkinFont.h"
 #include "SkinGeometry.h"
+#include "base/TextIds.h"
 #include "settings/Language.h"
 
 #include <QPainter>
@@ -250,11 +251,11 @@ CComboLightingPopup::CComboLightingPopup(PopupRowImages images)
     : CComboPopupBase(9, 22, 188, std::move(images)) {}
 
 void CComboLightingPopup::FillItems() {
-    AddItem(1, Text(100));
-    AddItem(3, Text(102));
-    AddItem(7, Text(106));
-    AddItem(4, Text(103));
-    AddItem(10, Text(109));
+    AddItem(1, Text(textid::Wave));
+    AddItem(3, Text(textid::Steady));
+    AddItem(7, Text(textid::Breathing));
+    AddItem(4, Text(textid::Spectrum));
+    AddItem(10, Text(textid::LightsOff));
 }
 
 void CComboLightingPopup::OnChoose(int index) {
@@ -268,11 +269,11 @@ CComboProfilePopup::CComboProfilePopup(PopupRowImages images)
     : CComboPopupBase(7, 25, 230, std::move(images)) {}
 
 void CComboProfilePopup::FillItems() {
-    AddItem(1, Text(10));
+    AddItem(1, Text(textid::Profiles));
     for (std::size_t i = 0; i < m_names.size(); ++i) {
         AddItem(static_cast<int>(i) + 2, m_names[i]);
     }
-    AddItem(7, Text(200));
+    AddItem(7, Text(textid::New));
 }
 
 void CComboProfilePopup::SetProfileName(int profile, const std::u16string& name) {

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "assign/ButtonFunctions.h"
+#include "base/TextIds.h"
 #include "pages/MainWindowLayout.h"
 #include "pages/NoticeDialogs.h"
 #include "pages/ProfilePopups.h"
@@ -133,7 +134,7 @@ TEST_F(MainWindowTest, FactoryResetSendsTheCommandAndResetsTheCurrentProfile) {
 }
 
 TEST_F(MainWindowTest, ProfilePopupsRunTheirOperationAfterTheyHaveClosed) {
-    TextTable[152] = u"The current profile cannot be deleted.";
+    TextTable[textid::DeleteCurrentProfile] = u"The current profile cannot be deleted.";
     Start();
     const auto rightClick = [this](std::uint32_t id) {
         const QPoint centre = window->FindControl(id)->GetBounds().ToQRect().center();

@@ -4,6 +4,7 @@
 #include "../cli/CliRun.h"
 #include "MainWindowFixture.h"
 #include "assign_ui/FunctionPopups.h"
+#include "base/TextIds.h"
 #include "keys/HookKeyState.h"
 #include "macro_ui/MacroListControls.h"
 #include "macro_ui/MacroManagerDlg.h"
@@ -55,7 +56,7 @@ std::vector<std::uint8_t> EventBytesPrinted(const std::string& out) {
 }
 
 TEST_F(MainWindowTest, AMacroRecordedInTheManagerReachesTheMouseAsTheToolPrintsIt) {
-    TextTable[190] = u"Macro-";
+    TextTable[textid::MacroPrefix] = u"Macro-";
     Start();
     MacroSelection at;
     ASSERT_EQ(window->Library().CreateMacroItem(u"Reload", at), CreateItemResult::Created);

@@ -5,6 +5,7 @@
 #include "assign_ui/FireKeyDlg.h"
 #include "assign_ui/FunctionPopups.h"
 #include "assign_ui/ShortcutDlg.h"
+#include "base/TextIds.h"
 #include "macro/MacroEvents.h"
 #include "macro_ui/MacroListControls.h"
 #include "macro_ui/MacroSelectDlg.h"
@@ -468,8 +469,8 @@ TEST_F(MainWindowPagesTest, AColourSlotClickWaitsForADoubleClickThatOpensThePale
 }
 
 TEST_F(MainWindowPagesTest, UncheckingTheLastColoursIsRefusedWithTheModesNotice) {
-    TextTable[153] = u"Keep one colour.";
-    TextTable[154] = u"Keep two colours.";
+    TextTable[textid::KeepOneColour] = u"Keep one colour.";
+    TextTable[textid::KeepTwoColours] = u"Keep two colours.";
     struct Case {
         int mode;
         std::vector<int> checked; // the slots checked before
@@ -571,7 +572,7 @@ TEST_F(MainWindowPagesTest, AFunctionFromTheListIsStoredAndSent) {
 }
 
 TEST_F(MainWindowPagesTest, TheShortcutAndFireKeyDialogsCompleteTheirEntries) {
-    TextTable[26] = u"Fire";
+    TextTable[textid::FireKey] = u"Fire";
     Start();
     mouse->clearReportLog();
     const std::uint32_t selector = mainid::FirstButtonCombo + 3;
@@ -612,8 +613,8 @@ TEST_F(MainWindowPagesTest, TheShortcutAndFireKeyDialogsCompleteTheirEntries) {
 }
 
 TEST_F(MainWindowPagesTest, AChosenMacroIsAssignedAndTheNextPassPutsItIntoTheMouse) {
-    TextTable[190] = u"Macro-";
-    TextTable[234] = u"Choose a macro.";
+    TextTable[textid::MacroPrefix] = u"Macro-";
+    TextTable[textid::ChooseAMacro] = u"Choose a macro.";
     Start();
     MacroLibraryTree& library = window->Library();
     MacroSelection where;

@@ -1,5 +1,6 @@
 #include "settings/AssignButtonFunction.h"
 
+#include "base/TextIds.h"
 #include "settings/Language.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ protected:
     SettingsStore store;
 
     void SetUp() override {
-        TextTable[kTextLeftClick] = u"Left click";
+        TextTable[textid::LeftClick] = u"Left click";
         ResetAppConfigToDefaults(store.AppConfig, "/data");
         for (int i = 0; i < static_cast<int>(ProfileSlotCount); ++i)
             ResetProfileToDefaults(store.Profiles[static_cast<std::size_t>(i)], i, store.SensorId);

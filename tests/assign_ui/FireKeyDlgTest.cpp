@@ -1,6 +1,7 @@
 #include "assign_ui/FireKeyDlg.h"
 
 #include "SkinTestSupport.h"
+#include "base/TextIds.h"
 #include "skin/OpenDialogRegistry.h"
 #include "skin/SkinGeometry.h"
 
@@ -15,17 +16,17 @@ namespace {
 class FireKeyDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TextTable[4] = u"OK";
-        TextTable[5] = u"Cancel";
-        TextTable[kTextFireKey] = u"Fire Key";
-        TextTable[kTextWarningTitle] = u"Attention";
-        TextTable[kTextFireKeyTitle] = u"Fire Key";
-        TextTable[kTextFireInterval] = u"Interval";
-        TextTable[kTextFireCount] = u"Count";
-        TextTable[kTextFireHint] = u"Hint";
-        TextTable[kTextFireIntervalRange] = u"interval 5..255";
-        TextTable[kTextFireDigitsOnly] = u"digits only";
-        TextTable[kTextFireCountLimit] = u"count up to 255";
+        TextTable[textid::Ok] = u"OK";
+        TextTable[textid::Cancel] = u"Cancel";
+        TextTable[textid::FireKey] = u"Fire Key";
+        TextTable[textid::Attention] = u"Attention";
+        TextTable[textid::FireKeyTitle] = u"Fire Key";
+        TextTable[textid::FireInterval] = u"Interval";
+        TextTable[textid::FireCount] = u"Count";
+        TextTable[textid::FireHint] = u"Hint";
+        TextTable[textid::FireIntervalRange] = u"interval 5..255";
+        TextTable[textid::DigitsOnly] = u"digits only";
+        TextTable[textid::FireCountLimit] = u"count up to 255";
     }
     void TearDown() override { TextTable.fill(u""); }
 

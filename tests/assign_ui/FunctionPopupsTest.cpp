@@ -1,6 +1,7 @@
 #include "assign_ui/FunctionPopups.h"
 
 #include "SkinTestSupport.h"
+#include "base/TextIds.h"
 #include "skin/ButtonControls.h"
 
 #include <QPointer>
@@ -64,7 +65,7 @@ protected:
         for (std::size_t i = 0; i < TextTable.size(); ++i) {
             TextTable[i] = u"T" + std::u16string(QString::number(i).toStdU16String());
         }
-        TextTable[36] = u"DPI Lock";
+        TextTable[textid::DpiLock] = u"DPI Lock";
         m_dlg.ShowModeless();
         m_dlg.popups = std::make_unique<CFunctionPopups>(m_dlg);
     }
@@ -196,7 +197,7 @@ TEST_F(FunctionPopups, TheDpiLockListShowsTheValuesAndStoresThemUnderItsName) {
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"200", u"300", u"400", u"500", u"600", u"700",
                                                   u"800", u"900", u"1000", u"1100", u"1200"}));
     // The name follows the language: it is made when the row is chosen.
-    TextTable[36] = u"Lock";
+    TextTable[textid::DpiLock] = u"Lock";
     ClickRow(lock, 6);
     ASSERT_EQ(m_dlg.events.size(), 1u);
     EXPECT_EQ(m_dlg.events[0].name, u"Lock-800");

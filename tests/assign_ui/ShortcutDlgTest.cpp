@@ -3,6 +3,7 @@
 #include "KeyEventSupport.h"
 #include "SkinTestSupport.h"
 #include "assign/KeyTables.h"
+#include "base/TextIds.h"
 #include "skin/ButtonControls.h"
 #include "skin/OpenDialogRegistry.h"
 #include "skin/SkinGeometry.h"
@@ -20,10 +21,10 @@ namespace {
 class ShortcutDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TextTable[4] = u"OK";
-        TextTable[5] = u"Cancel";
+        TextTable[textid::Ok] = u"OK";
+        TextTable[textid::Cancel] = u"Cancel";
         TextTable[180] = u"Press the key combination";
-        TextTable[kTextDesktopKeepsKeys] = u"The desktop keeps some keys";
+        TextTable[textid::DesktopKeepsKeys] = u"The desktop keeps some keys";
     }
     void TearDown() override {
         TextTable.fill(u"");

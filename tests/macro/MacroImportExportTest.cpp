@@ -1,6 +1,7 @@
 #include "macro/MacroImportExport.h"
 
 #include "MacroTestSupport.h"
+#include "base/TextIds.h"
 #include "macro/MacroLibraryFile.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST_F(MacroImportExport, MacroFileIsRefusedWhereTheNameExistsAndCopiedIntoAFold
     const std::uint32_t next = source.tree.NextMacroKeyIndex;
     const auto refused = ImportMacroFile(path, source.edit());
     EXPECT_EQ(refused.status, MacroImportStatus::NameExists);
-    EXPECT_EQ(refused.noticeTextIndex, kNoticeNameExists);
+    EXPECT_EQ(refused.noticeTextIndex, textid::NameExists);
     EXPECT_EQ(source.tree.UsedSlotCount(), 6u);
     EXPECT_EQ(source.importLibrary.UsedSlotCount(), 0u);
 
@@ -124,7 +125,7 @@ TEST_F(MacroImportExport, BundleWithNothingSelectedBringsTheWholeTopLevel) {
     // A second import clashes on the first name and changes nothing.
     target.selection = L::none();
     const auto again = ImportBundleFile(path, target.edit());
-    EXPECT_EQ(again.noticeTextIndex, kNoticeNameExists);
+    EXPECT_EQ(again.noticeTextIndex, textid::NameExists);
     EXPECT_EQ(target.tree.UsedSlotCount(), 6u);
 }
 
@@ -197,9 +198,9 @@ TEST_F(MacroImportExport, NamesWithLineBreaksAreRefused) {
     ASSERT_TRUE(WriteFileAtomically(path, patched));
     const auto bundle = ImportBundleFile(path, target.edit());
     EXPECT_EQ(bundle.status, MacroImportStatus::InvalidName);
-    EXPECT_EQ(bundle.noticeTextIndex, kNoticeInvalidName);
+    EXPECT_EQ(bundle.noticeTextIndex, textid::EmptyName);
     const auto single = ImportMacroFile(path, target.edit());
-    EXPECT_EQ(single.noticeTextIndex, kNoticeInvalidName);
+    EXPECT_EQ(single.noticeTextIndex, textid::EmptyName);
     EXPECT_EQ(target.tree.UsedSlotCount(), 0u);
 }
 

@@ -2,6 +2,7 @@
 
 #include "KeyEventSupport.h"
 #include "SkinTestSupport.h"
+#include "base/TextIds.h"
 #include "skin/SkinGeometry.h"
 #include "skin/StaticControls.h"
 
@@ -17,19 +18,19 @@ namespace {
 class ActionEditorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TextTable[4] = u"OK";
-        TextTable[5] = u"Cancel";
-        TextTable[kTextMacroNoticeTitle] = u"Attention";
-        TextTable[kTextDigitsOnly] = u"digits only";
-        TextTable[kTextPauseEditorTitle] = u"Pause";
-        TextTable[kTextKeyEditorTitle] = u"Key";
-        TextTable[222] = u"Move left";
+        TextTable[textid::Ok] = u"OK";
+        TextTable[textid::Cancel] = u"Cancel";
+        TextTable[textid::Attention] = u"Attention";
+        TextTable[textid::DigitsOnly] = u"digits only";
+        TextTable[textid::PauseEditorTitle] = u"Pause";
+        TextTable[textid::KeyEditorTitle] = u"Key";
+        TextTable[textid::MoveLeftTitle] = u"Move left";
         TextTable[223] = u"Move right";
         TextTable[224] = u"Move up";
         TextTable[225] = u"Move down";
-        TextTable[kTextRenameTitle] = u"Rename";
-        TextTable[kTextNewMacroTitle] = u"New macro";
-        TextTable[kTextNewFolderTitle] = u"New folder";
+        TextTable[textid::RenameTitle] = u"Rename";
+        TextTable[textid::NewMacroTitle] = u"New macro";
+        TextTable[textid::NewFolderTitle] = u"New folder";
     }
     void TearDown() override { TextTable.fill(u""); }
 

@@ -1,4 +1,5 @@
 #include "MacroManagerTestSupport.h"
+#include "base/TextIds.h"
 #include "macro_ui/MacroListPopup.h"
 
 #include <fstream>
@@ -159,8 +160,8 @@ TEST_F(MacroFileDialogsTest, AnExportOverALinkOrDeviceIsRefusedWithItsReason) {
         chosenFile = c.file;
         TreeMenu(5, CMacroListPopup::ExportBundleFile);
         ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].substr(0, T(kNoticeExportFailed).size() + 1),
-                  T(kNoticeExportFailed) + u"\n");
+        EXPECT_EQ(notices[0].substr(0, T(textid::ExportFailed).size() + 1),
+                  T(textid::ExportFailed) + u"\n");
         EXPECT_NE(notices[0].find(c.reason), std::u16string::npos);
         m_dlg.reset();
     }
@@ -182,7 +183,7 @@ TEST_F(MacroFileDialogsTest, AFailedExportSaysSoAndProposesANameAFileCanHold) {
                                                     ? u"Fire_reload_ _fast__.mkf"
                                                     : u"Fire_reload_ _fast__.mbf");
         // The failure, then the file with the system's reason.
-        const std::u16string head = T(kNoticeExportFailed) + u"\n" + chosenFile.u16string();
+        const std::u16string head = T(textid::ExportFailed) + u"\n" + chosenFile.u16string();
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].substr(0, head.size()), head);
         EXPECT_NE(notices[0].find(u"No such file or directory"), std::u16string::npos);

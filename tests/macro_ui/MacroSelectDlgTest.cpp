@@ -1,6 +1,7 @@
 #include "macro_ui/MacroSelectDlg.h"
 
 #include "SkinTestSupport.h"
+#include "base/TextIds.h"
 #include "macro/MacroLibraryTree.h"
 #include "macro_ui/MacroListControls.h"
 #include "skin/OpenDialogRegistry.h"
@@ -26,10 +27,10 @@ protected:
     static constexpr std::intptr_t kButtonWParam = 3;
 
     void SetUp() override {
-        TextTable[4] = u"OK";
-        TextTable[150] = u"Attention";
-        TextTable[kTextMacroListCaption] = u"Macros";
-        TextTable[kTextChooseAMacro] = u"Choose a macro";
+        TextTable[textid::Ok] = u"OK";
+        TextTable[textid::Attention] = u"Attention";
+        TextTable[textid::Macros] = u"Macros";
+        TextTable[textid::ChooseAMacro] = u"Choose a macro";
         // Games (open) { Jump, Sub (open) { Deep } }, Solo; the manager left
         // the folders open and Deep selected.
         library.PlaceFolderItem(u"Games", MacroItemLocation::at(0), 1);

@@ -2,6 +2,7 @@
 
 #include "SkinTestSupport.h"
 #include "base/NumberText.h"
+#include "base/TextIds.h"
 #include "skin/OpenDialogRegistry.h"
 #include "skin/SkinGeometry.h"
 #include "skin/SkinImages.h"
@@ -20,7 +21,7 @@ RgbColor RgbOf(QRgb pixel) {
 class ColorPaletteDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        TextTable[4] = u"OK";
+        TextTable[textid::Ok] = u"OK";
         m_profile.Lighting.Lighting1FixedColor[2][3] = 0x123456;
         m_profile.DPILevelIndication[5] = 0x00AA00;
         m_profile.DPILevelIndication[0] = 0x0000FF;

@@ -1,6 +1,7 @@
 #include "pages/DpiValueDialog.h"
 
 #include "SkinTestSupport.h"
+#include "base/TextIds.h"
 #include "skin/OpenDialogRegistry.h"
 #include "skin/SkinGeometry.h"
 #include "skin/SliderControls.h"
@@ -21,9 +22,9 @@ SensorDpiTable Sensor(std::uint16_t id) {
 class DpiValueDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        TextTable[4] = u"OK";
-        TextTable[5] = u"Cancel";
-        TextTable[273] = u"DPI Value";
+        TextTable[textid::Ok] = u"OK";
+        TextTable[textid::Cancel] = u"Cancel";
+        TextTable[textid::DpiValueTitle] = u"DPI Value";
     }
     void TearDown() override { TextTable.fill(u""); }
 

@@ -1,6 +1,7 @@
 #include "pages/MainWindowLayout.h"
 
 #include "SkinTestSupport.h"
+#include "base/TextIds.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinFont.h"
 #include "skin/SkinGeometry.h"
@@ -347,7 +348,7 @@ TEST_P(MainWindowLayout, TextsComeFromTheLanguageTable) {
     EXPECT_GT(version.size(), 3u);
 
     TextTable[11] = u"DPI";
-    TextTable[3] = u"Version";
+    TextTable[textid::Version] = u"Version";
     ApplyMainWindowTexts(m_dlg);
     EXPECT_EQ(m_dlg.FindControl(3001)->GetText(), u"DPI");
     EXPECT_EQ(ShownText(m_dlg.FindControl(VersionText)).substr(0, 8), u"Version:");

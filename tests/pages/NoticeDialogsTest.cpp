@@ -1,6 +1,7 @@
 #include "pages/NoticeDialogs.h"
 
 #include "SkinTestSupport.h"
+#include "base/TextIds.h"
 #include "skin/OpenDialogRegistry.h"
 #include "skin/StaticControls.h"
 
@@ -27,9 +28,9 @@ int RunModalWith(CDlgBase& dlg, std::function<void()> during) {
 class NoticeDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        TextTable[4] = u"OK";
-        TextTable[5] = u"Cancel";
-        TextTable[140] = u"Reset the mouse to its factory settings?";
+        TextTable[textid::Ok] = u"OK";
+        TextTable[textid::Cancel] = u"Cancel";
+        TextTable[textid::ResetQuestion] = u"Reset the mouse to its factory settings?";
     }
     void TearDown() override {
         for (auto& t : TextTable) {

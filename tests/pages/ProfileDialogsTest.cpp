@@ -1,4 +1,5 @@
 #include "ProfileTestSupport.h"
+#include "base/TextIds.h"
 #include "skin/SkinGeometry.h"
 #include "skin/StaticControls.h"
 
@@ -127,8 +128,8 @@ TEST_F(ProfileDialogs, ARefusalShowsItsNoticeAndKeepsTheDialogOpen) {
         Notice shown;
     };
     const Case cases[] = {
-        {kNoticeEmptyName, {kEmptyNameNoticeTitle, u"Enter a name"}},
-        {kNoticeShowListFull, {u"Attention", u"All five shown"}},
+        {textid::EmptyProfileName, {kEmptyNameNoticeTitle, u"Enter a name"}},
+        {textid::AllProfilesShown, {u"Attention", u"All five shown"}},
     };
     for (const Case& c : cases) {
         notices.clear();

@@ -2,6 +2,7 @@
 
 #include "SettingsTestSupport.h"
 #include "SkinTestSupport.h"
+#include "base/TextIds.h"
 #include "pages/ProfileDialogs.h"
 #include "pages/ProfileOperations.h"
 #include "settings/AppConfigFile.h"
@@ -27,25 +28,25 @@ inline void PrintTo(const Notice& n, std::ostream* os) {
 // The texts the profile dialogs and notices use, on top of the model's.
 inline void SetProfileTexts() {
     SetTestTexts();
-    TextTable[4] = u"OK";
-    TextTable[10] = u"Profiles";
-    TextTable[5] = u"Cancel";
+    TextTable[textid::Ok] = u"OK";
+    TextTable[textid::Profiles] = u"Profiles";
+    TextTable[textid::Cancel] = u"Cancel";
     TextTable[90] = u"Import";
     TextTable[91] = u"Export";
     TextTable[92] = u"Rename";
     TextTable[93] = u"Delete";
     TextTable[280] = u"Programs";
     TextTable[141] = u"Add Profile";
-    TextTable[142] = u"Import Profile";
-    TextTable[143] = u"Export Profile";
+    TextTable[textid::ImportProfileTitle] = u"Import Profile";
+    TextTable[textid::ExportProfileTitle] = u"Export Profile";
     TextTable[144] = u"Rename Profile";
-    TextTable[145] = u"All five shown";
-    TextTable[147] = u"Enter a name";
-    TextTable[148] = u"Not imported:";
-    TextTable[149] = u"Not written:";
-    TextTable[150] = u"Attention";
-    TextTable[152] = u"Not the current one";
-    TextTable[200] = u"New";
+    TextTable[textid::AllProfilesShown] = u"All five shown";
+    TextTable[textid::EmptyProfileName] = u"Enter a name";
+    TextTable[textid::ProfileNotImported] = u"Not imported:";
+    TextTable[textid::ProfileNotWritten] = u"Not written:";
+    TextTable[textid::Attention] = u"Attention";
+    TextTable[textid::DeleteCurrentProfile] = u"Not the current one";
+    TextTable[textid::New] = u"New";
 }
 
 // Plays the user: types the queued names into the name dialog one confirm

@@ -1,6 +1,7 @@
 #include "settings/ProfileList.h"
 
 #include "SettingsTestSupport.h"
+#include "base/TextIds.h"
 #include "settings/AppConfigFile.h"
 #include "settings/ProfileFile.h"
 
@@ -74,15 +75,16 @@ TEST_F(ProfileListTest, RefusalsNameTheNoticeAndChangeNothing) {
     };
     const Case cases[] = {
         {"delete the current profile", [](SettingsStore& s) { return DeleteProfile(s, 0); },
-         kNoticeDeleteCurrent},
+         textid::DeleteCurrentProfile},
         {"add with an empty name", [](SettingsStore& s) { return AddProfile(s, u""); },
-         kNoticeEmptyName},
+         textid::EmptyProfileName},
         {"rename to nothing", [](SettingsStore& s) { return EditProfileName(s, 1, u""); },
-         kNoticeEmptyName},
+         textid::EmptyProfileName},
         {"add with a line break", [](SettingsStore& s) { return AddProfile(s, u"Two\nLines"); },
-         kNoticeEmptyName},
+         textid::EmptyProfileName},
         {"rename with a carriage return",
-         [](SettingsStore& s) { return EditProfileName(s, 1, u"Name\r"); }, kNoticeEmptyName},
+         [](SettingsStore& s) { return EditProfileName(s, 1, u"Name\r"); },
+         textid::EmptyProfileName},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,8 +98,8 @@ TEST_F(ProfileListTest, RefusalsNameTheNoticeAndChangeNothing) {
     ASSERT_TRUE(AddProfile(*m_store, u"Four"));
     ASSERT_TRUE(AddProfile(*m_store, u"Five"));
     EXPECT_EQ(FirstHiddenProfile(*m_store), -1);
-    EXPECT_EQ(CanAddProfile(*m_store).noticeText, kNoticeShowListFull);
-    EXPECT_EQ(AddProfile(*m_store, u"Six").noticeText, kNoticeShowListFull);
+    EXPECT_EQ(CanAddProfile(*m_store).noticeText, textid::AllProfilesShown);
+    EXPECT_EQ(AddProfile(*m_store, u"Six").noticeText, textid::AllProfilesShown);
     EXPECT_FALSE(DeleteProfile(*m_store, 7));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/AtomicFile.h"
+#include "base/TextIds.h"
 #include "base/Utf16LineFile.h"
 #include "settings/Language.h"
 #include "settings/StartupReport.h"
@@ -54,7 +55,7 @@ inline void SetTestTexts() {
         TextTable[20 + i] = buttons[i];
         TextTable[85 + i] = u"Profile " + std::u16string(1, static_cast<char16_t>(u'1' + i));
     }
-    TextTable[100] = u"Lighting";
+    TextTable[textid::Wave] = u"Lighting";
 }
 
 // One word pair per report entry, in order: "config created", "profile2 kept-as-bad".

@@ -1,4 +1,5 @@
 #include "SkinTestSupport.h"
+#include "base/TextIds.h"
 #include "skin/ComboPopups.h"
 
 #include <QMouseEvent>
@@ -26,7 +27,7 @@ protected:
             TextTable[static_cast<std::size_t>(i)] =
                 u"text" + std::u16string(1, char16_t(u'A' + i % 26));
         }
-        TextTable[20] = u"Left";
+        TextTable[textid::LeftClick] = u"Left";
     }
     void TearDown() override {
         for (auto& t : TextTable) {

@@ -7,6 +7,7 @@
 #include "MainWindowPreview.h"
 #include "assign_ui/FunctionPopups.h"
 #include "assign_ui/ShortcutDlg.h"
+#include "base/TextIds.h"
 #include "keys/EvdevKeys.h"
 #include "macro/MacroLibraryTree.h"
 #include "macro_ui/ActionEditors.h"
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
     Save(sheet.RenderToImage(), out + "/controls" + suffix, failures);
 
     {
-        CAttentionDlg notice(TextTable[150],
+        CAttentionDlg notice(Text(textid::Attention),
                              u"The profile file could not be read and was replaced.", &sheet);
         notice.ShowModeless();
         CControlBase* ok = notice.FindControl(dlgid::Confirm);
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
     {
         // An import error naming a long path: the notice grows to fit it.
         CAttentionDlg notice(
-            TextTable[150],
+            Text(textid::Attention),
             u"The profile was not imported and is unchanged: /home/someone/Documents/"
             u"mouse profiles/shared by the team/tournament settings, final version (2).psf "
             u"could not be read: the file holds 40 bytes where a profile file holds 3120.",

@@ -1,5 +1,6 @@
 #include "MainWindowPreview.h"
 
+#include "base/TextIds.h"
 #include "pages/MainWindowLayout.h"
 #include "settings/Language.h"
 #include "settings/SensorDpiTable.h"
@@ -167,7 +168,7 @@ void CMainWindowPreviewDlg::ShowSampleProfile() {
 
     const LightingBlock& light = profile.Lighting;
     const auto mode = static_cast<std::size_t>(kSampleLightingMode);
-    Find<CComboButton>(*this, LightingCombo)->SetValueText(TextTable.at(99 + mode));
+    Find<CComboButton>(*this, LightingCombo)->SetValueText(Text(99 + mode));
     for (int k = 0; k < ColourSlotCount; ++k) {
         auto* slot =
             Find<CColorSelectCheckButton>(*this, FirstColourSlot + static_cast<std::uint32_t>(k));
@@ -190,7 +191,7 @@ void CMainWindowPreviewDlg::ShowSampleProfile() {
     battery->SetLevel(kSampleBattery);
     Caption(*this, BatteryPercent, Number(kSampleBattery) + u"%");
     Find<CPowerManageButton>(*this, PowerFan)->SetPowerValue(6);
-    Caption(*this, PowerTimeText, TextTable.at(266) + u"6" + TextTable.at(267));
+    Caption(*this, PowerTimeText, Text(textid::SleepAfter) + u"6" + Text(textid::Minutes));
     Find<CCheckButton>(*this, MoveLightingCheck)->SetChecked(true);
     Find<CCheckButton>(*this, MotionWakeupCheck)->SetChecked(true);
 }

@@ -62,7 +62,7 @@ void CTrayIcon::Add() {
     m_removed = false;
     m_menu->clear();
     const auto entry = [this](std::size_t text, std::uint32_t command) {
-        QAction* action = m_menu->addAction(QString::fromStdU16String(TextTable[text]));
+        QAction* action = m_menu->addAction(QString::fromStdU16String(Text(text)));
         QObject::connect(action, &QAction::triggered, m_menu.get(), [this, command] {
             if (m_command) {
                 m_command(command);

@@ -1,16 +1,11 @@
 #include "device/link/DeviceLink.h"
 
+#include "base/TextIds.h"
 #include "device/link/DeviceProtocol.h"
 #include "device/link/MacroSlots.h"
 #include "settings/Language.h"
 
 namespace gm::device {
-
-namespace {
-
-constexpr std::size_t kUnassignedNameText = 34;
-
-} // namespace
 
 DeviceLink::DeviceLink(hid::HidBackend& backend, SettingsStore& store, MacroLibraryTree& library,
                        DeviceLinkHost& host, Pacer& pacer)
@@ -63,7 +58,7 @@ void DeviceLink::SendFactoryReset() {
 
 void DeviceLink::assignMacroSlots() {
     gm::device::AssignMacroSlots(profile(), m_library, m_macroLibraryChanged,
-                                 TextTable[kUnassignedNameText]);
+                                 Text(textid::Disabled));
     m_macroLibraryChanged = false;
 }
 
@@ -182,14 +177,14 @@ void DeviceLink::apply(EnumerationResult& result) {
             m_statusQueryNeeded = false;
             post(StatusRequest{true});
         }
-        m_host.refreshFromModel();
+        m_host.RefreshFromModel();
         break;
     case EnumerationCause::Removal:
         m_host.setPollCounter(19);
         if (!m_connection.deviceConnected) {
             m_statusQueryNeeded = true;
             m_windowActive = false;
-            m_host.hideWindow();
+            m_host.HideAfterMouseGone();
             m_host.closeDialogsAndQuit();
         }
         break;
@@ -233,7 +228,7 @@ void DeviceLink::apply(StatusQueryResult& result) {
     }
     m_lastStatus = std::move(status);
     if (result.afterArrival) {
-        m_host.refreshFromModel();
+        m_host.RefreshFromModel();
     }
     m_host.statusQueryFinished();
 }
@@ -256,7 +251,7 @@ void DeviceLink::apply(PassResult& result) {
         m_host.showProgressNotice();
     }
     m_lastPass = std::move(result);
-    m_host.refreshFromModel();
+    m_host.RefreshFromModel();
     m_host.saveSettings();
 }
 
@@ -268,10 +263,10 @@ std::vector<DeviceEvent> DeviceLink::drainEvents() {
         record.CurrentDPILevel = static_cast<std::uint8_t>(event.dpiLevel & 0xFF);
         record.PollingRateValue = {event.rateCode, 0, 0};
         record.PollingRateName = RateNameOfCode(event.rateCode);
-        m_host.refreshFromModel();
+        m_host.RefreshFromModel();
         // The mouse already holds the change: nothing is sent back.
         SyncShadowsToProfile();
-        m_host.showOnScreenDisplay();
+        m_host.ShowOnScreenDisplay();
     }
     if (!events.empty()) {
         m_host.saveSettings();

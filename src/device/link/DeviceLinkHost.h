@@ -14,13 +14,13 @@ public:
     // The presence flag went away while the window was up because of it.
     virtual void minimiseWindow() = 0;
     // The last interface of the mouse is gone.
-    virtual void hideWindow() = 0;
+    virtual void HideAfterMouseGone() = 0;
     // Put the current profile into every control.
-    virtual void refreshFromModel() = 0;
+    virtual void RefreshFromModel() = 0;
     // A pass delivered something: the short modal progress notice.
     virtual void showProgressNotice() = 0;
     // The mouse changed its DPI level or report rate by itself.
-    virtual void showOnScreenDisplay() = 0;
+    virtual void ShowOnScreenDisplay() = 0;
     // Seconds since the last status poll (19 reads the status two ticks later).
     virtual void setPollCounter(int seconds) = 0;
     // The 1 s status poll timer, started (or restarted) at every connection.
@@ -47,10 +47,10 @@ class SilentDeviceLinkHost : public DeviceLinkHost {
 public:
     void showWindowInFront() override {}
     void minimiseWindow() override {}
-    void hideWindow() override {}
-    void refreshFromModel() override {}
+    void HideAfterMouseGone() override {}
+    void RefreshFromModel() override {}
     void showProgressNotice() override {}
-    void showOnScreenDisplay() override {}
+    void ShowOnScreenDisplay() override {}
     void setPollCounter(int) override {}
     void startStatusPollTimer() override {}
     void startApplyTimer() override {}

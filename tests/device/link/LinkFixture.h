@@ -24,10 +24,10 @@ class RecordingHost final : public DeviceLinkHost {
 public:
     void showWindowInFront() override { calls.push_back("front"); }
     void minimiseWindow() override { calls.push_back("minimise"); }
-    void hideWindow() override { calls.push_back("hide"); }
-    void refreshFromModel() override { ++refreshes; }
+    void HideAfterMouseGone() override { calls.push_back("hide"); }
+    void RefreshFromModel() override { ++refreshes; }
     void showProgressNotice() override { calls.push_back("progress"); }
-    void showOnScreenDisplay() override { calls.push_back("osd"); }
+    void ShowOnScreenDisplay() override { calls.push_back("osd"); }
     void setPollCounter(int seconds) override { pollCounter = seconds; }
     void startStatusPollTimer() override { ++pollTimerStarts; }
     void startApplyTimer() override { ++applyTimerStarts; }

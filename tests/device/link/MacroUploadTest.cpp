@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "base/TextIds.h"
 #include "device/link/MacroSlots.h"
 #include "macro/MacroEvents.h"
 #include "settings/Language.h"
@@ -153,7 +154,7 @@ TEST_F(MacroUploadTest, EditedLibraryMacroIsUploadedAgainAfterTheManagerCloses) 
 }
 
 TEST_F(MacroUploadTest, ButtonWhoseMacroIsGoneLosesItsFunction) {
-    TextTable[34] = u"Disabled";
+    TextTable[textid::Disabled] = u"Disabled";
     const auto a = addMacro(u"A", 2);
     assign(3, a);
     link->mark({.buttons = true});
