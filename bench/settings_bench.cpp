@@ -82,11 +82,17 @@ void FullSave(benchmark::State& state) {
     auto store = std::make_unique<gm::SettingsStore>(folder.data());
     gm::RunSettingsStartup(*store);
     std::uint8_t flag = 0;
+    std::string configError;
+    std::string profileError;
+    const std::size_t flushes = gm::FolderFlushCount();
     for (auto _ : state) {
         store->Profiles[1].DPIOffOnFlag = ++flag;
-        if (!gm::SaveConfigFile(*store) || !gm::WriteAllProfileFiles(*store))
+        if (!gm::SaveSettingsFiles(*store, &configError, &profileError)) {
             state.SkipWithError("a write failed");
+        }
     }
+    state.counters["folder_flushes"] = benchmark::Counter(
+        static_cast<double>(gm::FolderFlushCount() - flushes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(FullSave)->Unit(benchmark::kMicrosecond);
 
@@ -96,14 +102,20 @@ void FullSaveEveryFileChanged(benchmark::State& state) {
     auto store = std::make_unique<gm::SettingsStore>(folder.data());
     gm::RunSettingsStartup(*store);
     std::uint8_t flag = 0;
+    std::string configError;
+    std::string profileError;
+    const std::size_t flushes = gm::FolderFlushCount();
     for (auto _ : state) {
         ++flag;
         for (auto& profile : store->Profiles)
             profile.DPIOffOnFlag = flag;
         store->AppConfig[gm::kConfigMacId].value = gm::FormatDecimal(flag);
-        if (!gm::SaveConfigFile(*store) || !gm::WriteAllProfileFiles(*store))
+        if (!gm::SaveSettingsFiles(*store, &configError, &profileError)) {
             state.SkipWithError("a write failed");
+        }
     }
+    state.counters["folder_flushes"] = benchmark::Counter(
+        static_cast<double>(gm::FolderFlushCount() - flushes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(FullSaveEveryFileChanged)->Unit(benchmark::kMicrosecond);
 

@@ -6,8 +6,15 @@
 // MODE "memory": once the window is on screen, waits, reads the resident set,
 // hides the window as hiding it to the tray does, waits, reads it again, writes
 // "rss_shown_kb=N rss_hidden_kb=M" to $GM_STARTUP_PROBE_OUT (else stderr) and
-// ends. The main window is the first top-level window exposed that is not a
-// tool window, popup or tooltip (the emulated mouse's window is a tool window).
+// ends.
+// MODE "idle": once the window is on screen and has settled, counts for
+// $GM_STARTUP_PROBE_IDLE_S seconds (default 30) the context switches of the
+// main thread and of the whole process, the CPU time and the paints; hides
+// the window as hiding it to the tray does and counts again; writes
+// "idle_shown_main_switches=.. idle_shown_switches=.. idle_shown_cpu_us=..
+// idle_shown_paints=.." and the same for "hidden" and ends. The main window is the first top-level
+// window exposed that is not a tool window, popup or tooltip (the emulated mouse's window is a tool
+// window).
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -16,6 +23,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +39,29 @@ long ResidentKb() {
         }
     }
     return -1;
+}
+
+struct Usage {
+    long mainSwitches = 0;
+    long switches = 0;
+    long cpuUs = 0;
+};
+
+Usage UsageNow() {
+    // Called on the main thread: RUSAGE_THREAD is the main thread's own.
+    rusage thread{};
+    rusage process{};
+    ::getrusage(RUSAGE_THREAD, &thread);
+    ::getrusage(RUSAGE_SELF, &process);
+    auto us = [](const timeval& t) { return t.tv_sec * 1000000L + t.tv_usec; };
+    return {thread.ru_nvcsw + thread.ru_nivcsw, process.ru_nvcsw + process.ru_nivcsw,
+            us(process.ru_utime) + us(process.ru_stime)};
+}
+
+int IdleMs() {
+    bool ok = false;
+    const int s = qEnvironmentVariableIntValue("GM_STARTUP_PROBE_IDLE_S", &ok);
+    return (ok && s > 0 ? s : 30) * 1000;
 }
 
 int SettleMs() {
@@ -50,11 +81,16 @@ void Finish(const QByteArray& text) {
     ::_exit(file ? 0 : 1);
 }
 
+enum class Mode { Time, Memory, Idle };
+
 class Probe : public QObject {
 public:
-    explicit Probe(bool memory) : m_memory(memory) { qApp->installEventFilter(this); }
+    explicit Probe(Mode mode) : m_mode(mode) { qApp->installEventFilter(this); }
 
     bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++m_paints;
+        }
         if (!m_seen && event->type() == QEvent::Expose) {
             auto* window = qobject_cast<QWindow*>(target);
             if (window && IsMainWindowCandidate(*window)) {
@@ -73,22 +109,60 @@ private:
                type != Qt::ToolTip && type != Qt::SplashScreen;
     }
 
+    void HideMain(QWindow* window) {
+        bool hidden = false;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->windowHandle() == window) {
+                widget->hide();
+                hidden = true;
+            }
+        }
+        if (!hidden) {
+            window->hide();
+        }
+    }
+
+    // Counts over the idle span from now, then calls `done` with the text.
+    template <typename Done> void CountIdle(const char* state, Done done) {
+        const Usage start = UsageNow();
+        const int paints = m_paints;
+        QTimer::singleShot(IdleMs(), this, [this, state, start, paints, done] {
+            const Usage end = UsageNow();
+            QByteArray text;
+            const QByteArray prefix = QByteArray("idle_") + state + '_';
+            text += prefix +
+                    "main_switches=" + QByteArray::number(end.mainSwitches - start.mainSwitches);
+            text += ' ' + prefix + "switches=" + QByteArray::number(end.switches - start.switches);
+            text += ' ' + prefix + "cpu_us=" + QByteArray::number(end.cpuUs - start.cpuUs);
+            text += ' ' + prefix + "paints=" + QByteArray::number(m_paints - paints);
+            done(text);
+        });
+    }
+
+    void Idle(QWindow* window) {
+        QTimer::singleShot(SettleMs(), this, [this, window] {
+            CountIdle("shown", [this, window](const QByteArray& shown) {
+                HideMain(window);
+                QTimer::singleShot(SettleMs(), this, [this, shown] {
+                    CountIdle("hidden", [shown](const QByteArray& hidden) {
+                        Finish(shown + ' ' + hidden + '\n');
+                    });
+                });
+            });
+        });
+    }
+
     void Shown(QWindow* window) {
-        if (!m_memory) {
+        if (m_mode == Mode::Time) {
             Finish(QByteArray());
+        }
+        if (m_mode == Mode::Idle) {
+            Idle(window);
+            return;
         }
         QTimer::singleShot(SettleMs(), this, [this, window] {
             m_shownKb = ResidentKb();
-            bool hidden = false;
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (widget->windowHandle() == window) {
-                    widget->hide();
-                    hidden = true;
-                }
-            }
-            if (!hidden) {
-                window->hide();
-            }
+            HideMain(window);
             QTimer::singleShot(SettleMs(), this, [this] {
                 Finish(QByteArrayLiteral("rss_shown_kb=") + QByteArray::number(m_shownKb) +
                        QByteArrayLiteral(" rss_hidden_kb=") + QByteArray::number(ResidentKb()) +
@@ -97,7 +171,8 @@ private:
         });
     }
 
-    bool m_memory;
+    Mode m_mode;
+    int m_paints = 0;
     bool m_seen = false;
     long m_shownKb = -1;
 };
@@ -112,7 +187,10 @@ public:
         if (key.compare(QStringLiteral("gmstartupprobe"), Qt::CaseInsensitive) != 0) {
             return nullptr;
         }
-        return new Probe(variant == QStringLiteral("memory"));
+        const Mode mode = variant == QStringLiteral("memory") ? Mode::Memory
+                          : variant == QStringLiteral("idle") ? Mode::Idle
+                                                              : Mode::Time;
+        return new Probe(mode);
     }
 };
 

@@ -218,13 +218,21 @@ void CMainWindow::hideEvent(QHideEvent* event) {
 }
 
 void CMainWindow::ReleaseWhileHidden() {
-    if (isVisible() || m_finished) {
+    if (!HiddenFromView() || m_finished) {
         return;
     }
-    // Hidden in the tray the window may stay for days: the pictures only it
-    // draws are read again when it is shown.
+    // Hidden in the tray or minimised, the window may stay so for days: the
+    // pictures are read again when it is shown.
     ReleaseFrameImages();
     TrimSkinImageCache();
+    ReleaseDecodedSkinImages();
+    if (isVisible()) {
+        // Minimised: the task bar keeps the native window.
+#ifdef __GLIBC__
+        ::malloc_trim(0);
+#endif
+        return;
+    }
     // Qt keeps the backing store of a hidden window until its native window
     // goes; showing creates both again. Not while a window of ours on top of
     // it is open, which would go with it.
@@ -249,6 +257,9 @@ void CMainWindow::changeEvent(QEvent* event) {
             // asks for the window, as a second start would.
             KeepHiddenWhileInactive();
             HandOver();
+        }
+        if (isMinimized() && !m_finished) {
+            QTimer::singleShot(0, this, [this] { ReleaseWhileHidden(); });
         }
         ScheduleStatusPoll(false);
     }
@@ -749,19 +760,35 @@ void CMainWindow::ShowBattery() {
     m_link->clampBatteryLevel();
     const std::uint8_t level = m_link->batteryLevel();
     const device::ChargeState charge = m_link->chargeState();
+    const int mode = static_cast<int>(charge);
     m_batteryStep = m_batteryStep >= 100 ? 25 : m_batteryStep + 25;
+    // The tick comes every second: only what it changes is painted, so a
+    // window with nothing new stays idle.
+    bool changed = false;
     if (auto* battery = Control<CBattery>(mainid::Battery)) {
+        const bool animating = mode == CBattery::Charging;
+        if (battery->Mode() != mode || battery->Level() != level ||
+            (animating && battery->ChargeLevel() != m_batteryStep)) {
+            changed = true;
+            RepaintRect(battery->GetBounds());
+        }
         battery->SetChargeLevel(m_batteryStep);
         battery->SetLevel(level);
-        battery->SetMode(static_cast<int>(charge));
-        RepaintRect(battery->GetBounds());
+        battery->SetMode(mode);
     }
     if (auto* text = Control<CStaticText>(mainid::BatteryPercent)) {
-        text->SetCaption(FormatDecimal(level) + u"%");
-        text->SetVisible(charge != device::ChargeState::Charging);
-        RepaintRect(text->GetBounds());
+        const std::u16string caption = FormatDecimal(level) + u"%";
+        const bool visible = charge != device::ChargeState::Charging;
+        if (text->Caption() != caption || text->IsVisible() != visible) {
+            changed = true;
+            text->SetCaption(caption);
+            text->SetVisible(visible);
+            RepaintRect(text->GetBounds());
+        }
     }
-    NotifyStateObserver();
+    if (changed) {
+        NotifyStateObserver();
+    }
 }
 
 void CMainWindow::ShowConnectionNotice() {
@@ -839,9 +866,7 @@ void CMainWindow::SaveNow() {
     }
     std::string configError;
     std::string profileError;
-    const bool configSaved = SaveConfigFile(Store(), &configError);
-    const bool profilesSaved = WriteAllProfileFiles(Store(), &profileError);
-    if (configSaved && profilesSaved) {
+    if (SaveSettingsFiles(Store(), &configError, &profileError)) {
         m_deferredSavePending = false;
         m_reportedSaveFailure.clear();
         return;

@@ -1,5 +1,6 @@
 #include "base/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,10 @@
 #include <utility>
 
 namespace gm {
+
+// Adds a folder to the batch of this thread; defined below.
+void NoteFolderToSync(const std::string& folder);
+
 namespace {
 
 void SetError(std::string* error, const std::string& what, const std::filesystem::path& path) {
@@ -109,12 +114,24 @@ void KeepStricterMode(int fd, const std::filesystem::path& path) {
         ::fchmod(fd, mode);
 }
 
-void SyncFolderOf(const std::filesystem::path& path) {
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+std::atomic<std::size_t> folderFlushes{0};
+thread_local FolderSyncBatch* currentBatch = nullptr;
+
+void SyncFolderNow(const std::string& folder) {
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
+        ++folderFlushes;
+    }
+}
+
+void SyncFolderOf(const std::filesystem::path& path) {
+    std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+    if (currentBatch != nullptr) {
+        NoteFolderToSync(folder);
+    } else {
+        SyncFolderNow(folder);
     }
 }
 
@@ -150,6 +167,38 @@ bool ReplaceWithNewFile(const std::filesystem::path& target, const std::filesyst
 }
 
 } // namespace
+
+void NoteFolderToSync(const std::string& folder) {
+    std::vector<std::string>& folders = currentBatch->m_folders;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(folder);
+    }
+}
+
+FolderSyncBatch::FolderSyncBatch() : m_outer(currentBatch) {
+    if (m_outer == nullptr) {
+        currentBatch = this;
+    }
+}
+
+FolderSyncBatch::~FolderSyncBatch() {
+    Flush();
+    if (m_outer == nullptr) {
+        currentBatch = nullptr;
+    }
+}
+
+void FolderSyncBatch::Flush() {
+    // An inner batch leaves its folders to the outermost one.
+    for (const std::string& folder : m_folders) {
+        SyncFolderNow(folder);
+    }
+    m_folders.clear();
+}
+
+std::size_t FolderFlushCount() {
+    return folderFlushes.load();
+}
 
 FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
     // Looked at before opening: opening a device can have effects of its own,

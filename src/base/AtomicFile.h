@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gm {
 
@@ -67,5 +68,32 @@ bool WriteOutputFile(const std::filesystem::path& path, std::string_view bytes,
 // pipe or device at the name) is moved there unread. Whatever was at NAME.bad
 // is replaced, never written through.
 bool KeepAsBad(const std::filesystem::path& path);
+
+// While one lives on a thread, the folder flushes of the files that thread
+// replaces wait for its end, where each folder is flushed once: a save of
+// several files beside each other then costs one folder flush, not one per
+// file. Each file is still flushed before its rename, so a crash leaves every
+// name on either its old or its new, whole file. Batches nest; the outermost
+// flushes.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+
+    // Flushes the folders gathered so far (the destructor does the same).
+    void Flush();
+
+private:
+    friend void NoteFolderToSync(const std::string& folder);
+
+    FolderSyncBatch* m_outer;
+    std::vector<std::string> m_folders;
+};
+
+// How many times a folder was flushed to disk by this process, for the tests
+// and benchmarks that count the flushes of a save.
+std::size_t FolderFlushCount();
 
 } // namespace gm

@@ -70,6 +70,7 @@ void NoteDamaged(StartupReport& report, StartupItem item, const std::filesystem:
 } // namespace
 
 bool WriteAllProfileFiles(const SettingsStore& store, std::string* error) {
+    FolderSyncBatch batch;
     bool ok = true;
     std::string reasons;
     for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
@@ -93,6 +94,14 @@ bool SaveConfigFile(const SettingsStore& store, std::string* error) {
         return SaveAppConfig(written, store.ConfigFilePath(), error);
     }
     return SaveAppConfig(store.AppConfig, store.ConfigFilePath(), error);
+}
+
+bool SaveSettingsFiles(const SettingsStore& store, std::string* configError,
+                       std::string* profileError) {
+    FolderSyncBatch batch;
+    const bool configSaved = SaveConfigFile(store, configError);
+    const bool profilesSaved = WriteAllProfileFiles(store, profileError);
+    return configSaved && profilesSaved;
 }
 
 // The start-up sequence. Differences from a plain "reset everything on any
@@ -193,6 +202,7 @@ bool ChangeSensor(SettingsStore& store, std::uint16_t sensorId, std::string* err
     SetSensorValue(store.AppConfig, sensorId);
     SetPreSTValue(store.AppConfig, static_cast<std::uint16_t>(~sensorId));
     std::string configError, profileError;
+    FolderSyncBatch batch;
     const bool configSaved = SaveConfigFile(store, &configError);
     for (ProfileRecord& record : store.Profiles)
         ApplySensorDpiDefaults(record, sensorId);

@@ -54,6 +54,12 @@ bool WriteAllProfileFiles(const SettingsStore& store, std::string* error = nullp
 // is set) from store.AppConfig.
 bool SaveConfigFile(const SettingsStore& store, std::string* error = nullptr);
 
+// Writes config.ini and every profile, each file only when its bytes change;
+// the folders they sit in are flushed once each, after the last file. The
+// reasons of a failure go to *configError and *profileError.
+bool SaveSettingsFiles(const SettingsStore& store, std::string* configError,
+                       std::string* profileError);
+
 // The mouse reports another sensor: remember it, give every profile the
 // sensor's DPI defaults, write everything and select its table. The window
 // then shows or hides the lift-off section by DpiTable.SensorFamilyFlag.

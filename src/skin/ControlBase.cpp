@@ -93,7 +93,7 @@ bool CControlBase::LoadImageInto(SkinImage& slot, const QString& relativeName) {
         return false;
     }
     slot = std::move(image);
-    m_sourceSize = slot->size();
+    m_sourceSize = slot.Size();
     return true;
 }
 

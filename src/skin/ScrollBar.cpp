@@ -25,8 +25,8 @@ SkinRect CVScrollBar::UpArrowRect() const {
         return {m_rect.left, m_rect.top, m_rect.right, m_rect.top};
     }
     const double s = UiScale;
-    return {m_rect.left, m_rect.top, m_rect.left + geometry::Scaled(m_up->width() / 3, s),
-            m_rect.top + geometry::Scaled(m_up->height(), s)};
+    return {m_rect.left, m_rect.top, m_rect.left + geometry::Scaled(m_up.Size().width() / 3, s),
+            m_rect.top + geometry::Scaled(m_up.Size().height(), s)};
 }
 
 SkinRect CVScrollBar::DownArrowRect() const {
@@ -34,9 +34,10 @@ SkinRect CVScrollBar::DownArrowRect() const {
         return {m_rect.left, m_rect.bottom, m_rect.right, m_rect.bottom};
     }
     const double s = UiScale;
-    const int top = m_rect.bottom - geometry::Scaled(m_down->height(), s) + geometry::Scaled(1, s);
-    return {m_rect.left, top, m_rect.left + geometry::Scaled(m_down->width() / 3, s),
-            top + geometry::Scaled(m_down->height(), s)};
+    const int top =
+        m_rect.bottom - geometry::Scaled(m_down.Size().height(), s) + geometry::Scaled(1, s);
+    return {m_rect.left, top, m_rect.left + geometry::Scaled(m_down.Size().width() / 3, s),
+            top + geometry::Scaled(m_down.Size().height(), s)};
 }
 
 void CVScrollBar::Relayout() {

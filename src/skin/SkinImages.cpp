@@ -3,27 +3,40 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
+#include <atomic>
 #include <future>
 #include <map>
+#include <optional>
 #include <system_error>
 
 namespace gm {
 
+struct SkinImageEntry {
+    QString path;
+    QSize size;
+    std::optional<QImage> decoded;
+    // A decode running on a thread of its own, when one was asked for.
+    std::future<QImage> pending;
+};
+
 namespace {
+
+std::atomic<std::size_t> decodeCount{0};
 
 QString& OverriddenFolder() {
     static QString folder;
     return folder;
 }
 
-std::map<QString, SkinImage>& Cache() {
-    // Decoded images are shared by every control that shows them.
-    static std::map<QString, SkinImage> cache;
+// Images by relative name; every control showing one holds the same entry.
+std::map<QString, std::shared_ptr<SkinImageEntry>>& Cache() {
+    static std::map<QString, std::shared_ptr<SkinImageEntry>> cache;
     return cache;
 }
 
-// Pictures being decoded on a thread of their own, by full path.
+// Decodes asked for before the image itself was, by full path.
 std::map<QString, std::future<QImage>>& Pending() {
     static std::map<QString, std::future<QImage>> pending;
     return pending;
@@ -39,21 +52,66 @@ QImage Decode(const QString& path) {
     if (!decoded.isNull()) {
         decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
+    ++decodeCount;
     return decoded;
 }
 
+std::optional<std::future<QImage>> TakePending(const QString& path) {
+    auto it = Pending().find(path);
+    if (it == Pending().end()) {
+        return std::nullopt;
+    }
+    std::future<QImage> future = std::move(it->second);
+    Pending().erase(it);
+    return future;
+}
+
+std::optional<std::future<QImage>> StartDecode(const QString& path) {
+    try {
+        return std::async(std::launch::async, [path] { return Decode(path); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the picture is decoded when it is looked at.
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+const QImage* SkinImage::get() const {
+    if (!m_entry) {
+        return nullptr;
+    }
+    SkinImageEntry& entry = *m_entry;
+    if (!entry.decoded) {
+        if (entry.pending.valid()) {
+            // At most the rest of a decode that would otherwise start now.
+            entry.decoded = entry.pending.get();
+        } else {
+            entry.decoded = Decode(entry.path);
+        }
+    }
+    return &*entry.decoded;
+}
+
+QSize SkinImage::Size() const {
+    return m_entry ? m_entry->size : QSize();
+}
 
 QString SkinFolder() {
     if (!OverriddenFolder().isEmpty()) {
         return OverriddenFolder();
     }
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const QString beside = exeDir + QStringLiteral("/skins");
-    if (QFileInfo(beside).isDir()) {
-        return beside;
-    }
-    return QDir::cleanPath(exeDir + QStringLiteral("/../share/gaming-mouse/skins"));
+    // The executable does not move while it runs: looking once spares every
+    // picture a look at the file system.
+    static const QString found = [] {
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        const QString beside = exeDir + QStringLiteral("/skins");
+        if (QFileInfo(beside).isDir()) {
+            return beside;
+        }
+        return QDir::cleanPath(exeDir + QStringLiteral("/../share/gaming-mouse/skins"));
+    }();
+    return found;
 }
 
 void SetSkinFolder(const QString& folder) {
@@ -62,40 +120,55 @@ void SetSkinFolder(const QString& folder) {
 
 void PrefetchSkinImage(const QString& relativeName) {
     const QString path = PathOf(relativeName);
-    if (Cache().count(path) != 0 || Pending().count(path) != 0) {
+    if (Pending().count(path) != 0) {
         return;
     }
-    try {
-        Pending().emplace(path, std::async(std::launch::async, [path] { return Decode(path); }));
-    } catch (const std::system_error&) {
-        // No thread to spare: the picture is decoded when it is asked for.
+    if (auto it = Cache().find(relativeName); it != Cache().end()) {
+        SkinImageEntry& entry = *it->second;
+        if (entry.path == path && !entry.decoded && !entry.pending.valid()) {
+            if (auto future = StartDecode(path)) {
+                entry.pending = std::move(*future);
+            }
+        }
+        return;
+    }
+    if (auto future = StartDecode(path)) {
+        Pending().emplace(path, std::move(*future));
     }
 }
 
 SkinImage LoadSkinImage(const QString& relativeName) {
     const QString path = PathOf(relativeName);
     auto& cache = Cache();
-    if (auto it = cache.find(path); it != cache.end()) {
-        return it->second;
+    if (auto it = cache.find(relativeName); it != cache.end() && it->second->path == path) {
+        return SkinImage(it->second);
     }
-    QImage decoded;
-    if (auto it = Pending().find(path); it != Pending().end()) {
-        // At most the rest of a decode that would otherwise start now.
-        decoded = it->second.get();
-        Pending().erase(it);
-    } else {
-        decoded = Decode(path);
+    auto entry = std::make_shared<SkinImageEntry>();
+    entry->path = path;
+    if (auto future = TakePending(path)) {
+        entry->pending = std::move(*future);
     }
-    if (decoded.isNull()) {
-        return nullptr; // a file that appears later is still picked up
+    QImageReader reader(path);
+    entry->size = reader.canRead() ? reader.size() : QSize();
+    if (!entry->size.isValid()) {
+        // No size in the header (or no picture at all): decoding tells.
+        const QImage& decoded = *SkinImage(entry);
+        if (decoded.isNull()) {
+            return nullptr; // a file that appears later is still picked up
+        }
+        entry->size = decoded.size();
     }
-    auto image = std::make_shared<const QImage>(std::move(decoded));
-    cache.emplace(path, image);
-    return image;
+    cache.insert_or_assign(relativeName, entry);
+    return SkinImage(std::move(entry));
 }
 
 void ClearSkinImageCache() {
     Pending().clear(); // waits for the decodes still running
+    for (auto& [name, entry] : Cache()) {
+        if (entry->pending.valid()) {
+            entry->pending.wait();
+        }
+    }
     Cache().clear();
 }
 
@@ -103,13 +176,32 @@ void TrimSkinImageCache() {
     std::erase_if(Cache(), [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
+void ReleaseDecodedSkinImages() {
+    for (auto& [name, entry] : Cache()) {
+        if (entry->pending.valid()) {
+            entry->pending.wait();
+            entry->pending = {};
+        }
+        entry->decoded.reset();
+    }
+}
+
 bool IsSkinImageCached(const QString& relativeName) {
-    return Cache().count(PathOf(relativeName)) != 0;
+    const auto it = Cache().find(relativeName);
+    return it != Cache().end() && it->second->path == PathOf(relativeName);
+}
+
+bool IsSkinImageDecoded(const QString& relativeName) {
+    return IsSkinImageCached(relativeName) && Cache().at(relativeName)->decoded.has_value();
+}
+
+std::size_t SkinImageDecodeCount() {
+    return decodeCount.load();
 }
 
 void DrawImageStretched(QPainter& p, const SkinImage& image, const QRect& source,
                         const QRect& target) {
-    if (!image || image->isNull() || source.isEmpty() || target.isEmpty()) {
+    if (!image || source.isEmpty() || target.isEmpty() || image->isNull()) {
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -118,7 +210,7 @@ void DrawImageStretched(QPainter& p, const SkinImage& image, const QRect& source
 
 void DrawImageStretched(QPainter& p, const SkinImage& image, const QRect& target) {
     if (image) {
-        DrawImageStretched(p, image, image->rect(), target);
+        DrawImageStretched(p, image, QRect(QPoint(0, 0), image.Size()), target);
     }
 }
 
@@ -126,8 +218,9 @@ void DrawStripThird(QPainter& p, const SkinImage& strip, int index, const QRect&
     if (!strip) {
         return;
     }
-    const int third = strip->width() / 3;
-    DrawImageStretched(p, strip, QRect(third * index, 0, third, strip->height()), target);
+    const QSize size = strip.Size();
+    const int third = size.width() / 3;
+    DrawImageStretched(p, strip, QRect(third * index, 0, third, size.height()), target);
 }
 
 } // namespace gm

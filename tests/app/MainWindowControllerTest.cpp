@@ -260,6 +260,25 @@ TEST_F(MainWindowTest, HiddenInTheTrayItLetsGoOfItsPicturesAndPaintsTheSameWhenS
     EXPECT_EQ(window->RenderToImage(), before);
 }
 
+TEST_F(MainWindowTest, MinimisedItLetsGoOfItsPicturesAndPaintsTheSameWhenRestored) {
+    platform.tray = false;
+    Start();
+    const QImage before = window->RenderToImage();
+    ASSERT_TRUE(IsSkinImageDecoded(MainWindowFrameName()));
+
+    window->showMinimized();
+    Settle();
+    ASSERT_TRUE(window->isMinimized());
+    EXPECT_FALSE(window->HoldsFrameImages());
+    EXPECT_FALSE(IsSkinImageDecoded(MainWindowFrameName()));
+    const std::size_t decodes = SkinImageDecodeCount();
+
+    window->showNormal();
+    Settle();
+    EXPECT_EQ(window->RenderToImage(), before);
+    EXPECT_GT(SkinImageDecodeCount(), decodes); // read again from the files
+}
+
 TEST_F(MainWindowTest, TheMainWindowIsANormalWindowThatCanBeMinimised) {
     Start();
     // A dialog kind would make window managers publish it as a dialog,
@@ -448,6 +467,65 @@ TEST_F(MainWindowTest, WhileChargingTheBatteryAnimatesAndItsTextHides) {
     EXPECT_EQ(battery->Mode(), CBattery::Discharging);
     EXPECT_TRUE(text->IsVisible());
     EXPECT_EQ(text->Caption(), u"70%");
+}
+
+// Counts the paints a widget receives while it lives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QWidget* m_widget;
+};
+
+TEST_F(MainWindowTest, TheSecondTickPaintsOnlyWhatChanged) {
+    Start();
+    ASSERT_TRUE(window->isVisible());
+    auto* text = dynamic_cast<CStaticText*>(window->FindControl(3405));
+    ASSERT_NE(text, nullptr);
+    window->OnTimer(CMainWindow::kTimerStatusPoll);
+    Settle();
+
+    struct Case {
+        const char* what;
+        int level;
+        int charging;
+        bool paints;
+    };
+    for (const Case c :
+         {Case{"nothing changed", -1, -1, false}, Case{"a new level", 40, 0, true},
+          Case{"the same level again", -1, -1, false}, Case{"charging animates", 40, 1, true},
+          Case{"still charging", -1, -1, true}, Case{"charged off", 40, 0, true},
+          Case{"idle again", -1, -1, false}}) {
+        if (c.level >= 0) {
+            mouse->setBattery(static_cast<std::uint8_t>(c.level),
+                              static_cast<std::uint8_t>(c.charging));
+            window->Link().QueryStatus();
+            Settle();
+        }
+        PaintCounter counter(window.get());
+        int observed = 0;
+        window->SetStateObserver([&observed] { ++observed; });
+        window->OnTimer(CMainWindow::kTimerStatusPoll);
+        window->Link().WaitUntilIdle();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints > 0, c.paints) << c.what;
+        // The bus learns of the battery only when something changed.
+        if (c.level < 0 && !c.paints) {
+            EXPECT_EQ(observed, 0) << c.what;
+        }
+        window->SetStateObserver(nullptr);
+    }
+    EXPECT_EQ(text->Caption(), u"40%");
+    EXPECT_TRUE(text->IsVisible());
 }
 
 TEST_F(MainWindowTest, AnotherSensorChangesTheDpiBarsAndTheLiftOffSection) {

@@ -37,6 +37,31 @@ TEST_F(AtomicFileTest, ReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 }
 
+TEST_F(AtomicFileTest, ABatchFlushesEachFolderOnceAtItsEnd) {
+    fs::create_directories(m_folder / "other");
+    const std::size_t start = FolderFlushCount();
+    ASSERT_TRUE(WriteFileAtomically(m_folder / "alone.ini", "1"));
+    EXPECT_EQ(FolderFlushCount(), start + 1); // outside a batch: at once
+    {
+        FolderSyncBatch batch;
+        for (const char* name : {"a.ini", "b.ini", "c.ini"}) {
+            ASSERT_TRUE(WriteFileAtomically(m_folder / name, name));
+        }
+        {
+            FolderSyncBatch inner; // leaves its folders to the outer batch
+            ASSERT_TRUE(WriteFileAtomically(m_folder / "other" / "d.ini", "d"));
+            ASSERT_TRUE(WriteFileAtomically(m_folder / "e.ini", "e"));
+        }
+        EXPECT_EQ(FolderFlushCount(), start + 1);
+        // The files are in place before the folders are flushed.
+        EXPECT_EQ(ReadFileBytes(m_folder / "b.ini"), "b.ini");
+        EXPECT_EQ(ReadFileBytes(m_folder / "other" / "d.ini"), "d");
+    }
+    EXPECT_EQ(FolderFlushCount(), start + 3);
+    ASSERT_TRUE(WriteFileAtomically(m_folder / "after.ini", "1"));
+    EXPECT_EQ(FolderFlushCount(), start + 4); // the batch has ended
+}
+
 TEST_F(AtomicFileTest, FailureIsReportedAndKeepsTheOldFile) {
     const fs::path file = m_folder / "a.ini";
     ASSERT_TRUE(WriteFileAtomically(file, "old"));

@@ -150,6 +150,36 @@ TEST_F(ProfileListTest, ExportThenImportCopiesTheWholeProfileWithItsName) {
     EXPECT_EQ(Reloaded().Profiles[2], m_store->Profiles[1]);
 }
 
+TEST_F(ProfileListTest, ASaveOfEveryFileFlushesTheirFolderOnce) {
+    for (std::size_t i = 0; i < 5; ++i) {
+        m_store->Profiles[i].ProfileSettingPairs[kPairProfileName].value = u"Saved";
+    }
+    m_store->ChosenProfile = 3;
+    std::string configError;
+    std::string profileError;
+    std::size_t before = FolderFlushCount();
+    ASSERT_TRUE(SaveSettingsFiles(*m_store, &configError, &profileError));
+    EXPECT_EQ(FolderFlushCount(), before + 1);
+    EXPECT_EQ(Reloaded().Profiles, m_store->Profiles);
+    EXPECT_EQ(GetCurrentProfile(Reloaded().AppConfig), 3);
+
+    // Nothing changed: nothing is written, nothing flushed.
+    before = FolderFlushCount();
+    ASSERT_TRUE(SaveSettingsFiles(*m_store, &configError, &profileError));
+    EXPECT_EQ(FolderFlushCount(), before);
+
+    // A failed file is told, the others are still written and flushed.
+    m_store->Profiles[1].ProfileSettingPairs[kPairProfileName].value = u"Again";
+    fs::remove(m_folder / "config" / "config.ini");
+    fs::create_directory(m_folder / "config" / "config.ini");
+    m_store->ChosenProfile = 4;
+    before = FolderFlushCount();
+    EXPECT_FALSE(SaveSettingsFiles(*m_store, &configError, &profileError));
+    EXPECT_FALSE(configError.empty());
+    EXPECT_TRUE(profileError.empty());
+    EXPECT_EQ(FolderFlushCount(), before + 1);
+}
+
 TEST_F(ProfileListTest, ImportOfADamagedOrForeignFileKeepsTheTarget) {
     m_store->Profiles[2].ProfileSettingPairs[kPairProfileName].value = u"Precious";
     ASSERT_TRUE(WriteAllProfileFiles(*m_store));

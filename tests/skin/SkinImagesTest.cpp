@@ -16,6 +16,60 @@ TEST(SkinImages, EachFileIsDecodedOnceAndShared) {
     EXPECT_EQ(LoadSkinImage("missing_nr.png"), nullptr);
 }
 
+TEST(SkinImages, APictureIsDecodedWhenFirstDrawnAndOnceForEveryControl) {
+    test::TempSkins skins;
+    skins.Add("b_nr.png", {20, 10}, Qt::blue);
+    skins.Add("b_ov.bmp", {20, 10}, Qt::red);
+    test::RecordingDlg dlg;
+    CImageButton first(&dlg, 2010, {0, 0, 20, 10}, u"", true, true, false);
+    CImageButton second(&dlg, 2011, {0, 20, 20, 30}, u"", true, true, false);
+    const std::size_t start = SkinImageDecodeCount();
+    ASSERT_TRUE(first.LoadImages("b_nr.png", "b_ov.bmp"));
+    ASSERT_TRUE(second.LoadImages("b_nr.png", "b_ov.bmp"));
+    EXPECT_EQ(first.SourceSize(), QSize(20, 10)); // from the file's header
+    EXPECT_EQ(SkinImageDecodeCount(), start);
+    EXPECT_FALSE(IsSkinImageDecoded("b_nr.png"));
+
+    QImage image(20, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    first.Draw(p, {0, 0, 20, 10});
+    second.Draw(p, {0, 20, 20, 30});
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(1, 21), QColor(Qt::blue));
+    EXPECT_EQ(SkinImageDecodeCount(), start + 1); // shared by both buttons
+    EXPECT_TRUE(IsSkinImageDecoded("b_nr.png"));
+    EXPECT_FALSE(IsSkinImageDecoded("b_ov.bmp")); // waits for the pointer
+
+    first.OnMouseMove(0, QPoint(5, 5));
+    first.Draw(p, {0, 0, 20, 10});
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(SkinImageDecodeCount(), start + 2);
+
+    // Let go of, the pixels come back from the file when next drawn.
+    ReleaseDecodedSkinImages();
+    EXPECT_FALSE(IsSkinImageDecoded("b_nr.png"));
+    image.fill(Qt::black);
+    second.Draw(p, {0, 20, 20, 30});
+    EXPECT_EQ(image.pixelColor(1, 21), QColor(Qt::blue));
+    EXPECT_EQ(SkinImageDecodeCount(), start + 3);
+    EXPECT_TRUE(IsSkinImageDecoded("b_nr.png"));
+}
+
+TEST(SkinImages, ASkinFolderChosenLaterIsFollowed) {
+    test::TempSkins skins;
+    skins.Add("same.png", {4, 4}, Qt::red);
+    const SkinImage before = LoadSkinImage("same.png");
+    ASSERT_TRUE(before);
+    test::TempSkins other; // another folder under the same names
+    other.Add("same.png", {6, 6}, Qt::green);
+    const SkinImage after = LoadSkinImage("same.png");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after.Size(), QSize(6, 6));
+    EXPECT_EQ(after->pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(before->pixelColor(0, 0), QColor(Qt::red));
+}
+
 TEST(SkinImages, APrefetchedImageLoadsAsIfDecodedOnDemand) {
     test::TempSkins skins;
     skins.Add("resources/364.png", {30, 20}, QColor(255, 0, 0, 128));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace gm {
@@ -121,6 +122,18 @@ void CEmulatedMouseWindow::Refresh() {
     const QSignalBlocker secondary(m_secondaryPlugged);
     m_primaryPlugged->setChecked(m_mouse.isPlugged(hid::EmulatedProduct::Primary));
     m_secondaryPlugged->setChecked(m_mouse.isPlugged(hid::EmulatedProduct::Secondary));
+}
+
+void CEmulatedMouseWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Closed, the window may stay so for the whole run: its native window and
+    // backing store go, and showing it makes both again. Once the hide has
+    // been handled, and not when it is shown again in the same pass.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() && testAttribute(Qt::WA_WState_Created)) {
+            destroy();
+        }
+    });
 }
 
 void CEmulatedMouseWindow::PressDpi() {

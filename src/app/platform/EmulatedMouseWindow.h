@@ -26,6 +26,9 @@ public:
     // Shows what the mouse holds now (after a change the program made).
     void Refresh();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void PressDpi();
     void PressReportRate();

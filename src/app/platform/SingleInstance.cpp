@@ -2,16 +2,19 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -37,18 +40,118 @@ bool IsPrivateFolder(const QString& path) {
 
 // Only a process of our own user may hand over. The socket's permissions
 // already say so; the peer's credentials make sure of it.
-bool PeerIsOurUser(const QLocalSocket& peer) {
+bool PeerIsOurUser(int fd) {
 #ifdef SO_PEERCRED
     struct ucred credentials {};
     socklen_t size = sizeof credentials;
-    const auto fd = static_cast<int>(peer.socketDescriptor());
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
         return false;
     }
     return credentials.uid == ::geteuid();
 #else
-    return peer.socketDescriptor() >= 0;
+    return fd >= 0;
 #endif
+}
+
+// The socket's address; false when the path does not fit.
+bool AddressOf(const QString& path, sockaddr_un& address) {
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    return true;
+}
+
+// One connection to the listening socket, read until it has sent the
+// hand-over message, anything else, or nothing in time.
+class HandOverPeer : public QObject {
+public:
+    HandOverPeer(int fd, QObject* owner, std::function<void()> onMessage)
+        : QObject(owner), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this),
+          m_onMessage(std::move(onMessage)) {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { Read(); });
+        QTimer::singleShot(kPeerTimeoutMs, this, [this] { Drop(); });
+        // Bytes that came with the connection are read at once.
+        Read();
+    }
+    ~HandOverPeer() override { Close(); }
+
+private:
+    void Close() {
+        if (m_fd >= 0) {
+            m_notifier.setEnabled(false);
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    void Drop() {
+        Close();
+        deleteLater();
+    }
+    void Read() {
+        while (m_fd >= 0) {
+            // One byte more than the message is asked for, so a longer text
+            // fails the comparison at once.
+            char buffer[64];
+            const auto wanted = std::min<std::size_t>(
+                sizeof buffer,
+                static_cast<std::size_t>(kHandOverMessage.size() - m_received.size() + 1));
+            const ssize_t got = ::read(m_fd, buffer, wanted);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                Drop();
+                return;
+            }
+            m_received.append(buffer, static_cast<qsizetype>(got));
+            if (!kHandOverMessage.startsWith(m_received)) {
+                Drop();
+                return;
+            }
+            if (m_received.size() == kHandOverMessage.size()) {
+                Drop();
+                // Last: the handler may end the instance, and this peer with it.
+                if (m_onMessage) {
+                    m_onMessage();
+                }
+                return;
+            }
+        }
+    }
+
+    int m_fd;
+    QSocketNotifier m_notifier;
+    std::function<void()> m_onMessage;
+    QByteArray m_received;
+};
+
+// Sends the hand-over message, giving up after kSendTimeoutMs.
+void SendHandOver(const QString& path) {
+    sockaddr_un address{};
+    if (!AddressOf(path, address)) {
+        return;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return;
+    }
+    // A first copy too busy to take the connection holds the second no longer.
+    const timeval timeout{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const int flags = MSG_NOSIGNAL;
+        [[maybe_unused]] const ssize_t sent =
+            ::send(fd, kHandOverMessage.constData(),
+                   static_cast<std::size_t>(kHandOverMessage.size()), flags);
+    }
+    ::close(fd);
 }
 
 // The lock file holds the first copy's process id and data folder; nothing
@@ -107,7 +210,7 @@ SingleInstance::SingleInstance(QString folder, QString baseName)
 SingleInstance::~SingleInstance() {
     // The server goes first: a copy started now must not find the lock free
     // while the old socket still answers.
-    m_server.reset();
+    StopListening();
     if (m_lockFd >= 0) {
         // Removed while still held, so no one can take a lock on a file that
         // is about to go; a start that opened it just before retries.
@@ -125,7 +228,7 @@ QString SingleInstance::ServerPath() const {
 }
 
 bool SingleInstance::IsListening() const {
-    return m_server && m_server->isListening();
+    return m_listenFd >= 0;
 }
 
 void SingleInstance::SetDataFolder(std::filesystem::path folder) {
@@ -216,16 +319,7 @@ InstanceRole SingleInstance::Start(HandOver handOver) {
         return InstanceRole::OtherFolder;
     }
     if (handOver == HandOver::Send) {
-        QLocalSocket socket;
-        socket.connectToServer(ServerPath());
-        if (socket.waitForConnected(kSendTimeoutMs)) {
-            socket.write(kHandOverMessage);
-            socket.waitForBytesWritten(kSendTimeoutMs);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState) {
-                socket.waitForDisconnected(kSendTimeoutMs);
-            }
-        }
+        SendHandOver(ServerPath());
     }
     return InstanceRole::Second;
 }
@@ -233,51 +327,61 @@ InstanceRole SingleInstance::Start(HandOver handOver) {
 void SingleInstance::Listen() {
     // We hold the lock, so a socket file still there belongs to a copy that
     // did not end cleanly; nobody listens on it.
-    QLocalServer::removeServer(ServerPath());
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(ServerPath())) {
-        // Still the only copy; later copies just cannot bring this one forward.
-        m_server.reset();
+    const QByteArray path = QFile::encodeName(ServerPath());
+    ::unlink(path.constData());
+    sockaddr_un address{};
+    if (!AddressOf(ServerPath(), address)) {
         return;
     }
-    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(),
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return;
+    }
+    // Only our user may connect: the folder is private already, and the
+    // socket file says so too.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.constData(), 0600) != 0 || ::listen(fd, 8) != 0) {
+        // Still the only copy; later copies just cannot bring this one forward.
+        ::close(fd);
+        ::unlink(path.constData());
+        return;
+    }
+    m_listenFd = fd;
+    m_peers = std::make_unique<QObject>();
+    m_listener = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(m_listener.get(), &QSocketNotifier::activated, m_listener.get(),
                      [this] { Accept(); });
 }
 
-void SingleInstance::Accept() {
-    while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-        QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        if (!PeerIsOurUser(*peer)) {
-            peer->abort();
-            continue;
-        }
-        QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] { Read(peer); });
-        QTimer::singleShot(kPeerTimeoutMs, peer, [peer] { peer->abort(); });
-        // Bytes that came with the connection raise no further readyRead.
-        if (peer->bytesAvailable() > 0) {
-            Read(peer);
-        }
+void SingleInstance::StopListening() {
+    if (m_listenFd < 0) {
+        return;
     }
+    m_listener.reset();
+    m_peers.reset();
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    ::unlink(QFile::encodeName(ServerPath()).constData());
 }
 
-void SingleInstance::Read(QLocalSocket* peer) {
-    // The message so far is kept on the socket itself. One byte more than the
-    // message is asked for, so a longer text fails the comparison at once.
-    QByteArray received = peer->property("received").toByteArray();
-    const qint64 wanted = kHandOverMessage.size() - received.size() + 1;
-    received += peer->read(wanted);
-    if (!kHandOverMessage.startsWith(received)) {
-        peer->abort();
-        return;
-    }
-    if (received.size() < kHandOverMessage.size()) {
-        peer->setProperty("received", received);
-        return;
-    }
-    peer->abort();
-    if (m_handOver) {
-        m_handOver();
+void SingleInstance::Accept() {
+    for (;;) {
+        const int peer = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (peer < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return; // EAGAIN: all taken; anything else: the next wake tries again
+        }
+        if (!PeerIsOurUser(peer)) {
+            ::close(peer);
+            continue;
+        }
+        new HandOverPeer(peer, m_peers.get(), [this] {
+            if (m_handOver) {
+                m_handOver();
+            }
+        });
     }
 }
 

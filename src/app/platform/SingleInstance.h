@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QObject;
+class QSocketNotifier;
 
 namespace gm {
 
@@ -74,8 +74,8 @@ public:
 
 private:
     void Listen();
+    void StopListening();
     void Accept();
-    void Read(QLocalSocket* peer);
     std::filesystem::path ReadRunningFolder() const;
 
     QString m_folder;
@@ -83,7 +83,11 @@ private:
     std::filesystem::path m_dataFolder;
     std::filesystem::path m_runningFolder;
     int m_lockFd = -1;
-    std::unique_ptr<QLocalServer> m_server;
+    // A plain Unix socket: the hand-over needs no more than accept and read.
+    int m_listenFd = -1;
+    std::unique_ptr<QSocketNotifier> m_listener;
+    // The peers being read; each goes with the socket it reads.
+    std::unique_ptr<QObject> m_peers;
     std::function<void()> m_handOver;
 };
 

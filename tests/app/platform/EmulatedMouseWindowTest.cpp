@@ -97,6 +97,24 @@ TEST_F(EmulatedMouseWindowTest, StatusControlsSetWhatTheMouseReports) {
     EXPECT_TRUE(m_mouse.state().presenceFlag);
 }
 
+TEST_F(EmulatedMouseWindowTest, ClosedItLetsGoOfItsBuffersAndShownAgainItWorks) {
+    ASSERT_TRUE(m_window.testAttribute(Qt::WA_WState_Created));
+    m_window.close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_window.isVisible());
+    EXPECT_FALSE(m_window.testAttribute(Qt::WA_WState_Created));
+
+    // Closed and shown again before the event loop runs: nothing goes.
+    m_window.show();
+    m_window.close();
+    m_window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_window.testAttribute(Qt::WA_WState_Created));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    Click(Find<QPushButton>("dpiButton"));
+    EXPECT_EQ(InputReports(), 1);
+}
+
 TEST(EmulatedMouseWindowStartTest, ShowsTheStateTheMouseStartedWith) {
     hid::EmulatedMouseOptions options;
     options.primaryPresent = false;
