@@ -33,7 +33,7 @@ void CWindowPrompts::Progress(QWidget* parent, const std::u16string& text) {
 }
 
 int CWindowPrompts::RunDialog(CDlgBase& dialog) {
-    return RunDialogModally(dialog);
+    return RunModalDialog(dialog);
 }
 
 std::filesystem::path CWindowPrompts::ChooseProfileFile(QWidget* parent,

@@ -1,6 +1,5 @@
 #include "ProfileDialogs.h"
 
-#include "pages/ProfileOperations.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinFont.h"
