@@ -1,23 +1,10 @@
 #include "app/ConnectionNotice.h"
 
+#include "app/WindowText.h"
 #include "base/TextIds.h"
 #include "settings/Language.h"
 
-#include <QString>
-
 namespace gm {
-
-namespace {
-
-std::u16string Utf16(const char* utf8) {
-    return QString::fromUtf8(utf8).toStdU16String();
-}
-
-std::u16string Utf16(const std::string& utf8) {
-    return QString::fromStdString(utf8).toStdU16String();
-}
-
-} // namespace
 
 std::optional<std::u16string> ConnectionNoticeText(const device::ConnectionState& connection,
                                                    bool presenceFlag) {

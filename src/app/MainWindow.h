@@ -4,7 +4,11 @@
 #include "device/link/DeviceLink.h"
 #include "focus/AutoProfileSwitcher.h"
 #include "focus/ProgramLinks.h"
-#include "macro/MacroItemLocation.h"
+#include "pages/ButtonsSection.h"
+#include "pages/DpiSection.h"
+#include "pages/LightingSection.h"
+#include "pages/PerformanceSection.h"
+#include "pages/PointerPowerSection.h"
 #include "settings/ProfileList.h"
 #include "settings/UserData.h"
 #include "skin/DlgBase.h"
@@ -12,7 +16,6 @@
 
 #include <QPointer>
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,23 +29,21 @@ class QSocketNotifier;
 namespace gm {
 
 class CAttentionDlg;
-class CFunctionPopups;
 class CProgramFocusSource;
 class CWindowPlatform;
-struct ChosenFunction;
-struct MacroKey;
-struct PopupResult;
 struct ProfilePopupAction;
 
-// The main window: builds the page controls, routes what they report, keeps
-// the device link going through its timers and its notification descriptor,
-// and saves what changed. It never waits for the mouse: every request to the
-// link returns at once, and the results are applied when the link's
-// descriptor becomes readable. (Formerly CVexloDlg.)
-class CMainWindow : public CDlgBase, public device::DeviceLinkHost {
+// The main window: starts up, routes what the controls report to the page
+// sections (src/pages, each with its controls, refresh and rules) and to its
+// own profile, tray and tool actions, keeps the device link going through
+// its timers and its notification descriptor, and saves what changed. It
+// never waits for the mouse: every request to the link returns at once, and
+// the results are applied when the link's descriptor becomes readable. The
+// sections reach it only as their CSectionHost. (Formerly CVexloDlg.)
+class CMainWindow : public CDlgBase, public device::DeviceLinkHost, private CSectionHost {
 public:
     // Window timers.
-    static constexpr int kTimerLeftButtonNotice = 20;
+    static constexpr int kTimerLeftButtonNotice = CButtonsSection::kTimerLeftButtonNotice;
     static constexpr int kTimerApply = 30;
     static constexpr int kTimerHideInactive = 40;
     static constexpr int kTimerOsdCountdown = 50;
@@ -51,9 +52,8 @@ public:
     static constexpr int kTimerConnectionNotice = 80;
     static constexpr int kTimerStatusPoll = 110;
     // Timers 1..8 decide a click on lighting colour slots 0..7.
-    static constexpr int kFirstColourSlotTimer = 1;
+    static constexpr int kFirstColourSlotTimer = CLightingSection::kFirstSlotTimer;
 
-    static constexpr int kLeftButtonNoticeDelayMs = 100;
     static constexpr int kApplyDelayMs = 20;
     static constexpr int kHideDelayMs = 100;
     static constexpr int kProfileOperationDelayMs = 100;
@@ -61,9 +61,6 @@ public:
     static constexpr int kSaveRetryMs = 10000;
     static constexpr int kConnectionNoticeMs = 2000;
     static constexpr int kStatusPollTickMs = 1000;
-    // A click on a colour slot waits this long for the double click that
-    // would open the palette instead.
-    static constexpr int kColourSlotClickMs = 150;
     // The status is read on the tick after the counter reaches this.
     static constexpr int kStatusPollTicks = 20;
 
@@ -75,18 +72,15 @@ public:
     static constexpr std::intptr_t kTrayIconId = 128;
     static constexpr std::intptr_t kTrayDoubleClick = 0x0203;
     static constexpr std::uint32_t kMsgDeviceEvent = 1067; // first 1: show the display
-    // A shortcut or fire key chosen for a button combo: first the combo id,
-    // second the address of a PopupResult (name and code), read during the
-    // call only.
-    static constexpr std::uint32_t kMsgShortcutChosen = 1036;
-    static constexpr std::uint32_t kMsgShortcutChosenAlt = 1063;
+    // A shortcut or fire key chosen for a button combo.
+    static constexpr std::uint32_t kMsgShortcutChosen = CButtonsSection::kMsgShortcutChosen;
+    static constexpr std::uint32_t kMsgShortcutChosenAlt = CButtonsSection::kMsgShortcutChosenAlt;
     // The macro selection dialog's choice: first the selector; the macro is
     // the one at the selection the dialog left.
     static constexpr std::uint32_t kMsgMacroChosen = 1066;
-    // The lighting mode list: a choice (first the combo id, second the
-    // address of a PopupResult), and the list losing the activation.
-    static constexpr std::uint32_t kMsgLightingChosen = 1145;
-    static constexpr std::uint32_t kMsgLightingDeactivated = 1146;
+    // The lighting mode list: a choice, and the list losing the activation.
+    static constexpr std::uint32_t kMsgLightingChosen = CLightingSection::kMsgChosen;
+    static constexpr std::uint32_t kMsgLightingDeactivated = CLightingSection::kMsgDeactivated;
 
     // The hidden key sequence, typed twice in a row, shows the support line.
     static constexpr std::array<int, 5> kSupportSequence{Qt::Key_D, Qt::Key_E, Qt::Key_B, Qt::Key_U,
@@ -126,15 +120,15 @@ public:
     // Puts the current profile and the link's state into every control.
     void RefreshFromModel() override;
     // Reads the page controls back into the current profile.
-    void UpdateModelFromControls();
+    void UpdateModelFromControls() override;
 
     // Applies what the device thread has finished; the descriptor's handler.
     void ProcessDeviceNotifications();
 
     // ---- The window's state, for the platform layer and tests ----------------
     device::DeviceLink& Link() { return *m_link; }
-    SettingsStore& Store() { return m_data->store; }
-    MacroLibraryTree& Library() { return m_data->library; }
+    SettingsStore& Store() override { return m_data->store; }
+    MacroLibraryTree& Library() override { return m_data->library; }
     const StartupReport& StartReport() const { return m_data->report; }
     int NeedPasswordValue() const { return m_needPasswordValue; }
     bool WindowActive() const { return m_link && m_link->windowActive(); }
@@ -238,7 +232,6 @@ private:
     // The popup slots of the profile list and of one profile's menu.
     static constexpr int kProfileListSlot = 7;
     static constexpr int kProfileMenuSlot = 8;
-    static constexpr int kLightingPopupSlot = 9;
 
     static bool StartReportNeedsNotice(const StartupReport& report);
 
@@ -250,6 +243,16 @@ private:
     void PutAwayWhileInactive();
     void CloseSecondaryWindows();
 
+    // ---- CSectionHost ------------------------------------------------------------
+    CDlgBase& Window() override { return *this; }
+    void Notice(QWidget* parent, const std::u16string& title, const std::u16string& text) override;
+    int RunDialog(CDlgBase& dialog) override;
+    void Mark(device::ChangeMarks marks) override;
+    void ApplySoon() override;
+    // The page sections in the order they refresh.
+    std::array<CPageSection*, 5> Sections();
+    void MarkAndApplySoon(device::ChangeMarks marks);
+
     void OnControlClick(std::uint32_t id);
     void SwitchSection(std::uint32_t headerId);
     void SwitchToProfile(int profile);
@@ -257,47 +260,11 @@ private:
     void FollowProgramLinks();
     void AutoSwitchToProfile(int profile, const std::u16string& program);
 
-    // The button assignment: the function list and the dialogs it hands over to.
-    CFunctionPopups& FunctionPopups();
-    // False when the message is not one of the function lists'.
-    bool OnFunctionPopupMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second);
-    void RunShortcutDialog(std::uint32_t selectorId);
-    void RunFireKeyDialog(std::uint32_t selectorId);
-    void RunMacroSelection(std::uint32_t selectorId);
     // The library's own window; afterwards the buttons that hold macros take
     // the edited macros and are sent again at once.
     void RunMacroManager();
-    // The macro at the selection the dialog left, for the button's selector.
-    void StoreChosenMacro(std::uint32_t selectorId);
-    void StoreButtonFunction(std::uint32_t comboId, const ChosenFunction& chosen,
-                             const MacroKey* macro = nullptr);
-
-    // The page rules; false when the message is no page control's.
-    bool OnPageMessage(std::uint32_t id, std::intptr_t first, std::intptr_t event);
-    void MarkAndApplySoon(device::ChangeMarks marks);
-    // A slider's stop while dragged (event 3) or where it settled (event 2),
-    // shown in its value text; none for other events.
-    std::optional<int> SliderStopShown(std::uint32_t sliderId, std::intptr_t first, int event,
-                                       std::uint32_t textId,
-                                       const std::function<std::u16string(int)>& text);
-    // A sensor-group slider moved: the model follows, and the pass waits for the release.
-    void SensorSliderMoved(int event);
-    void OnDpiControl(std::uint32_t id, std::intptr_t first, int event);
-    void OnLightingPopupMessage(std::uint32_t message, std::intptr_t first, std::intptr_t second);
-    void OnLightingControl(std::uint32_t id, std::intptr_t first, int event);
-    void OnColourSlot(int slot, int event);
-    // Timer i + 1 has decided that slot i was clicked once.
-    void ToggleColourSlot(int slot);
-    void OnPerformanceControl(std::uint32_t id, std::intptr_t first, int event);
-    void OnPointerControl(std::uint32_t id, std::intptr_t first, int event);
-    void OnPowerControl(std::uint32_t id, int event);
-    // Why the checked colour slots of a mode may not lose one: the text of
-    // the notice that says so.
-    struct UncheckRefusal {
-        int text;
-    };
-    static std::optional<UncheckRefusal> ColourUncheckRefusal(const LightingBlock& lighting,
-                                                              int mode);
+    // A desktop tool the platform opens; the notice says so when it cannot.
+    void OpenDesktopTool(bool (CWindowPlatform::*open)(), const char16_t* failure);
     void FactoryReset();
     void NotifyStateObserver() const;
     // The mouse took the reset command, or did not: only then does the
@@ -325,11 +292,6 @@ private:
     void ShowModelessNotice(const std::u16string& title, const std::u16string& text);
 
     void RefreshProfileTabs();
-    void RefreshButtons();
-    void RefreshDpiSection();
-    void RefreshLightingSection();
-    void RefreshRateAndSensorOptions();
-    void RefreshPointerAndPower();
     // The lift-off section and the DPI bars follow the sensor's table.
     void ShowSensorDependentControls();
 
@@ -371,7 +333,6 @@ private:
     bool m_pollRunning = false;
     int m_pollIntervalMs = kStatusPollTickMs;
     int m_batteryStep = 25;
-    int m_deviceDpiLevel = 2;
     bool m_deferredSavePending = false;
     bool m_savingDisabled = false;
     std::string m_dataFolderError;
@@ -385,12 +346,11 @@ private:
     int m_pendingProfileSlot = 0;
     bool m_profileListWasOpen = false;
 
-    std::unique_ptr<CFunctionPopups> m_functionPopups;
-    // Where the macro selection dialog leaves its choice.
-    MacroSelection m_macroSelection;
-    // Slots whose double click has been answered; the release that ends it
-    // is not a click of its own.
-    std::bitset<8> m_colourSlotDoubleClicked;
+    CButtonsSection m_buttons{*this};
+    CDpiSection m_dpi{*this};
+    CLightingSection m_lighting{*this};
+    CPerformanceSection m_performance{*this};
+    CPointerPowerSection m_pointerPower{*this};
 
     COsdPresenter m_osd;
     std::vector<std::unique_ptr<CAttentionDlg>> m_notices;

@@ -1,12 +1,83 @@
-// Profiles on the main window: the tabs' menu, the list popup, and the
-// operations they and the profile buttons start.
+// Profiles on the main window: the tabs, their menu, the list popup, the
+// operations they and the profile buttons start, and the switches and
+// imports other programs ask for.
 
 #include "app/MainWindow.h"
 #include "pages/MainWindowIds.h"
+#include "pages/MainWindowLayout.h"
 #include "pages/ProfilePopups.h"
 #include "settings/ProfileList.h"
+#include "skin/ButtonControls.h"
+#include "skin/SkinState.h"
 
 namespace gm {
+
+void CMainWindow::RefreshProfileTabs() {
+    const SettingsStore& store = Store();
+    const int current = GetCurrentProfile(store.AppConfig);
+    SharedSkinState().ProfileTabIndex = current;
+    if (auto* combo = Control<CComboButton>(mainid::ProfileCombo)) {
+        combo->SetValueText(GetProfilePairValue(store.CurrentProfile(), kPairProfileName));
+    }
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
+        if (CControlBase* tab =
+                FindControl(mainid::FirstProfileTab + static_cast<std::uint32_t>(i))) {
+            tab->SetText(GetProfilePairValue(store.Profiles[i], kPairProfileName));
+        }
+    }
+    // The show list decides which tabs are there and in which order.
+    PlaceProfileTabs(*this, VisibleProfiles(store));
+}
+
+void CMainWindow::SwitchToProfile(int profile) {
+    if (!SwitchProfile(Store(), profile)) {
+        return;
+    }
+    RefreshFromModel();
+    // Every group: the new profile's power and wake-up settings differ as
+    // much as its buttons; the shadows keep the pass to what differs.
+    MarkAndApplySoon(device::ChangeMarks::All());
+}
+
+ProfileOperationResult CMainWindow::SwitchToProfileFromOutside(int profile) {
+    if (ProfileOperationResult shown = ShowProfile(Store(), profile); !shown) {
+        return shown;
+    }
+    if (profile == GetCurrentProfile(Store().AppConfig)) {
+        // Nothing to send; a profile shown just now still needs its tab.
+        RefreshFromModel();
+        saveSettings();
+        return {};
+    }
+    SwitchToProfile(profile);
+    return {};
+}
+
+bool CMainWindow::ApplyCurrentProfile() {
+    if (!m_link->connection().commandHandleOpen()) {
+        return false;
+    }
+    m_link->InvalidateShadows();
+    MarkAndApplySoon(device::ChangeMarks::All());
+    return true;
+}
+
+ProfileOperationResult CMainWindow::ImportProfileFromFile(int profile,
+                                                          const std::filesystem::path& file) {
+    ProfileOperationResult result = ImportProfile(Store(), profile, file);
+    if (!result && !result.writeFailed) {
+        return result;
+    }
+    if (result.writeFailed) {
+        // The profile took the file; the files follow at the next save.
+        m_deferredSavePending = true;
+    }
+    if (profile == GetCurrentProfile(Store().AppConfig)) {
+        MarkAndApplySoon(device::ChangeMarks::All());
+    }
+    RefreshFromModel();
+    return result;
+}
 
 bool CMainWindow::IsProfileMessage(std::uint32_t message) {
     return message == profilemsg::ListChoice || message == profilemsg::ListDeactivated ||
@@ -149,8 +220,7 @@ void CMainWindow::RunProfileOperationNow(ProfileOperation operation, int profile
         m_deferredSavePending = true;
     }
     if (outcome.currentProfileChanged) {
-        m_link->mark(device::ChangeMarks::All());
-        SetTimer(kTimerApply, kApplyDelayMs);
+        MarkAndApplySoon(device::ChangeMarks::All());
     }
     if (outcome.modelChanged) {
         RefreshFromModel();

@@ -1,5 +1,6 @@
 #include "app/WindowPrompts.h"
 
+#include "macro_ui/MacroManagerDlg.h"
 #include "pages/NoticeDialogs.h"
 
 #include <QFileDialog>
@@ -32,7 +33,7 @@ void CWindowPrompts::Progress(QWidget* parent, const std::u16string& text) {
 }
 
 int CWindowPrompts::RunDialog(CDlgBase& dialog) {
-    return RunDialogModally(dialog);
+    return RunModalDialog(dialog);
 }
 
 std::filesystem::path CWindowPrompts::ChooseProfileFile(QWidget* parent,
@@ -60,6 +61,19 @@ ProfileUiSeam CWindowPrompts::ProfileSeam() {
     seam.showNotice = [this](QWidget* parent, const std::u16string& title,
                              const std::u16string& text) { Notice(parent, title, text); };
     return seam;
+}
+
+MacroManagerSeams CWindowPrompts::MacroSeams() {
+    MacroManagerSeams seams;
+    seams.showNotice = [this](QWidget* parent, const std::u16string& title,
+                              const std::u16string& text) { Notice(parent, title, text); };
+    seams.askQuestion = [this](QWidget* parent, const std::u16string& title,
+                               const std::u16string& text) { return Ask(parent, title, text); };
+    seams.runDialog = [this](CDlgBase& dialog) { return RunDialog(dialog); };
+    seams.chooseFile = [this](QWidget* parent, const MacroFileRequest& request) {
+        return ChooseMacroFile(parent, request);
+    };
+    return seams;
 }
 
 } // namespace gm

@@ -11,6 +11,7 @@ class QWidget;
 namespace gm {
 
 class CDlgBase;
+struct MacroManagerSeams;
 
 // The modal dialogs the main window runs to ask or tell the user something.
 // The window goes through one of these, so a test can answer in place of
@@ -37,8 +38,9 @@ public:
     virtual std::filesystem::path ChooseMacroFile(QWidget* parent, const MacroFileRequest& request);
     // A program (any file) for a profile to follow; empty when cancelled.
     virtual std::filesystem::path ChooseProgramFile(QWidget* parent, const std::u16string& title);
-    // The same answers for the profile operations.
+    // The same answers for the profile operations and for the macro manager.
     ProfileUiSeam ProfileSeam();
+    MacroManagerSeams MacroSeams();
 };
 
 } // namespace gm

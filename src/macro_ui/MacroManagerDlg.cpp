@@ -48,28 +48,6 @@ constexpr int kOutOfViewShift = 1000;
 constexpr ColorRef kListBorder = 0x949494;
 constexpr ColorRef kCaptionColour = kTextWhite;
 
-enum TextIndex {
-    kTextTreeCaption = 191,
-    kTextActionCaption = 192,
-    kTextPauseLabel = 193,
-    kTextLoopWhileHeld = 194,
-    kTextLoopToggle = 195,
-    kTextLoopCount = 196,
-    kTextInsertLabel = 197,
-    kTextRecord = 198,
-    kTextStop = 199,
-    kTextNew = 200,
-    kTextModify = 201,
-    kTextDelete = 202,
-    kTextImport = 203,
-    kTextExport = 204,
-    kTextConfirmDelete = 232,
-    kTextSelectItemFirst = 233,
-    kTextInsertWithoutMacro = 236,
-    kTextInsertMacroFull = 237,
-    kTextMacroInUse = 257,
-};
-
 SkinRect Design(int l, int t, int r, int b) {
     return geometry::ScaledRect({l, t, r, b}, UiScale);
 }
@@ -137,13 +115,13 @@ void CMacroManagerDlg::InitUI(const SkinRect&) {
     }
     SetUiCreated(true);
 
-    AddLabel(macroid::TreeCaption, {24, 35, 124, 52}, kTextTreeCaption);
-    AddLabel(macroid::ActionCaption, {189, 35, 289, 52}, kTextActionCaption);
-    AddLabel(macroid::PauseLabel, {390, 84, 590, 102}, kTextPauseLabel);
-    AddLabel(macroid::LoopLabelWhileHeld, {390, 113, 590, 130}, kTextLoopWhileHeld);
-    AddLabel(macroid::LoopLabelToggle, {390, 141, 590, 158}, kTextLoopToggle);
-    AddLabel(macroid::LoopLabelCount, {390, 169, 590, 186}, kTextLoopCount);
-    AddLabel(macroid::InsertLabel, {370, 230, 470, 247}, kTextInsertLabel);
+    AddLabel(macroid::TreeCaption, {24, 35, 124, 52}, textid::Macros);
+    AddLabel(macroid::ActionCaption, {189, 35, 289, 52}, textid::ActionCaption);
+    AddLabel(macroid::PauseLabel, {390, 84, 590, 102}, textid::PauseLabel);
+    AddLabel(macroid::LoopLabelWhileHeld, {390, 113, 590, 130}, textid::LoopWhileHeld);
+    AddLabel(macroid::LoopLabelToggle, {390, 141, 590, 158}, textid::LoopToggle);
+    AddLabel(macroid::LoopLabelCount, {390, 169, 590, 186}, textid::LoopCount);
+    AddLabel(macroid::InsertLabel, {370, 230, 470, 247}, textid::InsertLabel);
 
     auto close = std::make_unique<CImageButton>(this, macroid::Close, Design(505, 3, 520, 18), u"",
                                                 true, true, false);
@@ -151,10 +129,10 @@ void CMacroManagerDlg::InitUI(const SkinRect&) {
     AddControl(1, std::move(close));
 
     auto record = std::make_unique<CCheckButton>(this, macroid::Record, Design(370, 53, 460, 71),
-                                                 Text(kTextRecord), true, true, false);
+                                                 Text(textid::Record), true, true, false);
     record->LoadImages(QStringLiteral("macro_record_nr.png"), QStringLiteral("macro_record_nr.png"),
                        QStringLiteral("macro_record_dn.png"));
-    record->SetStateTexts(Text(kTextRecord), Text(kTextStop));
+    record->SetStateTexts(Text(textid::Record), Text(textid::Stop));
     record->SetTextAlign(1);
     m_record = AddControl(1, std::move(record));
 
@@ -175,12 +153,12 @@ void CMacroManagerDlg::InitUI(const SkinRect&) {
     selector->SetTextAlign(1);
     AddControl(1, std::move(selector));
 
-    AddTextButton(macroid::NewMacro, {24, 333, 89, 356}, kTextNew, true);
-    AddTextButton(macroid::DeleteItem, {104, 333, 169, 356}, kTextDelete, true);
-    AddTextButton(macroid::ModifyAction, {189, 333, 254, 356}, kTextModify, true);
-    AddTextButton(macroid::DeleteAction, {269, 333, 334, 356}, kTextDelete, true);
-    AddTextButton(macroid::Import, {367, 333, 432, 356}, kTextImport, false);
-    AddTextButton(macroid::Export, {444, 333, 509, 356}, kTextExport, false);
+    AddTextButton(macroid::NewMacro, {24, 333, 89, 356}, textid::New, true);
+    AddTextButton(macroid::DeleteItem, {104, 333, 169, 356}, textid::Delete, true);
+    AddTextButton(macroid::ModifyAction, {189, 333, 254, 356}, textid::Modify, true);
+    AddTextButton(macroid::DeleteAction, {269, 333, 334, 356}, textid::Delete, true);
+    AddTextButton(macroid::Import, {367, 333, 432, 356}, textid::Import, false);
+    AddTextButton(macroid::Export, {444, 333, 509, 356}, textid::Export, false);
 
     auto tree = std::make_unique<CEditShowList>(this, Design(25, 54, 168, 323), true, true, false);
     tree->LoadImages();
@@ -561,20 +539,20 @@ bool CMacroManagerDlg::SubtreeInUse(const MacroSelection& location) const {
 void CMacroManagerDlg::DeleteItem() {
     const MacroItem* item = m_library.ItemAt(m_selection);
     if (item == nullptr || !item->used()) {
-        Notice(kTextSelectItemFirst);
+        Notice(textid::SelectItemFirst);
         return;
     }
     const bool confirmed =
         m_seams.askQuestion
-            ? m_seams.askQuestion(this, Text(textid::Attention), Text(kTextConfirmDelete))
+            ? m_seams.askQuestion(this, Text(textid::Attention), Text(textid::ConfirmDelete))
             : QMessageBox::question(this, QString::fromStdU16String(Text(textid::Attention)),
-                                    QString::fromStdU16String(Text(kTextConfirmDelete))) ==
+                                    QString::fromStdU16String(Text(textid::ConfirmDelete))) ==
                   QMessageBox::Yes;
     if (!confirmed) {
         return;
     }
     if (SubtreeInUse(m_selection)) {
-        Notice(kTextMacroInUse);
+        Notice(textid::MacroInUse);
         return;
     }
     // The macro goes with its slot; nothing may point at it any more.
@@ -681,7 +659,7 @@ void CMacroManagerDlg::CloseChoiceLists() {
 
 void CMacroManagerDlg::InsertAction(int code) {
     if (m_current == nullptr) {
-        Notice(kTextInsertWithoutMacro);
+        Notice(textid::InsertWithoutMacro);
         return;
     }
     // The editors take the keyboard themselves; the recording gets it back after.
@@ -700,7 +678,7 @@ void CMacroManagerDlg::InsertAction(int code) {
     };
     if (code >= 0 && code <= 2) {
         if (!fits(3, 2)) {
-            Notice(kTextInsertMacroFull);
+            Notice(textid::InsertMacroFull);
         } else {
             const auto button = static_cast<std::uint8_t>(0xE0 + code);
             macro.commandActionCount = static_cast<std::uint8_t>(macro.commandActionCount + 2);
@@ -718,7 +696,7 @@ void CMacroManagerDlg::InsertAction(int code) {
                 MarkEdited();
             }
         } else if (!fits(1, 0)) {
-            Notice(kTextInsertMacroFull);
+            Notice(textid::InsertMacroFull);
         } else {
             MacroAction pause = MakePauseAction(100);
             macro.InsertAction(p, pause);
@@ -732,7 +710,7 @@ void CMacroManagerDlg::InsertAction(int code) {
         }
     } else if (code == 4) {
         if (!fits(3, 2)) {
-            Notice(kTextInsertMacroFull);
+            Notice(textid::InsertMacroFull);
         } else {
             MacroAction key = MakeKeyAction(0x41, false);
             macro.InsertAction(p, key);
@@ -752,7 +730,7 @@ void CMacroManagerDlg::InsertAction(int code) {
         }
     } else if (code >= 5 && code <= 8) {
         if (!fits(1, 1)) {
-            Notice(kTextInsertMacroFull);
+            Notice(textid::InsertMacroFull);
         } else {
             MacroAction move = MakeMoveAction(code <= 6 ? 0xE5 : 0xE6,
                                               code == 5 || code == 7 ? std::int8_t{-1} : 1);

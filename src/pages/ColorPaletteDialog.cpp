@@ -2,6 +2,7 @@
 
 #include "base/NumberText.h"
 #include "base/TextIds.h"
+#include "pages/NoticeDialogs.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinGeometry.h"
@@ -173,7 +174,7 @@ void CColorPaletteDlg::OnKeyEnter() {
 std::optional<RgbColor> ChoosePaletteColour(QWidget* parent, PaletteTarget target,
                                             const std::function<int(CDlgBase&)>& run) {
     CColorPaletteDlg dlg(target, parent);
-    const int result = run ? run(dlg) : dlg.RunModal();
+    const int result = RunModalDialog(dlg, run);
     if (result != kResultOk) {
         return std::nullopt;
     }

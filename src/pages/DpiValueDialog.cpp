@@ -2,6 +2,7 @@
 
 #include "base/NumberText.h"
 #include "base/TextIds.h"
+#include "pages/NoticeDialogs.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinFont.h"
@@ -200,7 +201,7 @@ void CDPIValueSettingDlg::OnKeyEnter() {
 std::optional<int> ChooseDpiStep(QWidget* parent, const SensorDpiTable& table, int step,
                                  const std::function<int(CDlgBase&)>& run) {
     CDPIValueSettingDlg dlg(table, step, parent);
-    const int result = run ? run(dlg) : dlg.RunModal();
+    const int result = RunModalDialog(dlg, run);
     if (result != kResultOk) {
         return std::nullopt;
     }

@@ -1,55 +1,20 @@
 #pragma once
 
+// The column and the sections' own layout pieces (SetDpiStepCount,
+// ShowLiftOffSection) come with the window's layout.
+#include "pages/DpiSection.h"
 #include "pages/MainWindowIds.h"
+#include "pages/PerformanceSection.h"
+#include "pages/PointerPowerSection.h"
+#include "pages/SectionColumn.h"
 #include "skin/DlgBase.h"
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <vector>
 
 class QPainter;
 
 namespace gm {
-
-// The main window's design size; every rectangle below is in these units
-// and is multiplied by UiScale (truncated) when placed.
-inline constexpr int kMainWindowDesignWidth = 1127;
-inline constexpr int kMainWindowDesignHeight = 740;
-
-// Control list 1 holds what is always there; lists 2..7 hold the bodies of
-// the collapsible sections of the right-hand column.
-inline constexpr int kAlwaysPresentList = 1;
-
-// One collapsible section: its header (a check button whose check means
-// "open"), the control list of its body and the body's height when open.
-struct MainWindowSection {
-    std::uint32_t headerId;
-    int bodyList;
-    int height;
-};
-
-// The sections from the top of the column down.
-inline constexpr std::array<MainWindowSection, 6> kMainWindowSections{{
-    {mainid::DpiHeader, 2, 196},
-    {mainid::LightingHeader, 3, 180},
-    {mainid::ReportRateHeader, 5, 180},
-    {mainid::LiftOffHeader, 6, 85},
-    {mainid::DebounceHeader, 7, 85},
-    {mainid::PointerHeader, 4, 255},
-}};
-
-// The section a header opens, or none for any other id.
-std::optional<MainWindowSection> SectionOfHeader(std::uint32_t headerId);
-// The section whose body list holds the control, or none for list 1.
-std::optional<MainWindowSection> SectionOfControl(const CDlgBase& dialog, const CControlBase* c);
-
-// Design tops of the section headers in column order (kMainWindowSections),
-// given which sections are open and whether the lift-off header is shown.
-// A hidden lift-off header takes no place; its entry then repeats the top of
-// the header that follows it.
-std::array<int, 6> SectionHeaderTops(const std::array<bool, 6>& open, bool liftOffShown);
 
 // Adds every control of the main window to the dialog's control lists, with
 // the texts of the language table; `client` is the window's client area,
@@ -78,14 +43,6 @@ void CollapseOtherSections(CDlgBase& dialog, std::uint32_t openedHeaderId);
 // Shows the tabs of the given profiles (0..4) one below the other in that
 // order, hides the other tabs and puts the add button below the last shown.
 void PlaceProfileTabs(CDlgBase& dialog, std::span<const int> shownProfiles);
-
-// The lift-off section exists only for some sensors; hiding its header also
-// closes it, so it never keeps space in the column.
-void ShowLiftOffSection(CDlgBase& dialog, bool shown);
-
-// Gives the DPI level bars (and their hidden sliders) the sensor's number of
-// DPI steps. They are built with two steps.
-void SetDpiStepCount(CDlgBase& dialog, int stepCount);
 
 // Paints everything behind the controls: the frame colour and picture, and
 // the panels of the left column and of every open section. The window's

@@ -230,4 +230,13 @@ void CProgressBarDlg::OnTimer(int id) {
     }
 }
 
+int RunModalDialog(CDlgBase& dialog, const DialogRunner& run) {
+    return run ? run(dialog) : dialog.RunModal();
+}
+
+void ShowNoticeModally(QWidget* parent, const std::u16string& title, const std::u16string& text) {
+    CAttentionDlg notice(title, text, parent);
+    notice.RunModal();
+}
+
 } // namespace gm

@@ -4,9 +4,18 @@
 #include "skin/FramedDlg.h"
 #include "skin/SkinImages.h"
 
+#include <functional>
 #include <string>
 
 namespace gm {
+
+// How a caller runs a modal dialog to its end (a test answers in place of
+// the user); the dialog's result, kResultOk or kResultCancel.
+using DialogRunner = std::function<int(CDlgBase&)>;
+// Runs the dialog with `run`, or in its own event loop when there is none.
+int RunModalDialog(CDlgBase& dialog, const DialogRunner& run = {});
+// A notice with one confirm button, run to its end.
+void ShowNoticeModally(QWidget* parent, const std::u16string& title, const std::u16string& text);
 
 class CStaticText;
 

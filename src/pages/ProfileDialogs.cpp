@@ -1,7 +1,6 @@
 #include "ProfileDialogs.h"
 
 #include "base/TextIds.h"
-#include "pages/ProfileOperations.h"
 #include "settings/Language.h"
 #include "skin/ButtonControls.h"
 #include "skin/SkinFont.h"

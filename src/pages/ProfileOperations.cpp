@@ -77,9 +77,7 @@ private:
         return m_seam.chooseFile ? m_seam.chooseFile(m_parent, request)
                                  : ChooseProfileFileWithDialog(m_parent, request);
     }
-    int Run(CDlgBase& dialog) {
-        return m_seam.runDialog ? m_seam.runDialog(dialog) : RunDialogModally(dialog);
-    }
+    int Run(CDlgBase& dialog) { return RunModalDialog(dialog, m_seam.runDialog); }
     CProfileNameDlg::ShowNotice NoticeForDialogs() const {
         return m_seam.showNotice ? m_seam.showNotice : CProfileNameDlg::ShowNotice{};
     }
@@ -242,10 +240,6 @@ ProfileOperationOutcome RunProfileOperation(ProfileOperation operation, int prof
     }
 }
 
-int RunDialogModally(CDlgBase& dialog) {
-    return dialog.RunModal();
-}
-
 std::filesystem::path ChooseProfileFileWithDialog(QWidget* parent,
                                                   const ProfileFileRequest& request) {
     const bool open = request.mode == ProfileFileRequest::Mode::Open;
@@ -262,11 +256,6 @@ std::filesystem::path ChooseProfileFileWithDialog(QWidget* parent,
     }
     return std::filesystem::path(
         QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
-}
-
-void ShowNoticeModally(QWidget* parent, const std::u16string& title, const std::u16string& text) {
-    CAttentionDlg notice(title, text, parent);
-    notice.RunModal();
 }
 
 } // namespace gm

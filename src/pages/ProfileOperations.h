@@ -80,10 +80,8 @@ ProfileOperationOutcome RunProfileOperation(ProfileOperation operation, int prof
                                             SettingsStore& store, QWidget* parent,
                                             const ProfileUiSeam& seam = {});
 
-// The seam's real members, for callers that wrap one of them.
-int RunDialogModally(CDlgBase& dialog);
+// The seam's real file chooser, for callers that wrap it.
 std::filesystem::path ChooseProfileFileWithDialog(QWidget* parent,
                                                   const ProfileFileRequest& request);
-void ShowNoticeModally(QWidget* parent, const std::u16string& title, const std::u16string& text);
 
 } // namespace gm
