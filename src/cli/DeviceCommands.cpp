@@ -141,6 +141,14 @@ bool NoArgumentsLeft(CliContext& context, int* exitCode) {
     return context.expectWords(0, words, exitCode);
 }
 
+// A command that takes no words of its own and talks to the mouse: the
+// backend, the data folder, then the connection, stopping at the first
+// failure with its exit code.
+bool OpenConnectedSession(CliContext& context, Session& session, int* exitCode) {
+    return OpenBackend(context, session, exitCode) && NoArgumentsLeft(context, exitCode) &&
+           LoadData(context, session, exitCode) && Connect(context, session, exitCode);
+}
+
 // The running window that owns the mouse this command would talk to; none
 // for the tool's own emulated mouse.
 RunningWindow* WindowOwningTheMouse(CliContext& context) {
@@ -317,8 +325,7 @@ int Status(CliContext& context) {
     }
     Session session;
     int exitCode = kExitOk;
-    if (!OpenBackend(context, session, &exitCode) || !NoArgumentsLeft(context, &exitCode) ||
-        !LoadData(context, session, &exitCode) || !Connect(context, session, &exitCode)) {
+    if (!OpenConnectedSession(context, session, &exitCode)) {
         return exitCode;
     }
     DeviceLink& link = *session.link;
@@ -485,8 +492,7 @@ int Monitor(CliContext& context) {
     }
     Session session;
     int exitCode = kExitOk;
-    if (!OpenBackend(context, session, &exitCode) || !NoArgumentsLeft(context, &exitCode) ||
-        !LoadData(context, session, &exitCode) || !Connect(context, session, &exitCode)) {
+    if (!OpenConnectedSession(context, session, &exitCode)) {
         return exitCode;
     }
     DeviceLink& link = *session.link;

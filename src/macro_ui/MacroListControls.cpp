@@ -79,9 +79,7 @@ bool CEditShowList::OnLButtonDown(unsigned, QPoint p) {
     if (m_locked || !m_rect.Contains(p)) {
         return false;
     }
-    const int row = ScreenRowAt(p);
-    const int entry = row < 0 ? -1 : m_firstRow + row;
-    m_selectedRow = (entry >= 0 && entry < EntryCount()) ? entry : -1;
+    m_selectedRow = EntryAt(p);
     if (m_selectedRow >= 0 && m_library) {
         const MacroItemLocation at = m_library->RowToLocation(m_selectedRow);
         const MacroItem* item = m_library->ItemAt(at);
@@ -100,9 +98,7 @@ bool CEditShowList::OnRButtonUp(unsigned, QPoint p) {
     if (m_locked || !m_rect.Contains(p)) {
         return false;
     }
-    const int row = ScreenRowAt(p);
-    const int entry = row < 0 ? -1 : m_firstRow + row;
-    m_selectedRow = (entry >= 0 && entry < EntryCount()) ? entry : -1;
+    m_selectedRow = EntryAt(p);
     m_rightClickPoint = p;
     Notify(ev::RightClick, reinterpret_cast<std::intptr_t>(&m_rightClickPoint));
     return true;
@@ -112,9 +108,8 @@ bool CEditShowList::OnLButtonDblClk(unsigned, QPoint p) {
     if (m_locked || !m_rect.Contains(p)) {
         return false;
     }
-    const int row = ScreenRowAt(p);
-    const int entry = row < 0 ? -1 : m_firstRow + row;
-    if (entry < 0 || entry >= EntryCount()) {
+    const int entry = EntryAt(p);
+    if (entry < 0) {
         return false;
     }
     ToggleFolder(entry);
@@ -177,9 +172,7 @@ bool CImageShowList::OnLButtonDown(unsigned, QPoint p) {
     if (m_locked || !m_rect.Contains(p)) {
         return false;
     }
-    const int row = ScreenRowAt(p);
-    const int entry = row < 0 ? -1 : m_firstRow + row;
-    if (entry >= 0 && entry < EntryCount()) {
+    if (const int entry = EntryAt(p); entry >= 0) {
         m_selectedRow = entry;
     }
     m_state = 2;

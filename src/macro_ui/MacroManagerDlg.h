@@ -161,6 +161,12 @@ private:
     void OnLoopCountText();
     void NewItem(bool folder);
     void RenameItem();
+    // Runs a dialog that asks for a name: the name it ended with on OK;
+    // nothing on Cancel, or for an empty name, which is said.
+    std::optional<std::u16string> AskName(CDlgBase& dialog,
+                                          const std::function<std::u16string()>& name);
+    // Says why the library refused a name; false for any other result.
+    bool SaidNameRefused(CreateItemResult result);
     void DeleteItem();
     bool SubtreeInUse(const MacroSelection& location) const;
     void ModifyAction();

@@ -32,45 +32,63 @@ bool CMacroManagerDlg::RunActionEditor(MacroAction& action, int kind) {
     return true;
 }
 
+std::optional<std::u16string>
+CMacroManagerDlg::AskName(CDlgBase& dialog, const std::function<std::u16string()>& name) {
+    if (Run(dialog) != kResultOk) {
+        return std::nullopt;
+    }
+    std::u16string text = name();
+    if (text.empty()) {
+        Notice(textid::EmptyName);
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool CMacroManagerDlg::SaidNameRefused(CreateItemResult result) {
+    switch (result) {
+    case CreateItemResult::NameExists:
+        Notice(textid::NameExists);
+        return true;
+    case CreateItemResult::InvalidName:
+        Notice(textid::EmptyName);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CMacroManagerDlg::NewItem(bool folder) {
     CMacroKeyOrFolderNameDlg dlg(folder ? 1 : 0, this);
-    if (Run(dlg) != kResultOk) {
-        return;
-    }
-    const std::u16string name = dlg.EnteredName();
-    if (name.empty()) {
-        Notice(textid::EmptyName);
+    const std::optional<std::u16string> name = AskName(dlg, [&] { return dlg.EnteredName(); });
+    if (!name) {
         return;
     }
     const MacroSelection destination = m_selection;
     const bool intoFolder =
         m_library.ItemAt(destination) != nullptr && m_library.ItemAt(destination)->holdsFolder();
-    switch (folder ? m_library.CreateFolderItem(name, m_selection)
-                   : m_library.CreateMacroItem(name, m_selection)) {
-    case CreateItemResult::NameExists:
-        Notice(textid::NameExists);
+    const CreateItemResult result = folder ? m_library.CreateFolderItem(*name, m_selection)
+                                           : m_library.CreateMacroItem(*name, m_selection);
+    if (SaidNameRefused(result)) {
         return;
-    case CreateItemResult::InvalidName:
-        Notice(textid::EmptyName);
-        return;
-    case CreateItemResult::Created:
-        if (intoFolder) {
-            m_library.SetFolderOpen(destination, true);
-        }
-        MarkEdited();
-        m_treeView.Reveal();
-        break;
-    case CreateItemResult::NoRoom:
+    }
+    if (result == CreateItemResult::NoRoom) {
         // Said, rather than a click that does nothing.
         ShowNoticeText(u"This level already holds 60 items: delete one, or choose a folder "
                        u"with room, to make a new one.");
         return;
-    case CreateItemResult::TooDeep:
+    }
+    if (result == CreateItemResult::TooDeep) {
         ShowNoticeText(folder ? u"A folder can hold macros and folders, but a folder inside a "
                                 u"folder holds macros only."
                               : u"Nothing can be made inside this folder.");
         return;
     }
+    if (intoFolder) {
+        m_library.SetFolderOpen(destination, true);
+    }
+    MarkEdited();
+    m_treeView.Reveal();
     Refresh();
     RepaintAll();
 }
@@ -78,27 +96,17 @@ void CMacroManagerDlg::NewItem(bool folder) {
 void CMacroManagerDlg::RenameItem() {
     const MacroItem* item = m_library.ItemAt(m_selection);
     CMacroKeyRenameDlg dlg(item != nullptr ? item->name : std::u16string(), this);
-    if (Run(dlg) != kResultOk) {
+    const std::optional<std::u16string> name = AskName(dlg, [&] { return dlg.NewName(); });
+    if (!name) {
         return;
     }
-    const std::u16string name = dlg.NewName();
-    if (name.empty()) {
-        Notice(textid::EmptyName);
+    const CreateItemResult result = m_library.RenameItem(m_selection, *name);
+    if (SaidNameRefused(result)) {
         return;
     }
-    switch (m_library.RenameItem(m_selection, name)) {
-    case CreateItemResult::NameExists:
-        Notice(textid::NameExists);
-        return;
-    case CreateItemResult::InvalidName:
-        Notice(textid::EmptyName);
-        return;
-    case CreateItemResult::Created:
+    // No room and too deep come only with nothing selected: nothing to rename.
+    if (result == CreateItemResult::Created) {
         MarkEdited();
-        break;
-    case CreateItemResult::NoRoom:
-    case CreateItemResult::TooDeep:
-        break; // nothing selected: nothing to rename
     }
     RepaintAll();
 }

@@ -213,18 +213,12 @@ void CColorSelectCheckButton::Draw(QPainter& p, const SkinRect&) {
 }
 
 bool CColorSelectCheckButton::OnLButtonDblClk(unsigned, QPoint p) {
-    if (m_locked) {
-        return false;
-    }
-    const int before = m_state;
-    if (m_rect.Contains(p)) {
-        m_state = 1;
-        const bool changed = before != m_state;
+    bool inside = false;
+    const bool changed = SettleAfterRelease(p, inside);
+    if (inside) {
         Notify(ev::DoubleClick);
-        return changed;
     }
-    m_state = 0;
-    return before != m_state;
+    return changed;
 }
 
 void CColorSelectCheckButton::ReleaseImages() {
@@ -294,20 +288,12 @@ bool CComboButton::OnLButtonDown(unsigned, QPoint p) {
 }
 
 bool CComboButton::OnLButtonUp(unsigned, QPoint p) {
-    if (m_locked) {
-        return false;
+    bool inside = false;
+    const bool changed = SettleAfterRelease(p, inside);
+    if (inside && !m_disabled) {
+        SendToParent(m_messageNumber, static_cast<std::intptr_t>(m_id), ev::Click);
     }
-    const int before = m_state;
-    if (m_rect.Contains(p)) {
-        m_state = 1;
-        const bool changed = before != m_state;
-        if (!m_disabled) {
-            SendToParent(m_messageNumber, static_cast<std::intptr_t>(m_id), ev::Click);
-        }
-        return changed;
-    }
-    m_state = 0;
-    return before != m_state;
+    return changed;
 }
 
 void CComboButton::ReleaseImages() {

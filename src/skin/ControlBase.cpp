@@ -118,7 +118,7 @@ bool CControlBase::CommonLButtonDown(QPoint p) {
     return changed;
 }
 
-bool CControlBase::CommonLButtonUp(QPoint p, bool& inside, std::intptr_t first) {
+bool CControlBase::SettleAfterRelease(QPoint p, bool& inside) {
     inside = false;
     if (m_locked) {
         return false;
@@ -126,7 +126,11 @@ bool CControlBase::CommonLButtonUp(QPoint p, bool& inside, std::intptr_t first) 
     const int before = m_state;
     inside = m_rect.Contains(p);
     m_state = inside ? 1 : 0;
-    const bool changed = before != m_state;
+    return before != m_state;
+}
+
+bool CControlBase::CommonLButtonUp(QPoint p, bool& inside, std::intptr_t first) {
+    const bool changed = SettleAfterRelease(p, inside);
     if (inside) {
         Notify(ev::Click, first);
     }

@@ -83,6 +83,10 @@ protected:
     bool CommonLButtonDown(QPoint p);
     // Answers whether the release was inside; sends event 2 with `first`.
     bool CommonLButtonUp(QPoint p, bool& inside, std::intptr_t first = 0);
+    // A release or double click lands: lit when inside, plain when not,
+    // nothing while locked. Answers whether the look changed; the caller
+    // reports the event only after, as its handler may rebuild the dialog.
+    bool SettleAfterRelease(QPoint p, bool& inside);
     // The release of a control that acts on a click: nothing while locked; a
     // release outside drops the highlight; one inside runs `act` and, unless
     // act refuses the point, lights the control and reports the click.

@@ -212,4 +212,12 @@ private:
     QPoint m_dragOffset;
 };
 
+template <class F> void CDlgBase::ForEachControl(F&& f) const {
+    for (const auto& list : m_controlLists) {
+        for (const auto& control : list) {
+            f(*control);
+        }
+    }
+}
+
 } // namespace gm

@@ -38,6 +38,12 @@ int CRowListBase::ScreenRowAt(QPoint p) const {
     return row < m_rowCount ? row : -1;
 }
 
+int CRowListBase::EntryAt(QPoint p) const {
+    const int row = ScreenRowAt(p);
+    const int entry = row < 0 ? -1 : m_firstRow + row;
+    return entry >= 0 && entry < EntryCount() ? entry : -1;
+}
+
 QRect CRowListBase::RowRect(int screenRow, int rowLeft, int rowRight) const {
     const int h = geometry::Scaled(20, UiScale);
     return QRect(rowLeft, m_rect.top + h * screenRow, rowRight - rowLeft, h);

@@ -27,6 +27,8 @@ public:
 protected:
     // The row under the point (0-based on screen), or -1 outside the rows.
     int ScreenRowAt(QPoint p) const;
+    // The entry under the point, or -1 outside the rows and past the last entry.
+    int EntryAt(QPoint p) const;
     void DrawBackgroundAndSelection(QPainter& p, int rowLeft, int rowRight) const;
     QRect RowRect(int screenRow, int rowLeft, int rowRight) const;
 
