@@ -17,13 +17,13 @@ template <class PacerType> struct LinkBench {
             ResetProfileToDefaults(store.Profiles[i], static_cast<int>(i), 0x3395);
         }
         SelectSensorDpiTable(store.DpiTable, 0x3395);
-        backend = mouse.makeBackend();
+        backend = mouse.MakeBackend();
         link = std::make_unique<device::DeviceLink>(*backend, store, library, host, pacer);
-        link->setWindowActive(true);
+        link->SetWindowActive(true);
         link->EnumerateDevices();
         link->SyncShadowsToProfile();
         link->WaitUntilIdle();
-        link->clearMarks();
+        link->ClearMarks();
     }
 
     SettingsStore store;

@@ -12,40 +12,40 @@ using namespace gm::device;
 
 class NoWaitPacer final : public Pacer {
 public:
-    void wait(std::chrono::milliseconds) override {}
+    void Wait(std::chrono::milliseconds) override {}
 };
 
 using Bench = gm::bench::LinkBench<NoWaitPacer>;
 
 void MarkAll(Bench& bench) {
-    bench.link->mark(ChangeMarks::All());
+    bench.link->Mark(ChangeMarks::All());
 }
 
-void BM_ApplyChangingEveryGroup(benchmark::State& state) {
+void BmApplyChangingEveryGroup(benchmark::State& state) {
     Bench bench;
     for (auto _ : state) {
         bench.link->InvalidateShadows();
         MarkAll(bench);
         bench.link->ApplySettings();
         bench.link->WaitUntilIdle();
-        benchmark::DoNotOptimize(bench.link->lastPass().somethingSent);
+        benchmark::DoNotOptimize(bench.link->LastPass().somethingSent);
     }
-    state.counters["reports"] = static_cast<double>(bench.link->lastPass().reports.size());
+    state.counters["reports"] = static_cast<double>(bench.link->LastPass().reports.size());
     bench.link->Shutdown();
 }
-BENCHMARK(BM_ApplyChangingEveryGroup);
+BENCHMARK(BmApplyChangingEveryGroup);
 
-void BM_ApplyChangingNothing(benchmark::State& state) {
+void BmApplyChangingNothing(benchmark::State& state) {
     Bench bench;
     for (auto _ : state) {
         MarkAll(bench);
         bench.link->ApplySettings();
         bench.link->WaitUntilIdle();
-        benchmark::DoNotOptimize(bench.link->lastPass().somethingSent);
+        benchmark::DoNotOptimize(bench.link->LastPass().somethingSent);
     }
     bench.link->Shutdown();
 }
-BENCHMARK(BM_ApplyChangingNothing);
+BENCHMARK(BmApplyChangingNothing);
 
 } // namespace
 

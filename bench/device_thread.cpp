@@ -30,28 +30,28 @@ struct Bench : gm::bench::LinkBench<SleepingPacer> {
     Bench() { MakeEveryGroupDiffer(store.Profiles[1]); }
 
     // What the window does when a profile tab is clicked.
-    void switchProfile() {
+    void SwitchProfile() {
         const int next = GetCurrentProfile(store.AppConfig) == 0 ? 1 : 0;
         SetCurrentProfile(store.AppConfig, next);
-        link->mark(ChangeMarks::All());
+        link->Mark(ChangeMarks::All());
         link->ApplySettings();
     }
 };
 
 // Only the request is timed; the pass it starts is waited for outside the
 // timing, so every request meets an idle device thread.
-void BM_ProfileSwitchRequestOnWindowThread(benchmark::State& state) {
+void BmProfileSwitchRequestOnWindowThread(benchmark::State& state) {
     Bench bench;
     for (auto _ : state) {
         const auto start = Clock::now();
-        bench.switchProfile();
+        bench.SwitchProfile();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         bench.link->WaitUntilIdle();
     }
-    state.counters["reports"] = static_cast<double>(bench.link->lastPass().reports.size());
+    state.counters["reports"] = static_cast<double>(bench.link->LastPass().reports.size());
     bench.link->Shutdown();
 }
-BENCHMARK(BM_ProfileSwitchRequestOnWindowThread)
+BENCHMARK(BmProfileSwitchRequestOnWindowThread)
     ->UseManualTime()
     ->Iterations(20)
     ->Repetitions(3)
@@ -59,16 +59,16 @@ BENCHMARK(BM_ProfileSwitchRequestOnWindowThread)
     ->Unit(benchmark::kMicrosecond);
 
 // From the request to its result applied on the window's thread.
-void BM_ProfileSwitchPassOnDeviceThread(benchmark::State& state) {
+void BmProfileSwitchPassOnDeviceThread(benchmark::State& state) {
     Bench bench;
     for (auto _ : state) {
-        bench.switchProfile();
+        bench.SwitchProfile();
         bench.link->WaitUntilIdle();
     }
-    state.counters["reports"] = static_cast<double>(bench.link->lastPass().reports.size());
+    state.counters["reports"] = static_cast<double>(bench.link->LastPass().reports.size());
     bench.link->Shutdown();
 }
-BENCHMARK(BM_ProfileSwitchPassOnDeviceThread)
+BENCHMARK(BmProfileSwitchPassOnDeviceThread)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(3)

@@ -20,16 +20,18 @@ std::atomic<std::size_t> gLiveBytes{0};
 
 void* operator new(std::size_t size) {
     void* block = std::malloc(size + sizeof(std::max_align_t));
-    if (!block)
+    if (!block) {
         throw std::bad_alloc();
+    }
     *static_cast<std::size_t*>(block) = size;
     gLiveBytes += size;
     return static_cast<char*>(block) + sizeof(std::max_align_t);
 }
 
 void operator delete(void* pointer) noexcept {
-    if (!pointer)
+    if (!pointer) {
         return;
+    }
     void* block = static_cast<char*>(pointer) - sizeof(std::max_align_t);
     gLiveBytes -= *static_cast<std::size_t*>(block);
     std::free(block);
@@ -71,35 +73,37 @@ MacroLibraryTree LargeLibrary() {
     return tree;
 }
 
-void BM_WriteLargeLibrary(benchmark::State& state) {
+void BmWriteLargeLibrary(benchmark::State& state) {
     const MacroLibraryTree tree = LargeLibrary();
     const auto path = std::filesystem::temp_directory_path() / "gm-bench-write.mlf";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(gm::WriteMacroLibraryFile(path, tree, MacroItemLocation::none()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gm::WriteMacroLibraryFile(path, tree, MacroItemLocation::None()));
+    }
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_WriteLargeLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmWriteLargeLibrary)->Unit(benchmark::kMillisecond);
 
 // The same two steps without the file system (the atomic write waits for the disk).
-void BM_SerializeLargeLibrary(benchmark::State& state) {
+void BmSerializeLargeLibrary(benchmark::State& state) {
     const MacroLibraryTree tree = LargeLibrary();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(gm::SerializeMacroLibrary(tree, MacroItemLocation::none()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gm::SerializeMacroLibrary(tree, MacroItemLocation::None()));
+    }
 }
-BENCHMARK(BM_SerializeLargeLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmSerializeLargeLibrary)->Unit(benchmark::kMillisecond);
 
-void BM_ParseLargeLibrary(benchmark::State& state) {
-    const std::string bytes = gm::SerializeMacroLibrary(LargeLibrary(), MacroItemLocation::none());
+void BmParseLargeLibrary(benchmark::State& state) {
+    const std::string bytes = gm::SerializeMacroLibrary(LargeLibrary(), MacroItemLocation::None());
     for (auto _ : state) {
         MacroLibraryTree tree;
         benchmark::DoNotOptimize(gm::ParseMacroLibrary(bytes, tree));
     }
 }
-BENCHMARK(BM_ParseLargeLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmParseLargeLibrary)->Unit(benchmark::kMillisecond);
 
-void BM_ReadLargeLibrary(benchmark::State& state) {
+void BmReadLargeLibrary(benchmark::State& state) {
     const auto path = std::filesystem::temp_directory_path() / "gm-bench-read.mlf";
-    gm::WriteMacroLibraryFile(path, LargeLibrary(), MacroItemLocation::none());
+    gm::WriteMacroLibraryFile(path, LargeLibrary(), MacroItemLocation::None());
     for (auto _ : state) {
         MacroLibraryTree tree;
         benchmark::DoNotOptimize(gm::ReadMacroLibraryFile(path, tree));
@@ -107,25 +111,25 @@ void BM_ReadLargeLibrary(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_ReadLargeLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmReadLargeLibrary)->Unit(benchmark::kMillisecond);
 
-void BM_ReadPlusWriteLargeLibrary(benchmark::State& state) {
+void BmReadPlusWriteLargeLibrary(benchmark::State& state) {
     const auto path = std::filesystem::temp_directory_path() / "gm-bench-rw.mlf";
-    gm::WriteMacroLibraryFile(path, LargeLibrary(), MacroItemLocation::none());
+    gm::WriteMacroLibraryFile(path, LargeLibrary(), MacroItemLocation::None());
     for (auto _ : state) {
         MacroLibraryTree tree;
         gm::ReadMacroLibraryFile(path, tree);
-        benchmark::DoNotOptimize(gm::WriteMacroLibraryFile(path, tree, MacroItemLocation::none()));
+        benchmark::DoNotOptimize(gm::WriteMacroLibraryFile(path, tree, MacroItemLocation::None()));
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_ReadPlusWriteLargeLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmReadPlusWriteLargeLibrary)->Unit(benchmark::kMillisecond);
 
 // Heap held by a library after reading: empty, and the large one.
 void ReportHeap(benchmark::State& state, bool large) {
     const auto path = std::filesystem::temp_directory_path() / "gm-bench-heap.mlf";
     gm::WriteMacroLibraryFile(path, large ? LargeLibrary() : MacroLibraryTree(),
-                              MacroItemLocation::none());
+                              MacroItemLocation::None());
     std::size_t held = 0;
     for (auto _ : state) {
         const std::size_t before = gLiveBytes;
@@ -138,15 +142,15 @@ void ReportHeap(benchmark::State& state, bool large) {
     std::filesystem::remove(path);
 }
 
-void BM_HeapOfEmptyLibrary(benchmark::State& state) {
+void BmHeapOfEmptyLibrary(benchmark::State& state) {
     ReportHeap(state, false);
 }
-BENCHMARK(BM_HeapOfEmptyLibrary)->Iterations(3);
+BENCHMARK(BmHeapOfEmptyLibrary)->Iterations(3);
 
-void BM_HeapOfLargeLibrary(benchmark::State& state) {
+void BmHeapOfLargeLibrary(benchmark::State& state) {
     ReportHeap(state, true);
 }
-BENCHMARK(BM_HeapOfLargeLibrary)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmHeapOfLargeLibrary)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -23,7 +23,7 @@ constexpr int kMacrosPerFolder = 25;
 MacroLibraryTree MakeLibrary() {
     MacroLibraryTree library;
     for (int f = 0; f < kFolders; ++f) {
-        MacroSelection folder = MacroSelection::none();
+        MacroSelection folder = MacroSelection::None();
         library.CreateFolderItem(u"Folder " + QString::number(f).toStdU16String(), folder);
         library.SetFolderOpen(folder, true);
         for (int m = 0; m < kMacrosPerFolder; ++m) {
@@ -51,7 +51,7 @@ const SettingsStore& Store() {
     return store;
 }
 
-void BM_OpenManagerToFirstPaint(benchmark::State& state) {
+void BmOpenManagerToFirstPaint(benchmark::State& state) {
     SetScale(static_cast<double>(state.range(0)));
     MacroLibraryTree library = MakeLibrary();
     for (auto _ : state) {
@@ -65,9 +65,9 @@ void BM_OpenManagerToFirstPaint(benchmark::State& state) {
     }
     state.counters["macros"] = kFolders * kMacrosPerFolder;
 }
-BENCHMARK(BM_OpenManagerToFirstPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BmOpenManagerToFirstPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TreeWheelStepAndRepaint(benchmark::State& state) {
+void BmTreeWheelStepAndRepaint(benchmark::State& state) {
     SetScale(static_cast<double>(state.range(0)));
     MacroLibraryTree library = MakeLibrary();
     CMacroManagerDlg dlg(library, Store());
@@ -89,7 +89,7 @@ void BM_TreeWheelStepAndRepaint(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_TreeWheelStepAndRepaint)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BmTreeWheelStepAndRepaint)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -86,7 +86,7 @@ public:
         SaveAppConfig(config, folder / "config" / "config.ini");
 
         m_mouse = std::make_unique<hid::EmulatedMouse>(hid::EmulatedMouseOptions{});
-        m_backend = m_mouse->makeBackend();
+        m_backend = m_mouse->MakeBackend();
         UserDataOptions data;
         data.folder = folder;
         data.chinese = false;
@@ -179,7 +179,7 @@ private:
 
 // Each iteration moves the held pointer to the other end of the bar, so every
 // move changes the level and repaints.
-void BM_DragLevelSlider(benchmark::State& state) {
+void BmDragLevelSlider(benchmark::State& state) {
     DragScene scene;
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
@@ -205,7 +205,7 @@ void BM_DragLevelSlider(benchmark::State& state) {
     state.counters["paints_per_move"] =
         static_cast<double>(scene.counter.paints) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_DragLevelSlider)
+BENCHMARK(BmDragLevelSlider)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0)

@@ -31,22 +31,23 @@ public:
         fs::remove_all(m_folder);
         gm::EnsureDataFolders(m_folder);
         gm::Utf16LineWriter language;
-        language.writeLine(u"[Setting]");
-        language.writeLine(u"0=English");
-        for (int i = 1; i < 280; ++i)
-            language.writeLine(gm::FormatDecimal(i) + u"=Some interface text of usual length");
-        language.commit(config() / "Lan_EN.txt");
+        language.WriteLine(u"[Setting]");
+        language.WriteLine(u"0=English");
+        for (int i = 1; i < 280; ++i) {
+            language.WriteLine(gm::FormatDecimal(i) + u"=Some interface text of usual length");
+        }
+        language.Commit(Config() / "Lan_EN.txt");
         gm::Utf16LineWriter selection;
-        selection.writeLine(u"[ChangeLanguage]");
-        selection.writePair(u"Language", u"EN");
-        selection.commit(config() / "LanSetting.ini");
-        gm::LoadLanguage(config());
+        selection.WriteLine(u"[ChangeLanguage]");
+        selection.WritePair(u"Language", u"EN");
+        selection.Commit(Config() / "LanSetting.ini");
+        gm::LoadLanguage(Config());
         auto store = std::make_unique<gm::SettingsStore>(m_folder / "");
         gm::RunSettingsStartup(*store);
     }
     ~BenchFolder() { fs::remove_all(m_folder); }
-    fs::path data() const { return m_folder / ""; }
-    fs::path config() const { return m_folder / "config"; }
+    fs::path Data() const { return m_folder / ""; }
+    fs::path Config() const { return m_folder / "config"; }
 
 private:
     fs::path m_folder;
@@ -62,14 +63,15 @@ BenchFolder& Folder() {
 void StartupOnExistingFolder(benchmark::State& state) {
     auto& folder = Folder();
     gm::UserDataOptions options;
-    options.folder = folder.data();
+    options.folder = folder.Data();
     options.shippedLanguageFolder = fs::path();
     for (auto _ : state) {
         auto data = std::make_unique<gm::UserData>();
         const bool opened = gm::OpenUserData(options, *data);
         const auto& entries = data->report.entries;
-        if (!opened || entries.size() != 1 || entries[0].event != gm::StartupEvent::NotFound)
+        if (!opened || entries.size() != 1 || entries[0].event != gm::StartupEvent::NotFound) {
             state.SkipWithError("the data folder was not read as it is");
+        }
         benchmark::DoNotOptimize(data->store.Profiles[4].XYSetting);
     }
 }
@@ -79,7 +81,7 @@ BENCHMARK(StartupOnExistingFolder)->Unit(benchmark::kMicrosecond);
 // profiles are unchanged and left alone, one profile is replaced.
 void FullSave(benchmark::State& state) {
     auto& folder = Folder();
-    auto store = std::make_unique<gm::SettingsStore>(folder.data());
+    auto store = std::make_unique<gm::SettingsStore>(folder.Data());
     gm::RunSettingsStartup(*store);
     std::uint8_t flag = 0;
     std::string configError;
@@ -99,7 +101,7 @@ BENCHMARK(FullSave)->Unit(benchmark::kMicrosecond);
 // The worst case: all six files differ and each is replaced and flushed.
 void FullSaveEveryFileChanged(benchmark::State& state) {
     auto& folder = Folder();
-    auto store = std::make_unique<gm::SettingsStore>(folder.data());
+    auto store = std::make_unique<gm::SettingsStore>(folder.Data());
     gm::RunSettingsStartup(*store);
     std::uint8_t flag = 0;
     std::string configError;
@@ -107,8 +109,9 @@ void FullSaveEveryFileChanged(benchmark::State& state) {
     const std::size_t flushes = gm::FolderFlushCount();
     for (auto _ : state) {
         ++flag;
-        for (auto& profile : store->Profiles)
+        for (auto& profile : store->Profiles) {
             profile.DPIOffOnFlag = flag;
+        }
         store->AppConfig[gm::kConfigMacId].value = gm::FormatDecimal(flag);
         if (!gm::SaveSettingsFiles(*store, &configError, &profileError)) {
             state.SkipWithError("a write failed");
@@ -122,12 +125,13 @@ BENCHMARK(FullSaveEveryFileChanged)->Unit(benchmark::kMicrosecond);
 // The part of a full save that is not disk work: the bytes of all six files.
 void BuildSaveBytes(benchmark::State& state) {
     auto& folder = Folder();
-    auto store = std::make_unique<gm::SettingsStore>(folder.data());
+    auto store = std::make_unique<gm::SettingsStore>(folder.Data());
     gm::RunSettingsStartup(*store);
     for (auto _ : state) {
         std::size_t total = gm::SerializeAppConfig(store->AppConfig).size();
-        for (const auto& profile : store->Profiles)
+        for (const auto& profile : store->Profiles) {
             total += gm::SerializeProfile(profile).size();
+        }
         benchmark::DoNotOptimize(total);
     }
 }

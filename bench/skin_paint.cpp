@@ -135,7 +135,7 @@ private:
     MacroKey m_macro;
 };
 
-void BM_PaintDialog(benchmark::State& state) {
+void BmPaintDialog(benchmark::State& state) {
     UiScale = static_cast<double>(state.range(0));
     ApplicationFont = FontChoice{u"Tahoma", geometry::Scaled(16, UiScale), 1};
     CBenchDlg dlg;
@@ -145,7 +145,7 @@ void BM_PaintDialog(benchmark::State& state) {
     }
     state.counters["controls"] = 150;
 }
-BENCHMARK(BM_PaintDialog)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BmPaintDialog)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

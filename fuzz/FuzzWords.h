@@ -21,8 +21,9 @@ inline std::vector<std::string> SplitWords(const std::uint8_t* data, std::size_t
             word += static_cast<char>(data[i]);
         }
     }
-    if (size > 0)
+    if (size > 0) {
         words.push_back(word);
+    }
     return words;
 }
 

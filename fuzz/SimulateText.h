@@ -19,10 +19,12 @@ inline std::string SimulateText(const hid::EmulatedMouseOptions& o) {
     text += ",charge=" + std::to_string(o.chargeState);
     text += std::string(",presence=") + (o.presenceFlag ? "1" : "0");
     text += std::string(",access=") + (o.permissionDenied ? "denied" : "granted");
-    if (o.refuseReset)
+    if (o.refuseReset) {
         text += ",refuse=reset";
-    if (o.refuseSettings)
+    }
+    if (o.refuseSettings) {
         text += ",refuse=apply";
+    }
     return text;
 }
 

@@ -16,8 +16,9 @@ bool InOrderWithin(const std::vector<std::string>& part, const std::vector<std::
     auto at = whole.begin();
     for (const std::string& word : part) {
         at = std::find(at, whole.end(), word);
-        if (at == whole.end())
+        if (at == whole.end()) {
             return false;
+        }
         ++at;
     }
     return true;
@@ -29,29 +30,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace gm::cli;
     const std::vector<std::string> words = gm::fuzz::SplitWords(data, size);
     const GlobalOptions parsed = ParseGlobalOptions(words);
-    if (!parsed.error.empty())
+    if (!parsed.error.empty()) {
         return 0;
-    if (!InOrderWithin(parsed.after, words))
+    }
+    if (!InOrderWithin(parsed.after, words)) {
         std::abort();
-    if (parsed.command && std::find(words.begin(), words.end(), *parsed.command) == words.end())
+    }
+    if (parsed.command && std::find(words.begin(), words.end(), *parsed.command) == words.end()) {
         std::abort();
-    if (parsed.firstOption && !IsOptionWord(*parsed.firstOption))
+    }
+    if (parsed.firstOption && !IsOptionWord(*parsed.firstOption)) {
         std::abort();
+    }
 
     // What the groups do with the rest: take their options, then the words.
     ArgList args(parsed.after);
-    const std::size_t before = args.positional().size();
-    (void)args.takeFlag("--yes");
+    const std::size_t before = args.Positional().size();
+    (void)args.TakeFlag("--yes");
     bool missing = false;
-    const auto value = args.takeValue("--index", &missing);
-    if (value && missing)
+    const auto value = args.TakeValue("--index", &missing);
+    if (value && missing) {
         std::abort();
-    (void)args.takeValue("--simulate");
-    const std::vector<std::string> left = args.positional();
+    }
+    (void)args.TakeValue("--simulate");
+    const std::vector<std::string> left = args.Positional();
     // Taking an option takes at most its value from the words.
-    if (left.size() + 2 < before || left.size() > before || !InOrderWithin(left, parsed.after))
+    if (left.size() + 2 < before || left.size() > before || !InOrderWithin(left, parsed.after)) {
         std::abort();
-    if (const auto unknown = args.unknownOption(); unknown && !IsOptionWord(*unknown))
+    }
+    if (const auto unknown = args.UnknownOption(); unknown && !IsOptionWord(*unknown)) {
         std::abort();
+    }
     return 0;
 }

@@ -15,19 +15,22 @@ namespace {
 void CheckLine(std::string_view line) {
     using namespace gm::hid;
     std::string_view value = line;
-    if (value.starts_with("HID_ID="))
+    if (value.starts_with("HID_ID=")) {
         value.remove_prefix(7);
+    }
     if (const auto ids = ParseHidId(value)) {
         char text[32];
         std::snprintf(text, sizeof text, "%04X:%08X:%08X", ids->bus, ids->vendorId, ids->productId);
         const auto again = ParseHidId(text);
         if (!again || again->bus != ids->bus || again->vendorId != ids->vendorId ||
-            again->productId != ids->productId)
+            again->productId != ids->productId) {
             std::abort();
+        }
     }
     if (const auto number = HidrawNumber(line)) {
-        if (HidrawNumber("/dev/hidraw" + std::to_string(*number)) != number)
+        if (HidrawNumber("/dev/hidraw" + std::to_string(*number)) != number) {
             std::abort();
+        }
     }
 }
 
@@ -39,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         CheckLine(text.substr(0, end));
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             break;
+        }
         text.remove_prefix(end + 1);
     }
     return 0;

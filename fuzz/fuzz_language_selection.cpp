@@ -12,12 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace gm;
     const std::u16string value =
         ParseLanguageSelection(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (value.empty())
+    if (value.empty()) {
         return 0;
+    }
     Utf16LineWriter writer;
-    writer.writeLine(u"[ChangeLanguage]");
-    writer.writePair(u"Language", value);
-    if (ParseLanguageSelection(writer.bytes()) != value)
+    writer.WriteLine(u"[ChangeLanguage]");
+    writer.WritePair(u"Language", value);
+    if (ParseLanguageSelection(writer.Bytes()) != value) {
         std::abort();
+    }
     return 0;
 }

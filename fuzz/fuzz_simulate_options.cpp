@@ -16,21 +16,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const auto options = hid::ParseSimulateOptions(text, &error);
     if (!options) {
-        if (error.empty())
+        if (error.empty()) {
             std::abort();
+        }
         const bool namesAnItem =
             ("," + std::string(text) + ",").find("," + error + ",") != std::string::npos;
-        if (!namesAnItem && error != "an empty item in '" + std::string(text) + "'")
+        if (!namesAnItem && error != "an empty item in '" + std::string(text) + "'") {
             std::abort();
+        }
         return 0;
     }
-    if (!options->primaryPresent && !options->secondaryPresent)
+    if (!options->primaryPresent && !options->secondaryPresent) {
         std::abort();
-    if (options->chargeState > 2)
+    }
+    if (options->chargeState > 2) {
         std::abort();
+    }
     std::string again;
     const auto reread = hid::ParseSimulateOptions(fuzz::SimulateText(*options), &again);
-    if (!reread || !fuzz::SameSimulation(*options, *reread))
+    if (!reread || !fuzz::SameSimulation(*options, *reread)) {
         std::abort();
+    }
     return 0;
 }

@@ -49,8 +49,9 @@ public:
 
 public slots:
     void Switched(int, const QString&) {
-        if (!m_changedAt)
+        if (!m_changedAt) {
             return; // a switch the probe did not time
+        }
         std::printf("%.3f\n", static_cast<double>(m_clock.nsecsElapsed() - *m_changedAt) / 1e6);
         std::fflush(stdout);
         m_changedAt.reset();

@@ -89,9 +89,9 @@ bool CMainWindow::OnInitDialog() {
     const bool active = m_needPasswordValue == 0;
 
     m_link = std::make_unique<device::DeviceLink>(m_backend, Store(), Library(), *this, m_pacer);
-    m_link->setWindowActive(active);
-    m_link->setPresenceFlag(active);
-    m_notifier = std::make_unique<QSocketNotifier>(m_link->notificationFd(), QSocketNotifier::Read);
+    m_link->SetWindowActive(active);
+    m_link->SetPresenceFlag(active);
+    m_notifier = std::make_unique<QSocketNotifier>(m_link->NotificationFd(), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this,
             [this] { ProcessDeviceNotifications(); });
 
@@ -188,7 +188,7 @@ std::intptr_t CMainWindow::OnMessage(std::uint32_t message, std::intptr_t first,
                                u"when the program ends.");
         return 0;
     case kMsgSensorChanged:
-        if (const std::string& error = m_link->lastStatus().sensorChangeError; !error.empty()) {
+        if (const std::string& error = m_link->LastStatus().sensorChangeError; !error.empty()) {
             // Written again by the retry, like any other failed write.
             SaveFailed(error);
         }
@@ -233,7 +233,7 @@ void CMainWindow::OnControlClick(std::uint32_t id) {
         HideWindow();
         return;
     case mainid::Apply:
-        m_link->mark({.buttons = true, .sensorGroup = true});
+        m_link->Mark({.buttons = true, .sensorGroup = true});
         m_link->ApplySettings();
         return;
     case ctl::kApplyAndHide:

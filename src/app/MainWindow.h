@@ -131,7 +131,7 @@ public:
     MacroLibraryTree& Library() override { return m_data->library; }
     const StartupReport& StartReport() const { return m_data->report; }
     int NeedPasswordValue() const { return m_needPasswordValue; }
-    bool WindowActive() const { return m_link && m_link->windowActive(); }
+    bool WindowActive() const { return m_link && m_link->WindowActive(); }
     int PollCounter() const { return m_pollCounter; }
     // The status poll timer's period now: a second while the window can be
     // seen, the time to the next poll while it cannot.
@@ -147,18 +147,18 @@ public:
     bool HasExited() const { return m_exited; }
 
     // ---- DeviceLinkHost --------------------------------------------------------
-    void showWindowInFront() override;
-    void minimiseWindow() override;
+    void ShowWindowInFront() override;
+    void MinimiseWindow() override;
     void HideAfterMouseGone() override;
-    void showProgressNotice() override;
-    void setPollCounter(int seconds) override;
-    void startStatusPollTimer() override;
-    void startApplyTimer() override;
-    void saveSettings() override;
-    void factoryResetFinished() override;
-    void statusQueryFinished() override;
-    void sensorTableChanged() override;
-    void closeDialogsAndQuit() override;
+    void ShowProgressNotice() override;
+    void SetPollCounter(int seconds) override;
+    void StartStatusPollTimer() override;
+    void StartApplyTimer() override;
+    void SaveSettings() override;
+    void FactoryResetFinished() override;
+    void StatusQueryFinished() override;
+    void SensorTableChanged() override;
+    void CloseDialogsAndQuit() override;
 
     // ---- Actions ---------------------------------------------------------------
     // Who asked the program to end. Only the user is shown a notice when the

@@ -63,11 +63,11 @@ void CMainWindow::ProcessDeviceNotifications() {
     }
 }
 
-void CMainWindow::showWindowInFront() {
+void CMainWindow::ShowWindowInFront() {
     ShowInFront();
 }
 
-void CMainWindow::minimiseWindow() {
+void CMainWindow::MinimiseWindow() {
     showMinimized();
 }
 
@@ -75,35 +75,35 @@ void CMainWindow::HideAfterMouseGone() {
     hide();
 }
 
-void CMainWindow::showProgressNotice() {
+void CMainWindow::ShowProgressNotice() {
     // Not inside the link's callback: the notice runs its own event loop.
     PostMessage(kMsgRunProgress, 0, 0);
 }
 
-void CMainWindow::setPollCounter(int seconds) {
+void CMainWindow::SetPollCounter(int seconds) {
     m_pollCounter = seconds;
     ScheduleStatusPoll(true);
 }
 
-void CMainWindow::startStatusPollTimer() {
+void CMainWindow::StartStatusPollTimer() {
     m_pollRunning = true;
     ScheduleStatusPoll(true);
 }
 
-void CMainWindow::startApplyTimer() {
+void CMainWindow::StartApplyTimer() {
     SetTimer(kTimerApply, kApplyDelayMs);
 }
 
-void CMainWindow::saveSettings() {
+void CMainWindow::SaveSettings() {
     // Not inside the link's callback: a failure shows a modal notice.
     PostMessage(kMsgSave, 0, 0);
 }
 
-void CMainWindow::factoryResetFinished() {
+void CMainWindow::FactoryResetFinished() {
     PostMessage(kMsgResetFinished, 0, 0);
 }
 
-void CMainWindow::statusQueryFinished() {
+void CMainWindow::StatusQueryFinished() {
     if (!m_handOverWaitsForStatus) {
         return;
     }
@@ -115,7 +115,7 @@ void CMainWindow::statusQueryFinished() {
     }
 }
 
-void CMainWindow::sensorTableChanged() {
+void CMainWindow::SensorTableChanged() {
     ShowSensorDependentControls();
     RefreshFromModel();
     RepaintAll();
@@ -123,7 +123,7 @@ void CMainWindow::sensorTableChanged() {
     PostMessage(kMsgSensorChanged, 0, 0);
 }
 
-void CMainWindow::closeDialogsAndQuit() {
+void CMainWindow::CloseDialogsAndQuit() {
     PostMessage(kMsgExit, 0, 0);
 }
 

@@ -46,7 +46,7 @@ ProfileOperationResult CMainWindow::SwitchToProfileFromOutside(int profile) {
     if (profile == GetCurrentProfile(Store().AppConfig)) {
         // Nothing to send; a profile shown just now still needs its tab.
         RefreshFromModel();
-        saveSettings();
+        SaveSettings();
         return {};
     }
     SwitchToProfile(profile);
@@ -54,7 +54,7 @@ ProfileOperationResult CMainWindow::SwitchToProfileFromOutside(int profile) {
 }
 
 bool CMainWindow::ApplyCurrentProfile() {
-    if (!m_link->connection().commandHandleOpen()) {
+    if (!m_link->Connection().CommandHandleOpen()) {
         return false;
     }
     m_link->InvalidateShadows();

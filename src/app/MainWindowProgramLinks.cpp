@@ -22,11 +22,12 @@ std::u16string LinksFingerprint(const SettingsStore& store) {
     std::u16string print;
     for (const int profile : VisibleProfiles(store)) {
         print += FromAscii(std::to_string(profile)) + u'\n';
-        for (std::size_t slot = 0; slot < focus::ProgramSlotCount; ++slot)
+        for (std::size_t slot = 0; slot < focus::ProgramSlotCount; ++slot) {
             print += store.Profiles[static_cast<std::size_t>(profile)]
                          .ProfileSettingPairs[focus::ProgramSlotPair(slot)]
                          .value +
                      u'\n';
+        }
     }
     return print;
 }
@@ -35,14 +36,16 @@ std::u16string LinksFingerprint(const SettingsStore& store) {
 // or Proton process runs (its path differs between prefixes), else the
 // executable's absolute path.
 std::string LinkTextOf(const focus::ProcessIdentity& process) {
-    if (std::string windows = focus::WindowsProgramName(process.args); !windows.empty())
+    if (std::string windows = focus::WindowsProgramName(process.args); !windows.empty()) {
         return windows;
+    }
     return process.exe;
 }
 
 std::u16string ProgramNameOf(const focus::ProcessIdentity& process) {
-    if (std::string windows = focus::WindowsProgramName(process.args); !windows.empty())
+    if (std::string windows = focus::WindowsProgramName(process.args); !windows.empty()) {
         return FromUtf8(windows);
+    }
     const auto slash = process.exe.find_last_of('/');
     return FromUtf8(slash == std::string::npos ? process.exe : process.exe.substr(slash + 1));
 }
@@ -50,8 +53,9 @@ std::u16string ProgramNameOf(const focus::ProcessIdentity& process) {
 } // namespace
 
 void CMainWindow::SetProgramFocusSource(CProgramFocusSource* source) {
-    if (m_focusSource != nullptr && m_followingPrograms)
+    if (m_focusSource != nullptr && m_followingPrograms) {
         m_focusSource->Watch(nullptr, nullptr);
+    }
     m_focusSource = source;
     m_followingPrograms = false;
     m_autoSwitcher.SetOwnPid(static_cast<int>(QCoreApplication::applicationPid()));
@@ -60,11 +64,13 @@ void CMainWindow::SetProgramFocusSource(CProgramFocusSource* source) {
 }
 
 void CMainWindow::FollowProgramLinks() {
-    if (!m_data || m_focusSource == nullptr)
+    if (!m_data || m_focusSource == nullptr) {
         return;
+    }
     std::u16string print = LinksFingerprint(Store());
-    if (m_linksFingerprint == print)
+    if (m_linksFingerprint == print) {
         return;
+    }
     m_linksFingerprint = std::move(print);
 
     m_programLinks = focus::CollectLinks(Store().Profiles);
@@ -76,8 +82,9 @@ void CMainWindow::FollowProgramLinks() {
     if (m_programLinks.empty()) {
         // Nobody links a program: nothing is watched, so focus changes do
         // not even wake the program.
-        if (m_followingPrograms)
+        if (m_followingPrograms) {
             m_focusSource->Watch(nullptr, nullptr);
+        }
         m_followingPrograms = false;
         Store().ChosenProfile = -1;
         if (const std::optional<int> back =
@@ -106,21 +113,24 @@ void CMainWindow::FollowProgramLinks() {
 
 void CMainWindow::OnProgramInFront(int pid) {
     m_programInFront = pid;
-    if (!m_data)
+    if (!m_data) {
         return;
+    }
     const std::optional<focus::ProcessIdentity> process = focus::ReadProcessIdentity(pid);
     const int matched = process ? focus::MatchProfile(m_programLinks, *process) : -1;
     const std::optional<int> target =
         m_autoSwitcher.FocusChanged(pid, matched, GetCurrentProfile(Store().AppConfig));
     // Before the switch: the switch's own save must keep the user's profile.
     Store().ChosenProfile = m_autoSwitcher.ChosenProfile().value_or(-1);
-    if (target)
+    if (target) {
         AutoSwitchToProfile(*target, process && matched >= 0 ? ProgramNameOf(*process) : u"");
+    }
 }
 
 void CMainWindow::AutoSwitchToProfile(int profile, const std::u16string& program) {
-    if (profile < 0 || profile >= static_cast<int>(ProfileSlotCount))
+    if (profile < 0 || profile >= static_cast<int>(ProfileSlotCount)) {
         return;
+    }
     SwitchToProfile(profile);
     RepaintAll();
     const std::u16string& name =
@@ -129,8 +139,9 @@ void CMainWindow::AutoSwitchToProfile(int profile, const std::u16string& program
     if (m_osd.Show(program, name, u"")) {
         SetTimer(kTimerOsdCountdown, COsdPresenter::kTickMs);
     }
-    if (m_autoSwitchObserver)
+    if (m_autoSwitchObserver) {
         m_autoSwitchObserver(profile, name);
+    }
 }
 
 focus::LinkResult CMainWindow::LinkProgramFromOutside(int profile, const std::string& program,
@@ -146,8 +157,9 @@ focus::LinkResult CMainWindow::LinkProgramFromOutside(int profile, const std::st
 }
 
 bool CMainWindow::UnlinkProgramFromOutside(int profile, std::optional<std::size_t> slot) {
-    if (!focus::UnlinkProgram(Store().Profiles, profile, slot))
+    if (!focus::UnlinkProgram(Store().Profiles, profile, slot)) {
         return false;
+    }
     SaveNow();
     FollowProgramLinks();
     NotifyStateObserver();
@@ -155,8 +167,9 @@ bool CMainWindow::UnlinkProgramFromOutside(int profile, std::optional<std::size_
 }
 
 void CMainWindow::RunProgramLinksDialog(int profile) {
-    if (!m_data || profile < 0 || profile >= static_cast<int>(ProfileSlotCount))
+    if (!m_data || profile < 0 || profile >= static_cast<int>(ProfileSlotCount)) {
         return;
+    }
     const auto index = static_cast<std::size_t>(profile);
     CProgramLinksDlg::Hooks hooks;
     hooks.programOf = [this, index](std::size_t slot) {
@@ -164,27 +177,31 @@ void CMainWindow::RunProgramLinksDialog(int profile) {
     };
     hooks.link = [this, profile](std::size_t slot, const std::string& program) -> std::u16string {
         const focus::LinkResult result = LinkProgramFromOutside(profile, program, slot);
-        if (result)
+        if (result) {
             return {};
-        if (result.refusal == focus::LinkRefusal::LinkedElsewhere)
+        }
+        if (result.refusal == focus::LinkRefusal::LinkedElsewhere) {
             return Text(textid::ProgramAlreadyLinked) + u" \"" +
                    GetProfilePairValue(
                        Store().Profiles[static_cast<std::size_t>(result.otherProfile)],
                        kPairProfileName) +
                    u"\".";
+        }
         return FromUtf8(focus::LinkRefusalText(result, ""));
     };
     hooks.clear = [this, profile](std::size_t slot) { UnlinkProgramFromOutside(profile, slot); };
     hooks.chooseFile = [this]() -> std::optional<std::string> {
         const std::filesystem::path file =
             m_prompts->ChooseProgramFile(this, Text(textid::ChooseProgram));
-        if (file.empty())
+        if (file.empty()) {
             return std::nullopt;
+        }
         return file.string();
     };
     hooks.pickWindow = [this](std::function<void(std::optional<std::string>)> picked) {
-        if (m_focusSource == nullptr)
+        if (m_focusSource == nullptr) {
             return false;
+        }
         const int ownPid = static_cast<int>(QCoreApplication::applicationPid());
         return m_focusSource->PickWindow([picked = std::move(picked), ownPid](int pid) {
             // A click on this program's own windows gives the pick up.
@@ -197,14 +214,16 @@ void CMainWindow::RunProgramLinksDialog(int profile) {
         });
     };
     hooks.cancelPick = [this] {
-        if (m_focusSource != nullptr)
+        if (m_focusSource != nullptr) {
             m_focusSource->CancelPick();
+        }
     };
     hooks.notice = [this](QWidget* parent, const std::u16string& title,
                           const std::u16string& text) { m_prompts->Notice(parent, title, text); };
     std::string off = m_followingOffReason;
-    if (off.empty() && m_focusSource == nullptr)
+    if (off.empty() && m_focusSource == nullptr) {
         off = "there is no X server for X11 programs";
+    }
     CProgramLinksDlg dialog(this, GetProfilePairValue(Store().Profiles[index], kPairProfileName),
                             std::move(hooks), FromUtf8(off));
     m_prompts->RunDialog(dialog);

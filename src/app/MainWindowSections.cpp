@@ -48,7 +48,7 @@ int CMainWindow::RunDialog(CDlgBase& dialog) {
 }
 
 void CMainWindow::Mark(device::ChangeMarks marks) {
-    m_link->mark(marks);
+    m_link->Mark(marks);
 }
 
 void CMainWindow::ApplySoon() {

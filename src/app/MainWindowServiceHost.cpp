@@ -49,13 +49,13 @@ int CMainWindowServiceHost::CurrentProfile() const {
 service::MouseSummary CMainWindowServiceHost::Mouse() const {
     device::DeviceLink& link = m_window.Link();
     service::MouseSummary mouse;
-    mouse.connected = link.connection().commandHandleOpen();
-    mouse.present = link.presenceFlag();
-    if (link.rawSensorCode() >= 0) {
+    mouse.connected = link.Connection().CommandHandleOpen();
+    mouse.present = link.PresenceFlag();
+    if (link.RawSensorCode() >= 0) {
         // Battery and charge state come with the same answer as the sensor.
-        mouse.battery = link.batteryLevel();
-        mouse.chargeState = static_cast<int>(link.chargeState());
-        mouse.sensor = link.rawSensorCode();
+        mouse.battery = link.BatteryLevel();
+        mouse.chargeState = static_cast<int>(link.CurrentChargeState());
+        mouse.sensor = link.RawSensorCode();
     }
     return mouse;
 }

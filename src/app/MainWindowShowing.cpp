@@ -144,7 +144,7 @@ void CMainWindow::HandOver() {
     if (!m_link || m_exited) {
         return;
     }
-    if (WindowActive() && m_link->presenceFlag()) {
+    if (WindowActive() && m_link->PresenceFlag()) {
         ShowInFront();
         return;
     }
@@ -156,7 +156,7 @@ void CMainWindow::HandOver() {
 
 void CMainWindow::ShowWhyInactive() {
     ShowModelessNotice(Text(textid::Attention),
-                       InactiveWindowText(m_link->connection(), m_link->presenceFlag()));
+                       InactiveWindowText(m_link->Connection(), m_link->PresenceFlag()));
 }
 
 // ---- Ending ---------------------------------------------------------------------------

@@ -58,9 +58,9 @@ void CMainWindow::ScheduleStatusPoll(bool restart) {
 }
 
 void CMainWindow::ShowBattery() {
-    m_link->clampBatteryLevel();
-    const std::uint8_t level = m_link->batteryLevel();
-    const device::ChargeState charge = m_link->chargeState();
+    m_link->ClampBatteryLevel();
+    const std::uint8_t level = m_link->BatteryLevel();
+    const device::ChargeState charge = m_link->CurrentChargeState();
     const int mode = static_cast<int>(charge);
     m_batteryStep = m_batteryStep >= 100 ? 25 : m_batteryStep + 25;
     // The tick comes every second: only what it changes is painted, so a
@@ -93,11 +93,11 @@ void CMainWindow::ShowBattery() {
 }
 
 void CMainWindow::ShowConnectionNotice() {
-    const auto text = ConnectionNoticeText(m_link->connection(), m_link->presenceFlag());
+    const auto text = ConnectionNoticeText(m_link->Connection(), m_link->PresenceFlag());
     if (!text) {
         return;
     }
-    if (m_quietWithoutMouse && !m_link->connection().deviceConnected) {
+    if (m_quietWithoutMouse && !m_link->Connection().deviceConnected) {
         // Started for a mouse that has gone again: nothing to tell anyone.
         ExitProgram();
         return;
@@ -125,7 +125,7 @@ std::vector<CAttentionDlg*> CMainWindow::OpenNotices() const {
 
 bool CMainWindow::StartReportNeedsNotice(const StartupReport& report) {
     return std::any_of(report.entries.begin(), report.entries.end(), [](const StartupEntry& e) {
-        return e.failed() || e.event == StartupEvent::KeptAsBad || e.event == StartupEvent::Damaged;
+        return e.Failed() || e.event == StartupEvent::KeptAsBad || e.event == StartupEvent::Damaged;
     });
 }
 
@@ -134,7 +134,7 @@ void CMainWindow::ShowStartupNotice() {
     // written: said once, not left for the user to find out.
     std::u16string text;
     for (const StartupEntry& entry : m_data->report.entries) {
-        if (entry.failed() || entry.event == StartupEvent::KeptAsBad ||
+        if (entry.Failed() || entry.event == StartupEvent::KeptAsBad ||
             entry.event == StartupEvent::Damaged) {
             text += (text.empty() ? u"" : u"\n") + Utf16(entry.text);
         }

@@ -38,7 +38,7 @@ void CMainWindow::FactoryReset() {
 }
 
 void CMainWindow::FinishFactoryReset() {
-    const device::ResetResult& reset = m_link->lastReset();
+    const device::ResetResult& reset = m_link->LastReset();
     const auto outside = std::exchange(m_outsideReset, nullptr);
     if (outside) {
         outside(reset);
@@ -75,7 +75,7 @@ void CMainWindow::FinishFactoryReset() {
     m_link->SyncShadowsToProfile();
     RefreshFromModel();
     RepaintAll();
-    setPollCounter(0);
+    SetPollCounter(0);
     m_prompts->Progress(this, Text(textid::Sending));
 }
 
@@ -98,9 +98,9 @@ void CMainWindow::RunMacroManager() {
     });
     // Before the pass, so that it takes the edited macros into the buttons'
     // copies and uploads them now rather than with some later change.
-    m_link->markMacroLibraryChanged();
+    m_link->MarkMacroLibraryChanged();
     if (macroButton) {
-        m_link->mark({.buttons = true});
+        m_link->Mark({.buttons = true});
         m_link->ApplySettings();
     }
     RefreshFromModel();

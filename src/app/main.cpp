@@ -54,7 +54,7 @@ struct DeviceAccess {
 void OpenDevice(const AppOptions& options, DeviceAccess& access) {
     if (options.simulate) {
         access.mouse = std::make_unique<hid::EmulatedMouse>(*options.simulate);
-        access.backend = access.mouse->makeBackend();
+        access.backend = access.mouse->MakeBackend();
     } else {
         access.backend = hid::MakeHidrawBackend();
     }

@@ -75,8 +75,9 @@ constexpr PopupEntry kMacroListMenuEntries[] = {
 };
 
 std::u16string TextAt(std::span<const std::u16string> texts, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= texts.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) {
         return {};
+    }
     return texts[static_cast<std::size_t>(index)];
 }
 
@@ -105,15 +106,17 @@ SubListInfo SubListOf(FunctionSubList list) {
 }
 
 std::u16string PopupEntryText(const PopupEntry& entry, std::span<const std::u16string> texts) {
-    if (entry.textIndex < 0)
+    if (entry.textIndex < 0) {
         return std::u16string(entry.literal);
+    }
     return TextAt(texts, entry.textIndex);
 }
 
 std::u16string SubListResultText(FunctionSubList list, const PopupEntry& entry,
                                  std::span<const std::u16string> texts) {
-    if (list == L::DpiLock)
+    if (list == L::DpiLock) {
         return TextAt(texts, textid::DpiLock) + u"-" + PopupEntryText(entry, texts);
+    }
     return PopupEntryText(entry, texts);
 }
 
@@ -137,8 +140,9 @@ int ButtonOfSelector(int controlId) {
     default:
         break;
     }
-    if (controlId >= 2018 && controlId <= 2026)
+    if (controlId >= 2018 && controlId <= 2026) {
         return -1;
+    }
     return 2;
 }
 

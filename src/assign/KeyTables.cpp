@@ -101,18 +101,22 @@ constexpr std::u16string_view kFunctionKeys[] = {
 
 constexpr std::array<std::u16string_view, 256> BuildNames() {
     std::array<std::u16string_view, 256> names{};
-    for (auto& name : names)
+    for (auto& name : names) {
         name = u"Undefined";
+    }
     for (int i = 0; i < 10; ++i) {
         names[0x30 + i] = kDigits[i];
         names[0x60 + i] = kKeypad[i];
     }
-    for (int i = 0; i < 26; ++i)
+    for (int i = 0; i < 26; ++i) {
         names[0x41 + i] = kLetters[i];
-    for (int i = 0; i < 24; ++i)
+    }
+    for (int i = 0; i < 24; ++i) {
         names[0x70 + i] = kFunctionKeys[i];
-    for (const auto& key : kNamedKeys)
+    }
+    for (const auto& key : kNamedKeys) {
         names[key.code] = key.name;
+    }
     return names;
 }
 
@@ -145,9 +149,11 @@ constexpr UsageRun kUsageRuns[] = {
 
 constexpr std::array<std::uint8_t, 256> BuildUsages() {
     std::array<std::uint8_t, 256> usages{};
-    for (const auto& run : kUsageRuns)
-        for (int code = run.firstCode; code <= run.lastCode; ++code)
+    for (const auto& run : kUsageRuns) {
+        for (int code = run.firstCode; code <= run.lastCode; ++code) {
             usages[code] = static_cast<std::uint8_t>(run.firstUsage + (code - run.firstCode));
+        }
+    }
     return usages;
 }
 
@@ -180,16 +186,20 @@ void SetLayoutKeyName(std::uint8_t virtualKey, std::u16string name) {
 }
 
 void ClearLayoutKeyNames() {
-    for (auto& name : LayoutNames())
+    for (auto& name : LayoutNames()) {
         name.clear();
+    }
 }
 
 std::u16string KeyName(std::uint8_t virtualKey) {
-    if (const std::u16string& layout = LayoutNames()[virtualKey]; !layout.empty())
+    if (const std::u16string& layout = LayoutNames()[virtualKey]; !layout.empty()) {
         return layout;
-    for (const auto& key : kKeysNamedHere)
-        if (key.code == virtualKey)
+    }
+    for (const auto& key : kKeysNamedHere) {
+        if (key.code == virtualKey) {
             return std::u16string(key.name);
+        }
+    }
     return std::u16string(VkNameTable[virtualKey]);
 }
 constinit const std::array<std::uint8_t, 256> VkToHidUsage = BuildUsages();
@@ -217,8 +227,9 @@ ShortcutText FormatShortcutText(const ShortcutModifiers& modifiers,
         result.text += KeyName(*virtualKey);
         result.usage = VkToHidUsage[*virtualKey];
     }
-    if (!result.text.empty() && result.text.back() == u'+')
+    if (!result.text.empty() && result.text.back() == u'+') {
         result.text.pop_back();
+    }
     return result;
 }
 

@@ -19,21 +19,23 @@ void NoteFolderToSync(const std::string& folder);
 namespace {
 
 void SetError(std::string* error, const std::string& what, const std::filesystem::path& path) {
-    if (error)
+    if (error) {
         *error = what + " " + path.string() + ": " + std::strerror(errno);
+    }
 }
 
 class Descriptor {
 public:
     explicit Descriptor(int fd) : m_fd(fd) {}
     ~Descriptor() {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
             ::close(m_fd);
+        }
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
+    int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -43,8 +45,9 @@ bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -53,16 +56,21 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode))
+    if (S_ISDIR(mode)) {
         return "a folder";
-    if (S_ISFIFO(mode))
+    }
+    if (S_ISFIFO(mode)) {
         return "a pipe";
-    if (S_ISCHR(mode))
+    }
+    if (S_ISCHR(mode)) {
         return "a character device";
-    if (S_ISBLK(mode))
+    }
+    if (S_ISBLK(mode)) {
         return "a block device";
-    if (S_ISSOCK(mode))
+    }
+    if (S_ISSOCK(mode)) {
         return "a socket";
+    }
     return "not a plain file";
 }
 
@@ -75,13 +83,15 @@ FileRead Refused(FileReadStatus status, std::string error) {
 
 FileRead CheckKindAndSize(const struct stat& info, const std::filesystem::path& path,
                           std::size_t limit) {
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode)) {
         return Refused(FileReadStatus::NotRegular,
                        path.string() + ": is " + KindOf(info.st_mode) + ", not a regular file");
-    if (static_cast<std::uintmax_t>(info.st_size) > limit)
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
         return Refused(FileReadStatus::TooLarge, path.string() + ": larger than " +
                                                      std::to_string(limit) +
                                                      " bytes, too large for this kind of file");
+    }
     return {FileReadStatus::Read, {}, {}};
 }
 
@@ -97,8 +107,9 @@ int CreateNewFileBeside(const std::filesystem::path& path, std::string& name) {
         name = path.string() + suffix;
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0 || errno != EEXIST) {
             return fd;
+        }
     }
     return -1;
 }
@@ -107,11 +118,13 @@ int CreateNewFileBeside(const std::filesystem::path& path, std::string& name) {
 void KeepStricterMode(int fd, const std::filesystem::path& path) {
     struct stat created {};
     struct stat old {};
-    if (::fstat(fd, &created) != 0 || ::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+    if (::fstat(fd, &created) != 0 || ::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
         return;
+    }
     const mode_t mode = created.st_mode & old.st_mode & 0777;
-    if (mode != (created.st_mode & 0777))
+    if (mode != (created.st_mode & 0777)) {
         ::fchmod(fd, mode);
+    }
 }
 
 std::atomic<std::size_t> folderFlushes{0};
@@ -142,17 +155,18 @@ bool ReplaceWithNewFile(const std::filesystem::path& target, const std::filesyst
                         Fill fill, std::string* error) {
     std::string temp;
     Descriptor fd(CreateNewFileBeside(target, temp));
-    if (fd.get() < 0) {
+    if (fd.Get() < 0) {
         SetError(error, "cannot create a temporary file beside", target);
         return false;
     }
-    KeepStricterMode(fd.get(), modeFrom);
-    const bool written = fill(fd.get()) && ::fsync(fd.get()) == 0;
+    KeepStricterMode(fd.Get(), modeFrom);
+    const bool written = fill(fd.Get()) && ::fsync(fd.Get()) == 0;
     const int savedErrno = errno;
-    const bool closed = ::close(fd.release()) == 0;
+    const bool closed = ::close(fd.Release()) == 0;
     if (!written || !closed) {
-        if (!written)
+        if (!written) {
             errno = savedErrno;
+        }
         SetError(error, "cannot write", target);
         ::unlink(temp.c_str());
         return false;
@@ -204,21 +218,26 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
     // Looked at before opening: opening a device can have effects of its own,
     // and opening a pipe waits for a writer.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::stat(path.c_str(), &info) != 0) {
         return Refused(FileReadStatus::Missing,
                        "cannot read " + path.string() + ": " + std::strerror(errno));
-    if (FileRead checked = CheckKindAndSize(info, path, limit); !checked)
+    }
+    if (FileRead checked = CheckKindAndSize(info, path, limit); !checked) {
         return checked;
+    }
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0)
+    if (fd.Get() < 0) {
         return Refused(FileReadStatus::Missing,
                        "cannot read " + path.string() + ": " + std::strerror(errno));
+    }
     // The name may have been replaced in between.
-    if (::fstat(fd.get(), &info) != 0)
+    if (::fstat(fd.Get(), &info) != 0) {
         return Refused(FileReadStatus::Failed,
                        "cannot read " + path.string() + ": " + std::strerror(errno));
-    if (FileRead checked = CheckKindAndSize(info, path, limit); !checked)
+    }
+    if (FileRead checked = CheckKindAndSize(info, path, limit); !checked) {
         return checked;
+    }
 
     FileRead read;
     read.status = FileReadStatus::Read;
@@ -226,20 +245,23 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
     // Whole blocks: a library file is megabytes, too much to take a character at a time.
     char block[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), block, sizeof block);
+        const ssize_t n = ::read(fd.Get(), block, sizeof block);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return Refused(FileReadStatus::Failed,
                            "cannot read " + path.string() + ": " + std::strerror(errno));
         }
-        if (n == 0)
+        if (n == 0) {
             break;
+        }
         // A file that grows while it is read is held to the same limit.
-        if (read.bytes.size() + static_cast<std::size_t>(n) > limit)
+        if (read.bytes.size() + static_cast<std::size_t>(n) > limit) {
             return Refused(FileReadStatus::TooLarge, path.string() + ": larger than " +
                                                          std::to_string(limit) +
                                                          " bytes, too large for this kind of file");
+        }
         read.bytes.append(block, static_cast<std::size_t>(n));
     }
     return read;
@@ -247,8 +269,9 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
 
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::size_t limit) {
     FileRead read = ReadRegularFile(path, limit);
-    if (!read)
+    if (!read) {
         return std::nullopt;
+    }
     return std::move(read.bytes);
 }
 
@@ -262,10 +285,11 @@ bool WriteOutputFile(const std::filesystem::path& path, std::string_view bytes,
                      std::string* error) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        if (error)
+        if (error) {
             *error = path.string() + ": is " +
                      (S_ISLNK(info.st_mode) ? "a symbolic link" : KindOf(info.st_mode)) +
                      ", not a regular file; nothing written";
+        }
         return false;
     }
     return WriteFileAtomically(path, bytes, error);
@@ -275,28 +299,34 @@ bool KeepAsBad(const std::filesystem::path& path) {
     std::filesystem::path bad = path;
     bad += ".bad";
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
+    if (::lstat(path.c_str(), &info) != 0) {
         return false;
+    }
     if (!S_ISREG(info.st_mode)) {
-        if (::rename(path.c_str(), bad.c_str()) != 0)
+        if (::rename(path.c_str(), bad.c_str()) != 0) {
             return false;
+        }
         SyncFolderOf(bad);
         return true;
     }
     Descriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (source.get() < 0)
+    if (source.Get() < 0) {
         return false;
+    }
     // Streamed: a damaged file may be far larger than any limit of its kind.
     const auto copy = [&source](int fd) {
         char block[65536];
         for (;;) {
-            const ssize_t n = ::read(source.get(), block, sizeof block);
-            if (n < 0 && errno == EINTR)
+            const ssize_t n = ::read(source.Get(), block, sizeof block);
+            if (n < 0 && errno == EINTR) {
                 continue;
-            if (n <= 0)
+            }
+            if (n <= 0) {
                 return n == 0;
-            if (!WriteAll(fd, std::string_view(block, static_cast<std::size_t>(n))))
+            }
+            if (!WriteAll(fd, std::string_view(block, static_cast<std::size_t>(n)))) {
                 return false;
+            }
         }
     };
     return ReplaceWithNewFile(bad, path, copy, nullptr);

@@ -18,14 +18,14 @@ public:
     explicit Utf16LineReader(std::string_view fileBytes);
 
     // Reads a regular file of at most `limit` bytes; nullopt when it cannot be read.
-    static std::optional<Utf16LineReader> open(const std::filesystem::path& path,
+    static std::optional<Utf16LineReader> Open(const std::filesystem::path& path,
                                                std::size_t limit);
 
     // False when no line is left.
-    bool readLine(std::u16string& line);
+    bool ReadLine(std::u16string& line);
 
     // 1-based number of the line last returned by readLine.
-    int lineNumber() const { return m_lineNumber; }
+    int LineNumber() const { return m_lineNumber; }
 
 private:
     std::u16string m_text;
@@ -39,14 +39,14 @@ class Utf16LineWriter {
 public:
     Utf16LineWriter();
 
-    void write(std::u16string_view text);
-    void writeLine(std::u16string_view text);                           // text and LF
-    void writePair(std::u16string_view key, std::u16string_view value); // key=value LF
+    void Write(std::u16string_view text);
+    void WriteLine(std::u16string_view text);                           // text and LF
+    void WritePair(std::u16string_view key, std::u16string_view value); // key=value LF
 
-    const std::string& bytes() const { return m_bytes; }
+    const std::string& Bytes() const { return m_bytes; }
 
     // Replaces the file atomically; false (and the old file kept) on any error.
-    bool commit(const std::filesystem::path& path, std::string* error = nullptr) const;
+    bool Commit(const std::filesystem::path& path, std::string* error = nullptr) const;
 
 private:
     std::string m_bytes;

@@ -15,40 +15,44 @@ bool IsOptionWord(std::string_view word) {
     return word.size() > 1 && word[0] == '-';
 }
 
-std::vector<std::string>::iterator ArgList::optionsEnd() {
+std::vector<std::string>::iterator ArgList::OptionsEnd() {
     return std::find(m_words.begin(), m_words.end(), "--");
 }
 
-std::vector<std::string>::const_iterator ArgList::optionsEnd() const {
+std::vector<std::string>::const_iterator ArgList::OptionsEnd() const {
     return std::find(m_words.begin(), m_words.end(), "--");
 }
 
-bool ArgList::takeFlag(std::string_view name) {
-    for (auto it = m_words.begin(); it != optionsEnd(); ++it)
+bool ArgList::TakeFlag(std::string_view name) {
+    for (auto it = m_words.begin(); it != OptionsEnd(); ++it) {
         if (*it == name) {
             m_words.erase(it);
             return true;
         }
+    }
     return false;
 }
 
-bool ArgList::holds(std::string_view name) const {
-    for (auto it = m_words.begin(); it != optionsEnd(); ++it)
+bool ArgList::Holds(std::string_view name) const {
+    for (auto it = m_words.begin(); it != OptionsEnd(); ++it) {
         if (*it == name || (it->size() > name.size() && it->compare(0, name.size(), name) == 0 &&
-                            (*it)[name.size()] == '='))
+                            (*it)[name.size()] == '=')) {
             return true;
+        }
+    }
     return false;
 }
 
-std::optional<std::string> ArgList::takeValue(std::string_view name, bool* missingValue) {
-    for (auto it = m_words.begin(); it != optionsEnd(); ++it) {
+std::optional<std::string> ArgList::TakeValue(std::string_view name, bool* missingValue) {
+    for (auto it = m_words.begin(); it != OptionsEnd(); ++it) {
         if (*it == name) {
             // A following option is the user's next option, not this one's
             // value: "--index --json" lacks the index.
-            if (it + 1 == optionsEnd() || IsOptionWord(*(it + 1))) {
+            if (it + 1 == OptionsEnd() || IsOptionWord(*(it + 1))) {
                 m_words.erase(it);
-                if (missingValue)
+                if (missingValue) {
                     *missingValue = true;
+                }
                 return std::nullopt;
             }
             std::string value = *(it + 1);
@@ -65,21 +69,26 @@ std::optional<std::string> ArgList::takeValue(std::string_view name, bool* missi
     return std::nullopt;
 }
 
-std::vector<std::string> ArgList::positional() const {
+std::vector<std::string> ArgList::Positional() const {
     std::vector<std::string> words;
-    const auto end = optionsEnd();
-    for (auto it = m_words.begin(); it != end; ++it)
-        if (!IsOptionWord(*it))
+    const auto end = OptionsEnd();
+    for (auto it = m_words.begin(); it != end; ++it) {
+        if (!IsOptionWord(*it)) {
             words.push_back(*it);
-    if (end != m_words.end())
+        }
+    }
+    if (end != m_words.end()) {
         words.insert(words.end(), end + 1, m_words.end());
+    }
     return words;
 }
 
-std::optional<std::string> ArgList::unknownOption() const {
-    for (auto it = m_words.begin(); it != optionsEnd(); ++it)
-        if (IsOptionWord(*it))
+std::optional<std::string> ArgList::UnknownOption() const {
+    for (auto it = m_words.begin(); it != OptionsEnd(); ++it) {
+        if (IsOptionWord(*it)) {
             return *it;
+        }
+    }
     return std::nullopt;
 }
 
@@ -89,10 +98,11 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (endOfOptions) {
-            if (!parsed.command)
+            if (!parsed.command) {
                 parsed.command = word;
-            else
+            } else {
                 parsed.after.push_back(word);
+            }
         } else if (word == "--") {
             endOfOptions = true;
             parsed.after.push_back(word);
@@ -114,25 +124,27 @@ GlobalOptions ParseGlobalOptions(const std::vector<std::string>& words) {
         } else if (!parsed.command && !IsOptionWord(word)) {
             parsed.command = word;
         } else {
-            if (!parsed.firstOption && IsOptionWord(word))
+            if (!parsed.firstOption && IsOptionWord(word)) {
                 parsed.firstOption = word;
+            }
             parsed.after.push_back(word);
         }
     }
     return parsed;
 }
 
-bool CliContext::openUserData(UserData& data, int* exitCode) const {
+bool CliContext::OpenUserData(UserData& data, int* exitCode) const {
     UserDataOptions options;
     options.folder = dataDir;
     std::string error;
-    if (OpenUserData(options, data, &error))
+    if (gm::OpenUserData(options, data, &error)) {
         return true;
-    *exitCode = failure(error);
+    }
+    *exitCode = Failure(error);
     return false;
 }
 
-RunningWindow* CliContext::runningWindow() const {
+RunningWindow* CliContext::Window() const {
     if (!windowLookup.done) {
         windowLookup.done = true;
         windowLookup.window = RunningWindow::Find(ResolveUserDataFolder(dataDir));
@@ -140,8 +152,8 @@ RunningWindow* CliContext::runningWindow() const {
     return windowLookup.window.get();
 }
 
-int CliContext::refusedWhileWindowRuns(const std::string& whatToDo) const {
-    return failure("the gaming-mouse window is running for this data folder and owns it and the "
+int CliContext::RefusedWhileWindowRuns(const std::string& whatToDo) const {
+    return Failure("the gaming-mouse window is running for this data folder and owns it and the "
                    "mouse; " +
                    whatToDo);
 }
@@ -155,41 +167,44 @@ int ReportUsageError(std::ostream& err, std::string_view message) {
 bool ListHoldsWord(std::string_view list, std::string_view word) {
     while (!list.empty()) {
         const std::size_t space = list.find(' ');
-        if (list.substr(0, space) == word)
+        if (list.substr(0, space) == word) {
             return true;
-        if (space == std::string_view::npos)
+        }
+        if (space == std::string_view::npos) {
             break;
+        }
         list.remove_prefix(space + 1);
     }
     return false;
 }
 
-int CliContext::usageError(const std::string& message) const {
+int CliContext::UsageError(const std::string& message) const {
     return ReportUsageError(err, message);
 }
 
-int CliContext::failure(const std::string& reason) const {
+int CliContext::Failure(const std::string& reason) const {
     err << kProgramName << ": " << reason << "\n";
     return kExitFailed;
 }
 
-bool CliContext::expectWords(std::size_t count, std::vector<std::string>& words,
+bool CliContext::ExpectWords(std::size_t count, std::vector<std::string>& words,
                              int* exitCode) const {
-    if (const auto option = args.unknownOption()) {
-        *exitCode = usageError("unknown option '" + *option + "'");
+    if (const auto option = args.UnknownOption()) {
+        *exitCode = UsageError("unknown option '" + *option + "'");
         return false;
     }
-    words = args.positional();
+    words = args.Positional();
     if (words.size() != count) {
-        *exitCode = usageError(words.size() < count ? "missing arguments" : "too many arguments");
+        *exitCode = UsageError(words.size() < count ? "missing arguments" : "too many arguments");
         return false;
     }
     return true;
 }
 
 std::optional<int> ParseProfileNumber(std::string_view text) {
-    if (text.size() == 1 && text[0] >= '0' && text[0] <= '4')
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '4') {
         return text[0] - '0';
+    }
     return std::nullopt;
 }
 
@@ -226,74 +241,75 @@ std::string JsonQuote(std::string_view utf8) {
     return quoted + "\"";
 }
 
-void JsonWriter::separate() {
+void JsonWriter::Separate() {
     if (m_afterKey) {
         m_afterKey = false;
         return;
     }
     if (!m_first.empty()) {
-        if (!m_first.back())
+        if (!m_first.back()) {
             m_out << ',';
+        }
         m_first.back() = false;
     }
 }
 
-JsonWriter& JsonWriter::beginObject() {
-    separate();
+JsonWriter& JsonWriter::BeginObject() {
+    Separate();
     m_out << '{';
     m_first.push_back(true);
     return *this;
 }
 
-JsonWriter& JsonWriter::endObject() {
+JsonWriter& JsonWriter::EndObject() {
     m_first.pop_back();
     m_out << '}';
     return *this;
 }
 
-JsonWriter& JsonWriter::beginArray() {
-    separate();
+JsonWriter& JsonWriter::BeginArray() {
+    Separate();
     m_out << '[';
     m_first.push_back(true);
     return *this;
 }
 
-JsonWriter& JsonWriter::endArray() {
+JsonWriter& JsonWriter::EndArray() {
     m_first.pop_back();
     m_out << ']';
     return *this;
 }
 
-JsonWriter& JsonWriter::key(std::string_view name) {
-    separate();
+JsonWriter& JsonWriter::Key(std::string_view name) {
+    Separate();
     m_out << JsonQuote(name) << ':';
     m_afterKey = true;
     return *this;
 }
 
-JsonWriter& JsonWriter::value(std::string_view text) {
-    separate();
+JsonWriter& JsonWriter::Value(std::string_view text) {
+    Separate();
     m_out << JsonQuote(text);
     return *this;
 }
 
-JsonWriter& JsonWriter::value(const std::u16string& text) {
-    return value(ToUtf8(text));
+JsonWriter& JsonWriter::Value(const std::u16string& text) {
+    return Value(ToUtf8(text));
 }
 
-JsonWriter& JsonWriter::value(std::int64_t number) {
-    separate();
+JsonWriter& JsonWriter::Value(std::int64_t number) {
+    Separate();
     m_out << number;
     return *this;
 }
 
-JsonWriter& JsonWriter::value(bool flag) {
-    separate();
+JsonWriter& JsonWriter::Value(bool flag) {
+    Separate();
     m_out << (flag ? "true" : "false");
     return *this;
 }
 
-void JsonWriter::finish() {
+void JsonWriter::Finish() {
     m_out << '\n';
 }
 

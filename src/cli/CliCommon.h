@@ -40,23 +40,23 @@ public:
     explicit ArgList(std::vector<std::string> words) : m_words(std::move(words)) {}
 
     // Removes "--name" and says whether it was there.
-    bool takeFlag(std::string_view name);
+    bool TakeFlag(std::string_view name);
     // Whether "--name" or "--name=VALUE" is there; takes nothing.
-    bool holds(std::string_view name) const;
+    bool Holds(std::string_view name) const;
     // Removes "--name VALUE" or "--name=VALUE"; nullopt when absent. A
     // "--name" at the end or followed by another option sets *missingValue
     // (and takes only "--name"): "--name=-x" is how a value starting with a
     // dash is given.
-    std::optional<std::string> takeValue(std::string_view name, bool* missingValue = nullptr);
+    std::optional<std::string> TakeValue(std::string_view name, bool* missingValue = nullptr);
     // The words that are not options, in order.
-    std::vector<std::string> positional() const;
+    std::vector<std::string> Positional() const;
     // The first remaining word that looks like an option, if any.
-    std::optional<std::string> unknownOption() const;
+    std::optional<std::string> UnknownOption() const;
 
 private:
     // The end of the options: the "--" word, else the end.
-    std::vector<std::string>::iterator optionsEnd();
-    std::vector<std::string>::const_iterator optionsEnd() const;
+    std::vector<std::string>::iterator OptionsEnd();
+    std::vector<std::string>::const_iterator OptionsEnd() const;
 
     std::vector<std::string> m_words;
 };
@@ -110,24 +110,24 @@ struct CliContext {
     // the user's configuration folder) as every program does at start:
     // OpenUserData. When not even the folder can be opened, says why on
     // stderr and returns false with kExitFailed in *exitCode.
-    bool openUserData(UserData& data, int* exitCode) const;
+    bool OpenUserData(UserData& data, int* exitCode) const;
 
     // The gaming-mouse running for this data folder, looked for once; null
     // when none runs for it. It owns the folder and the mouse then, and the
     // commands that would write either go through it.
-    RunningWindow* runningWindow() const;
+    RunningWindow* Window() const;
     // "gaming-mouse-ctl: the window is running ...; WHAT_TO_DO" for a command
     // the window does not take; returns kExitFailed.
-    int refusedWhileWindowRuns(const std::string& whatToDo) const;
+    int RefusedWhileWindowRuns(const std::string& whatToDo) const;
 
     // "gaming-mouse-ctl: MESSAGE" and where help is on stderr; returns kExitUsage.
-    int usageError(const std::string& message) const;
+    int UsageError(const std::string& message) const;
     // "gaming-mouse-ctl: REASON" on stderr; returns kExitFailed.
-    int failure(const std::string& reason) const;
+    int Failure(const std::string& reason) const;
 
     // The positional words, requiring exactly `count` of them and no option
     // left over; false after reporting a usage error into *exitCode.
-    bool expectWords(std::size_t count, std::vector<std::string>& words, int* exitCode) const;
+    bool ExpectWords(std::size_t count, std::vector<std::string>& words, int* exitCode) const;
 };
 
 // A usage error as GNU programs report it: "gaming-mouse-ctl: MESSAGE" and a
@@ -145,23 +145,23 @@ class JsonWriter {
 public:
     explicit JsonWriter(std::ostream& out) : m_out(out) {}
 
-    JsonWriter& beginObject();
-    JsonWriter& endObject();
-    JsonWriter& beginArray();
-    JsonWriter& endArray();
-    JsonWriter& key(std::string_view name); // inside an object, before each value
-    JsonWriter& value(std::string_view text);
-    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
-    JsonWriter& value(const std::u16string& text); // converted to UTF-8
-    JsonWriter& value(std::int64_t number);
-    JsonWriter& value(int number) { return value(static_cast<std::int64_t>(number)); }
-    JsonWriter& value(std::uint32_t number) { return value(static_cast<std::int64_t>(number)); }
-    JsonWriter& value(bool flag);
+    JsonWriter& BeginObject();
+    JsonWriter& EndObject();
+    JsonWriter& BeginArray();
+    JsonWriter& EndArray();
+    JsonWriter& Key(std::string_view name); // inside an object, before each value
+    JsonWriter& Value(std::string_view text);
+    JsonWriter& Value(const char* text) { return Value(std::string_view(text)); }
+    JsonWriter& Value(const std::u16string& text); // converted to UTF-8
+    JsonWriter& Value(std::int64_t number);
+    JsonWriter& Value(int number) { return Value(static_cast<std::int64_t>(number)); }
+    JsonWriter& Value(std::uint32_t number) { return Value(static_cast<std::int64_t>(number)); }
+    JsonWriter& Value(bool flag);
     // Ends the document with a line feed.
-    void finish();
+    void Finish();
 
 private:
-    void separate();
+    void Separate();
     std::ostream& m_out;
     std::vector<bool> m_first; // per open container: no element written yet
     bool m_afterKey = false;

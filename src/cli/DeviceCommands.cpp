@@ -31,7 +31,7 @@ using device::Product;
 // the removal of the last interface ends a running monitor.
 class CliHost final : public device::SilentDeviceLinkHost {
 public:
-    void closeDialogsAndQuit() override { quit = true; }
+    void CloseDialogsAndQuit() override { quit = true; }
 
     bool quit = false;
 };
@@ -72,21 +72,21 @@ struct Session {
 // Takes --simulate[=OPTIONS] and --trace and builds the backend.
 bool OpenBackend(CliContext& context, Session& session, int* exitCode) {
     std::optional<std::string> simulate;
-    if (context.args.takeFlag("--simulate")) {
+    if (context.args.TakeFlag("--simulate")) {
         simulate = "";
     } else {
-        simulate = context.args.takeValue("--simulate");
+        simulate = context.args.TakeValue("--simulate");
     }
-    const bool trace = context.args.takeFlag("--trace");
+    const bool trace = context.args.TakeFlag("--trace");
     if (simulate) {
         std::string error;
         const auto options = hid::ParseSimulateOptions(*simulate, &error);
         if (!options) {
-            *exitCode = context.usageError("bad --simulate option: " + error);
+            *exitCode = context.UsageError("bad --simulate option: " + error);
             return false;
         }
         session.mouse = std::make_unique<hid::EmulatedMouse>(*options);
-        session.backend = session.mouse->makeBackend();
+        session.backend = session.mouse->MakeBackend();
         // The emulated mouse needs no pauses; they are still taken in turn.
         session.pacer = std::make_unique<device::RecordingPacer>();
     } else {
@@ -107,7 +107,7 @@ bool OpenBackend(CliContext& context, Session& session, int* exitCode) {
 // the macro library.
 bool LoadData(CliContext& context, Session& session, int* exitCode) {
     auto data = std::make_unique<UserData>();
-    if (!context.openUserData(*data, exitCode)) {
+    if (!context.OpenUserData(*data, exitCode)) {
         return false;
     }
     session.store = std::move(data->store);
@@ -122,23 +122,23 @@ bool Connect(CliContext& context, Session& session, int* exitCode) {
     session.link->RegisterForDeviceEvents();
     session.link->EnumerateDevices();
     session.link->WaitUntilIdle();
-    if (session.link->connection().deviceConnected) {
+    if (session.link->Connection().deviceConnected) {
         return true;
     }
-    const std::string& failure = session.link->connection().failure;
-    *exitCode = context.failure(failure.empty() ? "no mouse found" : failure);
+    const std::string& failure = session.link->Connection().failure;
+    *exitCode = context.Failure(failure.empty() ? "no mouse found" : failure);
     return false;
 }
 
 // Blocks until the link has results or events for us, or `timeoutMs` passed.
 void WaitForNotification(const DeviceLink& link, int timeoutMs) {
-    pollfd entry{link.notificationFd(), POLLIN, 0};
+    pollfd entry{link.NotificationFd(), POLLIN, 0};
     ::poll(&entry, 1, timeoutMs);
 }
 
 bool NoArgumentsLeft(CliContext& context, int* exitCode) {
     std::vector<std::string> words;
-    return context.expectWords(0, words, exitCode);
+    return context.ExpectWords(0, words, exitCode);
 }
 
 // A command that takes no words of its own and talks to the mouse: the
@@ -152,15 +152,15 @@ bool OpenConnectedSession(CliContext& context, Session& session, int* exitCode) 
 // The running window that owns the mouse this command would talk to; none
 // for the tool's own emulated mouse.
 RunningWindow* WindowOwningTheMouse(CliContext& context) {
-    return context.args.holds("--simulate") ? nullptr : context.runningWindow();
+    return context.args.Holds("--simulate") ? nullptr : context.Window();
 }
 
 // --trace shows the reports the tool sends; through the window it sends none.
 bool NoTraceThroughWindow(CliContext& context, int* exitCode) {
-    if (!context.args.holds("--trace")) {
+    if (!context.args.Holds("--trace")) {
         return true;
     }
-    *exitCode = context.refusedWhileWindowRuns(
+    *exitCode = context.RefusedWhileWindowRuns(
         "--trace shows only the tool's own reports: run the window with --trace");
     return false;
 }
@@ -172,27 +172,27 @@ int StatusThroughWindow(CliContext& context, RunningWindow& window) {
     }
     RunningWindow::Mouse mouse;
     if (const auto answer = window.ReadMouse(mouse); !answer) {
-        return context.failure(answer.error);
+        return context.Failure(answer.error);
     }
     if (!mouse.connected) {
-        return context.failure("the window has no mouse");
+        return context.Failure("the window has no mouse");
     }
     if (mouse.sensor < 0) {
-        return context.failure("the mouse gave the window no status answer yet");
+        return context.Failure("the mouse gave the window no status answer yet");
     }
     const auto charge = static_cast<device::ChargeState>(mouse.chargeState);
     if (context.json) {
         JsonWriter json(context.out);
-        json.beginObject();
-        json.key("sensorCode").value(mouse.sensor);
-        json.key("sensorKnown").value(device::SensorIdForCode(mouse.sensor).has_value());
-        json.key("battery").value(mouse.battery);
-        json.key("chargeState").value(mouse.chargeState);
-        json.key("charge").value(ChargeName(charge));
-        json.key("presence").value(mouse.present);
-        json.key("throughWindow").value(true);
-        json.endObject();
-        json.finish();
+        json.BeginObject();
+        json.Key("sensorCode").Value(mouse.sensor);
+        json.Key("sensorKnown").Value(device::SensorIdForCode(mouse.sensor).has_value());
+        json.Key("battery").Value(mouse.battery);
+        json.Key("chargeState").Value(mouse.chargeState);
+        json.Key("charge").Value(ChargeName(charge));
+        json.Key("presence").Value(mouse.present);
+        json.Key("throughWindow").Value(true);
+        json.EndObject();
+        json.Finish();
         return kExitOk;
     }
     const auto sensorId = device::SensorIdForCode(mouse.sensor);
@@ -283,12 +283,12 @@ int List(CliContext& context) {
     if (!OpenBackend(context, session, &exitCode)) {
         return exitCode;
     }
-    const bool descriptors = context.args.takeFlag("--descriptors");
+    const bool descriptors = context.args.TakeFlag("--descriptors");
     if (!NoArgumentsLeft(context, &exitCode)) {
         return exitCode;
     }
     const bool found = Connect(context, session, &exitCode);
-    const device::ConnectionState& connection = session.link->connection();
+    const device::ConnectionState& connection = session.link->Connection();
     for (const device::ProbedInterface& probed : connection.probe) {
         const hid::HidInterfaceInfo& info = probed.info;
         context.out << info.memberIndex << "  " << info.path << "  "
@@ -301,7 +301,7 @@ int List(CliContext& context) {
     }
     for (Product product : {Product::Primary, Product::Secondary}) {
         const char* name = product == Product::Primary ? "primary" : "secondary";
-        const device::ProductConnection& p = connection.product(product);
+        const device::ProductConnection& p = connection.Product(product);
         if (!p.present) {
             context.out << name << " " << Hex(device::ProductIdOf(product), 4) << ": absent\n";
             continue;
@@ -331,9 +331,9 @@ int Status(CliContext& context) {
     DeviceLink& link = *session.link;
     link.QueryStatus();
     link.WaitUntilIdle();
-    const device::StatusResult& result = link.lastStatus();
+    const device::StatusResult& result = link.LastStatus();
     if (!result.answered) {
-        return context.failure(result.failure.empty()
+        return context.Failure(result.failure.empty()
                                    ? "the mouse gave no status answer"
                                    : "the mouse gave no status answer: " + result.failure);
     }
@@ -341,31 +341,31 @@ int Status(CliContext& context) {
     const std::uint16_t sensorId = session.store.SensorId;
     if (context.json) {
         JsonWriter json(context.out);
-        json.beginObject();
-        json.key("sensorCode").value(static_cast<int>(answer.sensorCode));
-        json.key("sensor").value(Hex(sensorId, 4));
-        json.key("sensorKnown").value(device::SensorIdForCode(answer.sensorCode).has_value());
-        json.key("battery").value(static_cast<int>(link.batteryLevel()));
-        json.key("chargeState").value(static_cast<int>(link.chargeState()));
-        json.key("charge").value(ChargeName(link.chargeState()));
-        json.key("presenceTag").value(answer.hasTag);
-        json.key("presence").value(link.presenceFlag());
-        json.key("sensorChanged").value(result.sensorChangeRun);
-        json.key("settingsKept").value(result.sensorUnknown);
+        json.BeginObject();
+        json.Key("sensorCode").Value(static_cast<int>(answer.sensorCode));
+        json.Key("sensor").Value(Hex(sensorId, 4));
+        json.Key("sensorKnown").Value(device::SensorIdForCode(answer.sensorCode).has_value());
+        json.Key("battery").Value(static_cast<int>(link.BatteryLevel()));
+        json.Key("chargeState").Value(static_cast<int>(link.CurrentChargeState()));
+        json.Key("charge").Value(ChargeName(link.CurrentChargeState()));
+        json.Key("presenceTag").Value(answer.hasTag);
+        json.Key("presence").Value(link.PresenceFlag());
+        json.Key("sensorChanged").Value(result.sensorChangeRun);
+        json.Key("settingsKept").Value(result.sensorUnknown);
         if (!result.sensorChangeError.empty()) {
-            json.key("sensorChangeError").value(result.sensorChangeError);
+            json.Key("sensorChangeError").Value(result.sensorChangeError);
         }
-        json.endObject();
-        json.finish();
+        json.EndObject();
+        json.Finish();
     } else {
         context.out << "sensor: " << Hex(sensorId, 4) << " (code "
                     << static_cast<int>(answer.sensorCode)
                     << (device::SensorIdForCode(answer.sensorCode) ? "" : ", not a known sensor")
                     << ")\n";
-        context.out << "battery: " << static_cast<int>(link.batteryLevel()) << "%\n";
-        context.out << "charge: " << ChargeName(link.chargeState()) << "\n";
+        context.out << "battery: " << static_cast<int>(link.BatteryLevel()) << "%\n";
+        context.out << "charge: " << ChargeName(link.CurrentChargeState()) << "\n";
         context.out << "presence flag: "
-                    << (answer.hasTag ? (link.presenceFlag() ? "set" : "clear") : "not reported")
+                    << (answer.hasTag ? (link.PresenceFlag() ? "set" : "clear") : "not reported")
                     << "\n";
         if (result.sensorChangeRun) {
             context.out << "sensor change: every profile now has the DPI levels of sensor "
@@ -375,7 +375,7 @@ int Status(CliContext& context) {
         }
     }
     if (!result.sensorChangeError.empty()) {
-        return context.failure(result.sensorChangeError);
+        return context.Failure(result.sensorChangeError);
     }
     return kExitOk;
 }
@@ -389,18 +389,18 @@ int ApplyThroughWindow(CliContext& context, RunningWindow& window,
     std::vector<RunningWindow::Profile> profiles;
     int current = -1;
     if (const auto answer = window.ListProfiles(profiles, current); !answer) {
-        return context.failure(answer.error);
+        return context.Failure(answer.error);
     }
     // The window shows one profile and the mouse holds it; another one sent
     // behind its back would leave the two apart.
     if (profileNumber && *profileNumber != current) {
-        return context.refusedWhileWindowRuns("'apply --profile " + std::to_string(*profileNumber) +
+        return context.RefusedWhileWindowRuns("'apply --profile " + std::to_string(*profileNumber) +
                                               "' would send a "
                                               "profile it does not show: use 'profile switch " +
                                               std::to_string(*profileNumber) + "'");
     }
     if (const auto answer = window.ApplyProfile(); !answer) {
-        return context.failure(answer.error);
+        return context.Failure(answer.error);
     }
     context.out << "profile " << current << ": the running window sends it\n";
     return kExitOk;
@@ -414,8 +414,8 @@ int SendCurrentProfile(CliContext& context, Session& session) {
         return exitCode;
     }
     DeviceLink& link = *session.link;
-    link.setWindowActive(true);
-    link.mark(device::ChangeMarks::All());
+    link.SetWindowActive(true);
+    link.Mark(device::ChangeMarks::All());
     link.InvalidateShadows();
     link.ApplySettings();
     link.WaitUntilIdle();
@@ -423,19 +423,19 @@ int SendCurrentProfile(CliContext& context, Session& session) {
                 << TerminalText(
                        session.store.CurrentProfile().ProfileSettingPairs[kPairProfileName].value)
                 << "\"\n";
-    const device::PassResult& pass = link.lastPass();
+    const device::PassResult& pass = link.LastPass();
     for (const hid::FeatureReport& report : pass.reports) {
         context.out << "  " << DescribeReport(report) << "\n";
     }
     context.out << pass.reports.size() << " reports sent\n";
     if (pass.reports.empty()) {
-        return context.failure(pass.failure.empty()
+        return context.Failure(pass.failure.empty()
                                    ? "the mouse took none of the reports"
                                    : "the mouse took none of the reports: " + pass.failure);
     }
     // Some went out, some did not: that is no success.
-    if (pass.refused.any()) {
-        return context.failure("the mouse did not take every report" +
+    if (pass.refused.Any()) {
+        return context.Failure("the mouse did not take every report" +
                                (pass.failure.empty() ? std::string() : ": " + pass.failure));
     }
     return kExitOk;
@@ -449,15 +449,15 @@ int Apply(CliContext& context) {
     if (!window && !OpenBackend(context, session, &exitCode)) {
         return exitCode;
     }
-    const auto profileText = context.args.takeValue("--profile", &missing);
+    const auto profileText = context.args.TakeValue("--profile", &missing);
     if (missing) {
-        return context.usageError("--profile needs a number 0..4");
+        return context.UsageError("--profile needs a number 0..4");
     }
     std::optional<int> profileNumber;
     if (profileText) {
         profileNumber = ParseProfileNumber(*profileText);
         if (!profileNumber) {
-            return context.usageError("--profile needs a number 0..4, not " + *profileText);
+            return context.UsageError("--profile needs a number 0..4, not " + *profileText);
         }
     }
     if (window) {
@@ -487,7 +487,7 @@ void PrintEvent(std::ostream& out, const device::DeviceEvent& event) {
 
 int Monitor(CliContext& context) {
     if (WindowOwningTheMouse(context) != nullptr) {
-        return context.refusedWhileWindowRuns(
+        return context.RefusedWhileWindowRuns(
             "it shows the mouse's changes itself (run it with --trace to see the reports)");
     }
     Session session;
@@ -511,7 +511,7 @@ int Monitor(CliContext& context) {
     std::signal(SIGTERM, previousTerm);
     link.Shutdown();
     if (session.host.quit) {
-        return context.failure("the mouse was removed");
+        return context.Failure("the mouse was removed");
     }
     return kExitOk;
 }
@@ -522,15 +522,15 @@ int Reset(CliContext& context) {
     if (!WindowOwningTheMouse(context) && !OpenBackend(context, session, &exitCode)) {
         return exitCode;
     }
-    if (!context.args.takeFlag("--yes")) {
-        return context.usageError("reset erases the mouse's settings; confirm with --yes");
+    if (!context.args.TakeFlag("--yes")) {
+        return context.UsageError("reset erases the mouse's settings; confirm with --yes");
     }
     if (RunningWindow* window = WindowOwningTheMouse(context)) {
         if (!NoTraceThroughWindow(context, &exitCode) || !NoArgumentsLeft(context, &exitCode)) {
             return exitCode;
         }
         if (const auto answer = window->FactoryReset(); !answer) {
-            return context.failure("the mouse did not take the factory reset command: " +
+            return context.Failure("the mouse did not take the factory reset command: " +
                                    answer.error);
         }
         context.out << "factory reset sent by the running window\n";
@@ -541,9 +541,9 @@ int Reset(CliContext& context) {
     }
     session.link->SendFactoryReset();
     session.link->WaitUntilIdle();
-    const device::ResetResult& reset = session.link->lastReset();
+    const device::ResetResult& reset = session.link->LastReset();
     if (!reset.delivered) {
-        return context.failure(reset.failure.empty() || reset.noMouse
+        return context.Failure(reset.failure.empty() || reset.noMouse
                                    ? "the mouse did not take the factory reset command"
                                    : "the mouse did not take the factory reset command: " +
                                          reset.failure);
@@ -559,7 +559,7 @@ int PressButton(CliContext& context, bool dpiButton) {
         return exitCode;
     }
     if (!session.mouse) {
-        return context.usageError(context.command +
+        return context.UsageError(context.command +
                                   " presses a button of the emulated mouse: it needs --simulate");
     }
     if (!LoadData(context, session, &exitCode) || !Connect(context, session, &exitCode)) {
@@ -571,13 +571,13 @@ int PressButton(CliContext& context, bool dpiButton) {
     link.WaitUntilIdle();
     const ProfileRecord before = session.store.CurrentProfile();
     if (dpiButton) {
-        session.mouse->pressDpiButton();
+        session.mouse->PressDpiButton();
     } else {
-        session.mouse->pressReportRateButton();
+        session.mouse->PressReportRateButton();
     }
     const auto events = WaitForEvents(link, std::chrono::seconds(5));
     if (events.empty()) {
-        return context.failure("no event came from the mouse");
+        return context.Failure("no event came from the mouse");
     }
     const ProfileRecord& after = session.store.CurrentProfile();
     for (const device::DeviceEvent& event : events) {
@@ -602,16 +602,16 @@ int RunProfileSwitch(CliContext& context) {
         return exitCode;
     }
     std::vector<std::string> words;
-    if (!context.expectWords(2, words, &exitCode)) {
+    if (!context.ExpectWords(2, words, &exitCode)) {
         return exitCode;
     }
     const auto profile = ParseProfileNumber(words[1]);
     if (!profile) {
-        return context.failure("N is a profile number 0..4, not " + words[1]);
+        return context.Failure("N is a profile number 0..4, not " + words[1]);
     }
     if (window) {
         if (const auto answer = window->SwitchProfile(*profile); !answer) {
-            return context.failure(answer.error);
+            return context.Failure(answer.error);
         }
         context.out << "profile " << *profile << " is current in the running window\n";
         return kExitOk;
@@ -625,7 +625,7 @@ int RunProfileSwitch(CliContext& context) {
     SwitchProfile(session.store, *profile);
     std::string error;
     if (!SaveConfigFile(session.store, &error)) {
-        return context.failure(error.empty() ? "cannot write config.ini" : error);
+        return context.Failure(error.empty() ? "cannot write config.ini" : error);
     }
     context.out << "profile " << *profile << " is now current\n";
     return SendCurrentProfile(context, session);
@@ -654,7 +654,7 @@ int RunDeviceCommand(CliContext& context) {
     if (command == "rate-button") {
         return PressButton(context, false);
     }
-    return context.usageError("unknown device command " + command);
+    return context.UsageError("unknown device command " + command);
 }
 
 } // namespace gm::cli

@@ -44,101 +44,106 @@ std::string Action(const MacroAction& action) {
 // The actions worth listing: up to the count, and any non-zero one after it.
 std::size_t ListedActions(const MacroKey& macro) {
     std::size_t listed = std::min<std::size_t>(macro.actionCount, kMacroActionCapacity);
-    for (std::size_t i = kMacroActionCapacity; i > listed; --i)
+    for (std::size_t i = kMacroActionCapacity; i > listed; --i) {
         if (macro.actions[i - 1] != MacroAction{}) {
             listed = i;
             break;
         }
+    }
     return listed;
 }
 
 void WriteProfileJson(JsonWriter& json, const ProfileRecord& r, const SensorDpiTable* table) {
-    json.beginObject();
-    json.key("pairs").beginArray();
-    for (const SettingPair& pair : r.ProfileSettingPairs)
-        json.beginObject().key("key").value(pair.key).key("value").value(pair.value).endObject();
-    json.endArray();
-    json.key("name").value(r.ProfileSettingPairs[kPairProfileName].value);
-    json.key("dpiLevels").beginArray();
+    json.BeginObject();
+    json.Key("pairs").BeginArray();
+    for (const SettingPair& pair : r.ProfileSettingPairs) {
+        json.BeginObject().Key("key").Value(pair.key).Key("value").Value(pair.value).EndObject();
+    }
+    json.EndArray();
+    json.Key("name").Value(r.ProfileSettingPairs[kPairProfileName].value);
+    json.Key("dpiLevels").BeginArray();
     for (std::size_t i = 0; i < DpiLevelCount; ++i) {
-        json.beginObject()
-            .key("level")
-            .value(static_cast<int>(i + 1))
-            .key("step")
-            .value(static_cast<int>(r.XYSetting[i]));
-        if (table && table->DpiStepCount > 0)
-            json.key("dpi").value(StepIndexToDpi(*table, r.XYSetting[i]));
-        json.key("enabled")
-            .value((r.DPIOffOnFlag >> i & 1) != 0)
-            .key("color")
-            .value(Color(r.DPILevelIndication[i]))
-            .endObject();
+        json.BeginObject()
+            .Key("level")
+            .Value(static_cast<int>(i + 1))
+            .Key("step")
+            .Value(static_cast<int>(r.XYSetting[i]));
+        if (table && table->DpiStepCount > 0) {
+            json.Key("dpi").Value(StepIndexToDpi(*table, r.XYSetting[i]));
+        }
+        json.Key("enabled")
+            .Value((r.DPIOffOnFlag >> i & 1) != 0)
+            .Key("color")
+            .Value(Color(r.DPILevelIndication[i]))
+            .EndObject();
     }
-    json.endArray();
-    json.key("dpiOffOnFlag").value(static_cast<int>(r.DPIOffOnFlag));
-    json.key("activeLevel").value(static_cast<int>(r.CurrentDPILevel) + 1);
-    json.key("angleSnap").value(static_cast<int>(r.AngleSnap));
-    json.key("liftDetection").value(static_cast<int>(r.LiftDetection));
-    json.key("pollingRateName").value(r.PollingRateName);
-    json.key("pollingRateValue").value(Bytes(r.PollingRateValue));
-    json.key("reportRateHz").value(PollingRateHz(r));
+    json.EndArray();
+    json.Key("dpiOffOnFlag").Value(static_cast<int>(r.DPIOffOnFlag));
+    json.Key("activeLevel").Value(static_cast<int>(r.CurrentDPILevel) + 1);
+    json.Key("angleSnap").Value(static_cast<int>(r.AngleSnap));
+    json.Key("liftDetection").Value(static_cast<int>(r.LiftDetection));
+    json.Key("pollingRateName").Value(r.PollingRateName);
+    json.Key("pollingRateValue").Value(Bytes(r.PollingRateValue));
+    json.Key("reportRateHz").Value(PollingRateHz(r));
     const LightingBlock& l = r.Lighting;
-    json.key("lighting").beginObject();
-    json.key("on").value(l.Lighting1OffOn != 0);
-    json.key("name").value(l.Lighting1Name);
-    json.key("modeValue").value(Bytes(l.Lighting1ModeValue));
-    json.key("mode").value(static_cast<int>(l.Lighting1ModeValue[0]));
-    json.key("modes").beginArray();
+    json.Key("lighting").BeginObject();
+    json.Key("on").Value(l.Lighting1OffOn != 0);
+    json.Key("name").Value(l.Lighting1Name);
+    json.Key("modeValue").Value(Bytes(l.Lighting1ModeValue));
+    json.Key("mode").Value(static_cast<int>(l.Lighting1ModeValue[0]));
+    json.Key("modes").BeginArray();
     for (std::size_t m = 0; m < LightingModeCount; ++m) {
-        json.beginObject()
-            .key("speed")
-            .value(static_cast<int>(l.Lighting1Speed[m]))
-            .key("brightness")
-            .value(static_cast<int>(l.Lighting1Brightness[m]))
-            .key("direction")
-            .value(static_cast<int>(l.Lighting1Direction[m]));
-        json.key("colors").beginArray();
-        for (std::size_t s = 0; s < LightingColorSlotCount; ++s)
-            json.beginObject()
-                .key("selected")
-                .value(l.Lighting1ColorSelected[m][s] != 0)
-                .key("color")
-                .value(Color(l.Lighting1FixedColor[m][s]))
-                .endObject();
-        json.endArray().endObject();
+        json.BeginObject()
+            .Key("speed")
+            .Value(static_cast<int>(l.Lighting1Speed[m]))
+            .Key("brightness")
+            .Value(static_cast<int>(l.Lighting1Brightness[m]))
+            .Key("direction")
+            .Value(static_cast<int>(l.Lighting1Direction[m]));
+        json.Key("colors").BeginArray();
+        for (std::size_t s = 0; s < LightingColorSlotCount; ++s) {
+            json.BeginObject()
+                .Key("selected")
+                .Value(l.Lighting1ColorSelected[m][s] != 0)
+                .Key("color")
+                .Value(Color(l.Lighting1FixedColor[m][s]))
+                .EndObject();
+        }
+        json.EndArray().EndObject();
     }
-    json.endArray();
-    json.key("zone2").beginObject();
-    json.key("on").value(l.Lighting2OffOn != 0);
-    json.key("name").value(l.Lighting2Name);
-    json.key("modeValue").value(Bytes(l.Lighting2ModeValue));
-    json.key("speed").value(static_cast<int>(l.Lighting2Speed));
-    json.key("brightness").value(static_cast<int>(l.Lighting2Brightness));
-    json.key("color").value(Color(l.Lighting2FixedColor));
-    json.endObject();
-    json.endObject();
-    json.key("buttons").beginArray();
+    json.EndArray();
+    json.Key("zone2").BeginObject();
+    json.Key("on").Value(l.Lighting2OffOn != 0);
+    json.Key("name").Value(l.Lighting2Name);
+    json.Key("modeValue").Value(Bytes(l.Lighting2ModeValue));
+    json.Key("speed").Value(static_cast<int>(l.Lighting2Speed));
+    json.Key("brightness").Value(static_cast<int>(l.Lighting2Brightness));
+    json.Key("color").Value(Color(l.Lighting2FixedColor));
+    json.EndObject();
+    json.EndObject();
+    json.Key("buttons").BeginArray();
     for (std::size_t b = 0; b < ButtonCount; ++b) {
         const ButtonAssignment& button = r.Buttons[b];
-        json.beginObject()
-            .key("button")
-            .value(static_cast<int>(b))
-            .key("name")
-            .value(button.KeyName)
-            .key("code")
-            .value(Bytes(button.KeyValue))
-            .key("macroKeyIndex")
-            .value(button.MacroKeyIndex);
-        json.key("macro").beginObject();
-        json.key("name").value(button.ButtonMacro.name);
-        json.key("actionCount").value(button.ButtonMacro.actionCount);
-        json.key("actions").beginArray();
-        for (std::size_t a = 0; a < ListedActions(button.ButtonMacro); ++a)
-            json.value(Action(button.ButtonMacro.actions[a]));
-        json.endArray().endObject().endObject();
+        json.BeginObject()
+            .Key("button")
+            .Value(static_cast<int>(b))
+            .Key("name")
+            .Value(button.KeyName)
+            .Key("code")
+            .Value(Bytes(button.KeyValue))
+            .Key("macroKeyIndex")
+            .Value(button.MacroKeyIndex);
+        json.Key("macro").BeginObject();
+        json.Key("name").Value(button.ButtonMacro.name);
+        json.Key("actionCount").Value(button.ButtonMacro.actionCount);
+        json.Key("actions").BeginArray();
+        for (std::size_t a = 0; a < ListedActions(button.ButtonMacro); ++a) {
+            json.Value(Action(button.ButtonMacro.actions[a]));
+        }
+        json.EndArray().EndObject().EndObject();
     }
-    json.endArray();
-    json.endObject();
+    json.EndArray();
+    json.EndObject();
 }
 
 void PrintProfileSummary(std::ostream& out, const ProfileRecord& r, const SensorDpiTable& table) {
@@ -155,19 +160,22 @@ void PrintProfileSummary(std::ostream& out, const ProfileRecord& r, const Sensor
         << TerminalText(r.Lighting.Lighting1Name) << "\" "
         << (r.Lighting.Lighting1OffOn ? "on" : "off") << "\n";
     out << "  buttons:\n";
-    for (std::size_t b = 0; b < ButtonCount; ++b)
+    for (std::size_t b = 0; b < ButtonCount; ++b) {
         out << "    " << b + 1 << ": " << TerminalText(r.Buttons[b].KeyName) << " ["
             << Bytes(r.Buttons[b].KeyValue) << "]\n";
+    }
 }
 
 void PrintProfileFields(std::ostream& out, const ProfileRecord& r) {
-    for (const SettingPair& pair : r.ProfileSettingPairs)
+    for (const SettingPair& pair : r.ProfileSettingPairs) {
         out << TerminalText(pair.key) << " = " << TerminalText(pair.value) << "\n";
+    }
     out << "DPI levels on (flag): " << Hex(r.DPIOffOnFlag, 2) << "\n";
-    for (std::size_t i = 0; i < DpiLevelCount; ++i)
+    for (std::size_t i = 0; i < DpiLevelCount; ++i) {
         out << "DPI level " << i + 1 << ": step " << r.XYSetting[i] << ", "
             << ((r.DPIOffOnFlag >> i & 1) ? "on" : "off") << ", colour "
             << Color(r.DPILevelIndication[i]) << "\n";
+    }
     out << "active DPI level: " << r.CurrentDPILevel + 1 << "\n";
     out << "angle snap: " << int{r.AngleSnap} << "\nlift detection: " << int{r.LiftDetection}
         << "\n";
@@ -180,9 +188,10 @@ void PrintProfileFields(std::ostream& out, const ProfileRecord& r) {
         out << "  mode " << m << ": speed " << int{l.Lighting1Speed[m]} << ", brightness "
             << int{l.Lighting1Brightness[m]} << ", direction " << int{l.Lighting1Direction[m]}
             << ", colours";
-        for (std::size_t s = 0; s < LightingColorSlotCount; ++s)
+        for (std::size_t s = 0; s < LightingColorSlotCount; ++s) {
             out << " " << Color(l.Lighting1FixedColor[m][s])
                 << (l.Lighting1ColorSelected[m][s] ? "*" : "");
+        }
         out << "\n";
     }
     out << "lighting zone 2: " << (l.Lighting2OffOn ? "on" : "off") << " \""
@@ -195,66 +204,80 @@ void PrintProfileFields(std::ostream& out, const ProfileRecord& r) {
             << Bytes(button.KeyValue) << "], macro index " << button.MacroKeyIndex << ", macro \""
             << TerminalText(button.ButtonMacro.name) << "\" with " << button.ButtonMacro.actionCount
             << " actions\n";
-        for (std::size_t a = 0; a < ListedActions(button.ButtonMacro); ++a)
+        for (std::size_t a = 0; a < ListedActions(button.ButtonMacro); ++a) {
             out << "    " << a << ": " << Action(button.ButtonMacro.actions[a]) << "\n";
+        }
     }
 }
 
 // The first of the events about a file that replaced it, if any.
 const StartupEntry* Replacement(const StartupReport& report, StartupItem item, int profile = -1) {
     for (StartupEvent event :
-         {StartupEvent::KeptAsBad, StartupEvent::Damaged, StartupEvent::Created})
-        if (const StartupEntry* entry = report.find(item, event, profile))
+         {StartupEvent::KeptAsBad, StartupEvent::Damaged, StartupEvent::Created}) {
+        if (const StartupEntry* entry = report.Find(item, event, profile)) {
             return entry;
+        }
+    }
     return nullptr;
 }
 
 int SettingsInit(CliContext& context) {
     int exitCode = kExitOk;
     std::vector<std::string> words;
-    if (!context.expectWords(1, words, &exitCode))
+    if (!context.ExpectWords(1, words, &exitCode)) {
         return exitCode;
-    if (context.runningWindow() != nullptr)
-        return context.refusedWhileWindowRuns("it has the folder set up already");
+    }
+    if (context.Window() != nullptr) {
+        return context.RefusedWhileWindowRuns("it has the folder set up already");
+    }
     auto data = std::make_unique<UserData>();
-    if (!context.openUserData(*data, &exitCode))
+    if (!context.OpenUserData(*data, &exitCode)) {
         return exitCode;
+    }
     const StartupReport& report = data->report;
     const SettingsStore& store = data->store;
     std::ostream& out = context.out;
     out << "data folder: " << store.UserDataFolder.string() << "\n";
-    for (const StartupEntry& entry : report.entries)
-        if (entry.item == StartupItem::LanguageFiles && entry.event == StartupEvent::Placed)
+    for (const StartupEntry& entry : report.entries) {
+        if (entry.item == StartupItem::LanguageFiles && entry.event == StartupEvent::Placed) {
             out << entry.text << "\n";
-    if (const auto* notFound = report.find(StartupItem::LanguageFiles, StartupEvent::NotFound))
+        }
+    }
+    if (const auto* notFound = report.Find(StartupItem::LanguageFiles, StartupEvent::NotFound)) {
         out << notFound->text << "\n";
+    }
     out << "language: "
-        << (report.has(StartupItem::Language, StartupEvent::NotLoaded) ? "not loaded" : "loaded")
+        << (report.Has(StartupItem::Language, StartupEvent::NotLoaded) ? "not loaded" : "loaded")
         << "\n";
-    if (const auto* config = Replacement(report, StartupItem::Config))
+    if (const auto* config = Replacement(report, StartupItem::Config)) {
         out << config->text << "\n";
-    else
+    } else {
         out << "config.ini: read"
-            << (report.has(StartupItem::Config, StartupEvent::Repaired)
+            << (report.Has(StartupItem::Config, StartupEvent::Repaired)
                     ? ", out-of-range values repaired"
                     : "")
             << "\n";
+    }
     for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
-        if (const auto* profile = Replacement(report, StartupItem::Profile, static_cast<int>(i)))
+        if (const auto* profile = Replacement(report, StartupItem::Profile, static_cast<int>(i))) {
             out << profile->text << "\n";
-        else
+        } else {
             out << "profile " << i << " (" << ProfileSlotPath(store.AppConfig, i).string()
                 << "): read\n";
+        }
     }
-    if (const auto* sensor = report.find(StartupItem::Config, StartupEvent::SensorDefaults))
+    if (const auto* sensor = report.Find(StartupItem::Config, StartupEvent::SensorDefaults)) {
         out << sensor->text << "\n";
-    if (const auto* library = Replacement(report, StartupItem::MacroLibrary))
+    }
+    if (const auto* library = Replacement(report, StartupItem::MacroLibrary)) {
         out << library->text << "\n";
-    const std::vector<std::string> errors = report.failures();
+    }
+    const std::vector<std::string> errors = report.Failures();
     if (!errors.empty()) {
-        for (std::size_t i = 0; i + 1 < errors.size(); ++i)
+        for (std::size_t i = 0; i + 1 < errors.size(); ++i) {
             context.err << "gaming-mouse-ctl: " << errors[i] << "\n";
-        return context.failure(errors.back());
+        }
+        return context.Failure(errors.back());
     }
     return kExitOk;
 }
@@ -262,47 +285,54 @@ int SettingsInit(CliContext& context) {
 int SettingsShow(CliContext& context) {
     int exitCode = kExitOk;
     std::vector<std::string> words;
-    if (!context.expectWords(1, words, &exitCode))
+    if (!context.ExpectWords(1, words, &exitCode)) {
         return exitCode;
+    }
     auto data = std::make_unique<UserData>();
-    if (!context.openUserData(*data, &exitCode))
+    if (!context.OpenUserData(*data, &exitCode)) {
         return exitCode;
+    }
     const SettingsStore& store = data->store;
     const std::vector<int> shown = VisibleProfiles(store);
     const int current = GetCurrentProfile(store.AppConfig);
     if (context.json) {
         JsonWriter json(context.out);
-        json.beginObject();
-        json.key("dataFolder").value(store.UserDataFolder.string());
-        json.key("config").beginArray();
-        for (const SettingPair& pair : store.AppConfig)
-            json.beginObject()
-                .key("key")
-                .value(pair.key)
-                .key("value")
-                .value(pair.value)
-                .endObject();
-        json.endArray();
-        json.key("sensor").value(Hex(store.SensorId, 4));
-        json.key("currentProfile").value(current);
-        json.key("showCount").value(GetProfileShowCount(store.AppConfig));
-        json.key("showList").beginArray();
-        for (std::size_t k = 0; k < ProfileSlotCount; ++k)
-            json.value(GetProfileShowList(store.AppConfig, k));
-        json.endArray();
-        json.key("profiles").beginArray();
-        for (const ProfileRecord& record : store.Profiles)
+        json.BeginObject();
+        json.Key("dataFolder").Value(store.UserDataFolder.string());
+        json.Key("config").BeginArray();
+        for (const SettingPair& pair : store.AppConfig) {
+            json.BeginObject()
+                .Key("key")
+                .Value(pair.key)
+                .Key("value")
+                .Value(pair.value)
+                .EndObject();
+        }
+        json.EndArray();
+        json.Key("sensor").Value(Hex(store.SensorId, 4));
+        json.Key("currentProfile").Value(current);
+        json.Key("showCount").Value(GetProfileShowCount(store.AppConfig));
+        json.Key("showList").BeginArray();
+        for (std::size_t k = 0; k < ProfileSlotCount; ++k) {
+            json.Value(GetProfileShowList(store.AppConfig, k));
+        }
+        json.EndArray();
+        json.Key("profiles").BeginArray();
+        for (const ProfileRecord& record : store.Profiles) {
             WriteProfileJson(json, record, &store.DpiTable);
-        json.endArray();
-        json.endObject().finish();
+        }
+        json.EndArray();
+        json.EndObject().Finish();
     } else {
         std::ostream& out = context.out;
         out << "data folder: " << store.UserDataFolder.string() << "\n";
-        for (const SettingPair& pair : store.AppConfig)
+        for (const SettingPair& pair : store.AppConfig) {
             out << TerminalText(pair.key) << " = " << TerminalText(pair.value) << "\n";
+        }
         out << "shown profiles:";
-        for (int p : shown)
+        for (int p : shown) {
             out << " " << p;
+        }
         out << "\n";
         for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
             const ProfileRecord& record = store.Profiles[i];
@@ -317,31 +347,34 @@ int SettingsShow(CliContext& context) {
         }
     }
     // Only the settings' own writes fail this command, as they always have.
-    const auto failures = data->report.failures({StartupItem::Config, StartupItem::Profile});
-    if (!failures.empty())
-        return context.failure(failures.front());
+    const auto failures = data->report.Failures({StartupItem::Config, StartupItem::Profile});
+    if (!failures.empty()) {
+        return context.Failure(failures.front());
+    }
     return kExitOk;
 }
 
 int ProfileDumpOrCheck(CliContext& context, bool dump) {
     int exitCode = kExitOk;
     std::vector<std::string> words;
-    if (!context.expectWords(2, words, &exitCode))
+    if (!context.ExpectWords(2, words, &exitCode)) {
         return exitCode;
+    }
     const std::filesystem::path file = words[1];
     const FileRead read = ReadRegularFile(file, kProfileFileLimit);
-    if (!read)
-        return context.failure(read.error);
+    if (!read) {
+        return context.Failure(read.error);
+    }
     auto record = std::make_unique<ProfileRecord>();
     const FileReadResult result = ParseProfile(read.bytes, *record);
     if (!result) {
         Utf16LineReader reader(read.bytes);
         std::u16string line;
-        while (reader.readLine(line)) {
+        while (reader.ReadLine(line)) {
         }
-        const bool missing = result.failedLine > reader.lineNumber();
+        const bool missing = result.failedLine > reader.LineNumber();
         const std::string form = DescribeForeignText(read.bytes);
-        return context.failure(file.string() + ": line " + std::to_string(result.failedLine) +
+        return context.Failure(file.string() + ": line " + std::to_string(result.failedLine) +
                                (missing ? " is missing" : " does not read as a profile line") +
                                (form.empty() ? "" : "; " + form));
     }
@@ -352,7 +385,7 @@ int ProfileDumpOrCheck(CliContext& context, bool dump) {
     if (context.json) {
         JsonWriter json(context.out);
         WriteProfileJson(json, *record, nullptr);
-        json.finish();
+        json.Finish();
     } else {
         PrintProfileFields(context.out, *record);
     }
@@ -367,29 +400,34 @@ int ProfileTransferThroughWindow(CliContext& context, RunningWindow& window, int
     if (exporting && file == "-") {
         std::string folderTemplate =
             (std::filesystem::temp_directory_path(error) / "gaming-mouse-ctl.XXXXXX").string();
-        if (::mkdtemp(folderTemplate.data()) == nullptr)
-            return context.failure("cannot make a private folder: " +
+        if (::mkdtemp(folderTemplate.data()) == nullptr) {
+            return context.Failure("cannot make a private folder: " +
                                    std::string(std::strerror(errno)));
+        }
         const std::filesystem::path folder = folderTemplate;
         const std::filesystem::path copy = folder / "profile.psf";
         const auto answer = window.ExportProfile(profile, copy);
         const FileRead read = answer ? ReadRegularFile(copy, kProfileFileLimit) : FileRead{};
         std::filesystem::remove_all(folder, error);
-        if (!answer)
-            return context.failure(answer.error);
-        if (!read)
-            return context.failure(read.error);
+        if (!answer) {
+            return context.Failure(answer.error);
+        }
+        if (!read) {
+            return context.Failure(read.error);
+        }
         context.out.write(read.bytes.data(), static_cast<std::streamsize>(read.bytes.size()));
         context.out.flush();
-        return context.out ? kExitOk : context.failure("cannot write to standard output");
+        return context.out ? kExitOk : context.Failure("cannot write to standard output");
     }
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    if (error)
-        return context.failure(file.string() + ": " + error.message());
+    if (error) {
+        return context.Failure(file.string() + ": " + error.message());
+    }
     const auto answer = exporting ? window.ExportProfile(profile, absolute)
                                   : window.ImportProfile(profile, absolute);
-    if (!answer)
-        return context.failure(answer.error);
+    if (!answer) {
+        return context.Failure(answer.error);
+    }
     context.out << (exporting ? "exported profile " : "imported into profile ") << profile
                 << (exporting ? " to " : " from ") << file.string() << " (by the running window)\n";
     return kExitOk;
@@ -399,29 +437,29 @@ void PrintProfileList(CliContext& context, const std::vector<RunningWindow::Prof
                       int current, const std::vector<RunningWindow::ProgramLink>& links) {
     if (context.json) {
         JsonWriter json(context.out);
-        json.beginObject();
-        json.key("current").value(current);
-        json.key("profiles").beginArray();
+        json.BeginObject();
+        json.Key("current").Value(current);
+        json.Key("profiles").BeginArray();
         for (const auto& profile : profiles) {
-            json.beginObject();
-            json.key("index").value(profile.index);
-            json.key("name").value(profile.name);
-            json.key("shown").value(profile.shown);
-            json.key("programs").beginArray();
+            json.BeginObject();
+            json.Key("index").Value(profile.index);
+            json.Key("name").Value(profile.name);
+            json.Key("shown").Value(profile.shown);
+            json.Key("programs").BeginArray();
             for (const auto& link : links) {
                 if (link.profile == profile.index) {
-                    json.beginObject();
-                    json.key("slot").value(link.slot);
-                    json.key("program").value(link.program);
-                    json.endObject();
+                    json.BeginObject();
+                    json.Key("slot").Value(link.slot);
+                    json.Key("program").Value(link.program);
+                    json.EndObject();
                 }
             }
-            json.endArray();
-            json.endObject();
+            json.EndArray();
+            json.EndObject();
         }
-        json.endArray();
-        json.endObject();
-        json.finish();
+        json.EndArray();
+        json.EndObject();
+        json.Finish();
         return;
     }
     for (const auto& profile : profiles) {
@@ -440,20 +478,24 @@ void PrintProfileList(CliContext& context, const std::vector<RunningWindow::Prof
 int ProfileList(CliContext& context) {
     int exitCode = kExitOk;
     std::vector<std::string> words;
-    if (!context.expectWords(1, words, &exitCode))
+    if (!context.ExpectWords(1, words, &exitCode)) {
         return exitCode;
+    }
     std::vector<RunningWindow::Profile> profiles;
     std::vector<RunningWindow::ProgramLink> links;
     int current = 0;
-    if (RunningWindow* window = context.runningWindow()) {
-        if (const auto answer = window->ListProfiles(profiles, current); !answer)
-            return context.failure(answer.error);
-        if (const auto answer = window->ListProgramLinks(links); !answer)
-            return context.failure(answer.error);
+    if (RunningWindow* window = context.Window()) {
+        if (const auto answer = window->ListProfiles(profiles, current); !answer) {
+            return context.Failure(answer.error);
+        }
+        if (const auto answer = window->ListProgramLinks(links); !answer) {
+            return context.Failure(answer.error);
+        }
     } else {
         auto data = std::make_unique<UserData>();
-        if (!context.openUserData(*data, &exitCode))
+        if (!context.OpenUserData(*data, &exitCode)) {
             return exitCode;
+        }
         const SettingsStore& store = data->store;
         const std::vector<int> shown = VisibleProfiles(store);
         current = GetCurrentProfile(store.AppConfig);
@@ -472,27 +514,32 @@ int ProfileList(CliContext& context) {
 int ProfileTransfer(CliContext& context, bool exporting) {
     int exitCode = kExitOk;
     std::vector<std::string> words;
-    if (!context.expectWords(3, words, &exitCode))
+    if (!context.ExpectWords(3, words, &exitCode)) {
         return exitCode;
+    }
     const auto profile = ParseProfileNumber(words[1]);
-    if (!profile)
-        return context.failure("N is a profile number 0..4, not " + words[1]);
+    if (!profile) {
+        return context.Failure("N is a profile number 0..4, not " + words[1]);
+    }
     const std::filesystem::path file = words[2];
-    if (RunningWindow* window = context.runningWindow())
+    if (RunningWindow* window = context.Window()) {
         return ProfileTransferThroughWindow(context, *window, *profile, file, exporting);
+    }
     auto data = std::make_unique<UserData>();
-    if (!context.openUserData(*data, &exitCode))
+    if (!context.OpenUserData(*data, &exitCode)) {
         return exitCode;
+    }
     if (exporting && file == "-") {
         const std::string bytes = SerializeProfile(data->store.Profiles[std::size_t(*profile)]);
         context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         context.out.flush();
-        return context.out ? kExitOk : context.failure("cannot write to standard output");
+        return context.out ? kExitOk : context.Failure("cannot write to standard output");
     }
     const ProfileOperationResult result = exporting ? ExportProfile(data->store, *profile, file)
                                                     : ImportProfile(data->store, *profile, file);
-    if (!result)
-        return context.failure(result.error);
+    if (!result) {
+        return context.Failure(result.error);
+    }
     context.out << (exporting ? "exported profile " : "imported into profile ") << *profile
                 << (exporting ? " to " : " from ") << file.string() << "\n";
     return kExitOk;
@@ -501,38 +548,50 @@ int ProfileTransfer(CliContext& context, bool exporting) {
 } // namespace
 
 int RunSettingsCommand(CliContext& context) {
-    const auto words = context.args.positional();
-    if (words.empty())
-        return context.usageError("settings needs init or show");
-    if (words[0] == "init")
+    const auto words = context.args.Positional();
+    if (words.empty()) {
+        return context.UsageError("settings needs init or show");
+    }
+    if (words[0] == "init") {
         return SettingsInit(context);
-    if (words[0] == "show")
+    }
+    if (words[0] == "show") {
         return SettingsShow(context);
-    return context.usageError("unknown settings command " + words[0]);
+    }
+    return context.UsageError("unknown settings command " + words[0]);
 }
 
 int RunProfileCommand(CliContext& context) {
-    const auto words = context.args.positional();
-    if (words.empty())
-        return context.usageError(
+    const auto words = context.args.Positional();
+    if (words.empty()) {
+        return context.UsageError(
             "profile needs dump, check, export, import, link, list, switch or unlink");
-    if (words[0] == "dump")
+    }
+    if (words[0] == "dump") {
         return ProfileDumpOrCheck(context, true);
-    if (words[0] == "check")
+    }
+    if (words[0] == "check") {
         return ProfileDumpOrCheck(context, false);
-    if (words[0] == "export")
+    }
+    if (words[0] == "export") {
         return ProfileTransfer(context, true);
-    if (words[0] == "import")
+    }
+    if (words[0] == "import") {
         return ProfileTransfer(context, false);
-    if (words[0] == "list")
+    }
+    if (words[0] == "list") {
         return ProfileList(context);
-    if (words[0] == "switch")
+    }
+    if (words[0] == "switch") {
         return RunProfileSwitch(context);
-    if (words[0] == "link")
+    }
+    if (words[0] == "link") {
         return RunProfileLink(context);
-    if (words[0] == "unlink")
+    }
+    if (words[0] == "unlink") {
         return RunProfileUnlink(context);
-    return context.usageError("unknown profile command " + words[0]);
+    }
+    return context.UsageError("unknown profile command " + words[0]);
 }
 
 } // namespace gm::cli

@@ -63,8 +63,9 @@ constexpr std::string_view kOptionsUsage =
 
 void PrintUsage(std::ostream& out) {
     out << kUsageHead;
-    for (const CommandGroup& group : kCommandGroups)
+    for (const CommandGroup& group : kCommandGroups) {
         out << group.usage;
+    }
     out << kOptionsUsage;
 }
 
@@ -88,9 +89,10 @@ std::string_view OptionName(std::string_view word) {
 // for a group of top-level commands, else the first word after it.
 std::string JsonWord(const CommandGroup& group, const std::string& command,
                      const gm::cli::ArgList& args) {
-    if (group.words != command)
+    if (group.words != command) {
         return command;
-    const auto words = args.positional();
+    }
+    const auto words = args.Positional();
     return words.empty() ? std::string() : words.front();
 }
 
@@ -100,8 +102,9 @@ int main(int argc, char** argv) {
     using gm::cli::ReportUsageError;
     const gm::cli::GlobalOptions parsed =
         gm::cli::ParseGlobalOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty())
+    if (!parsed.error.empty()) {
         return ReportUsageError(std::cerr, parsed.error);
+    }
     const auto& [command, dataDir, after, firstOption] =
         std::tie(parsed.command, parsed.dataDir, parsed.after, parsed.firstOption);
     const bool json = parsed.json, help = parsed.help, version = parsed.version;
@@ -113,19 +116,23 @@ int main(int argc, char** argv) {
         PrintVersion(std::cout);
         return gm::cli::kExitOk;
     }
-    if (dataDir && dataDir->empty())
+    if (dataDir && dataDir->empty()) {
         return ReportUsageError(std::cerr, "option '--data-dir' needs a folder");
+    }
     if (const std::string problem = gm::DataFolderNameProblem(dataDir.value_or(""));
-        !problem.empty())
+        !problem.empty()) {
         return ReportUsageError(std::cerr, "option '--data-dir': the folder name " + problem);
+    }
     if (!command) {
-        if (firstOption && !gm::cli::ListHoldsWord(kGroupOptions, OptionName(*firstOption)))
+        if (firstOption && !gm::cli::ListHoldsWord(kGroupOptions, OptionName(*firstOption))) {
             return ReportUsageError(std::cerr, "unknown option '" + *firstOption + "'");
+        }
         return ReportUsageError(std::cerr, "no command given");
     }
     for (const CommandGroup& group : kCommandGroups) {
-        if (!gm::cli::ListHoldsWord(group.words, *command))
+        if (!gm::cli::ListHoldsWord(group.words, *command)) {
             continue;
+        }
         gm::cli::ArgList args(after);
         // Without its second word the group says what is missing.
         const std::string word = json ? JsonWord(group, *command, args) : std::string();

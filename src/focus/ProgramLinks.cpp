@@ -43,45 +43,53 @@ ProfilePairPosition ProgramSlotPair(std::size_t slot) {
 }
 
 std::string LinkedProgram(const ProfileRecord& profile, std::size_t slot) {
-    if (slot >= ProgramSlotCount)
+    if (slot >= ProgramSlotCount) {
         return {};
+    }
     return ToUtf8(profile.ProfileSettingPairs[ProgramSlotPair(slot)].value);
 }
 
 std::optional<ProgramKey> KeyOfProgram(std::string_view program) {
-    if (program.empty())
+    if (program.empty()) {
         return std::nullopt;
+    }
     if (program.front() == '/') {
         std::string normal = std::filesystem::path(program).lexically_normal().string();
-        if (normal.ends_with('/'))
+        if (normal.ends_with('/')) {
             return std::nullopt; // a folder is no program
+        }
         return ProgramKey{true, std::move(normal)};
     }
     std::string name = IsWindowsPath(program) ? WindowsFileName(program) : std::string(program);
-    if (name.empty() || name.find('/') != std::string::npos)
+    if (name.empty() || name.find('/') != std::string::npos) {
         return std::nullopt; // a relative path depends on where it is run from
-    if (std::string folded = Folded(name); EndsWithExeFolded(folded))
+    }
+    if (std::string folded = Folded(name); EndsWithExeFolded(folded)) {
         return ProgramKey{false, std::move(folded)};
+    }
     return ProgramKey{false, std::move(name)};
 }
 
 std::vector<ProgramLink> CollectLinks(const std::array<ProfileRecord, ProfileSlotCount>& profiles,
                                       bool resolveLinks) {
     std::vector<ProgramLink> links;
-    for (std::size_t p = 0; p < ProfileSlotCount; ++p)
+    for (std::size_t p = 0; p < ProfileSlotCount; ++p) {
         for (std::size_t slot = 0; slot < ProgramSlotCount; ++slot) {
             const std::optional<ProgramKey> key = KeyOfProgram(LinkedProgram(profiles[p], slot));
-            if (!key)
+            if (!key) {
                 continue;
+            }
             ProgramLink link{static_cast<int>(p), slot, *key, {}};
             if (key->absolute && resolveLinks) {
                 std::error_code error;
                 const auto real = std::filesystem::canonical(key->text, error);
-                if (!error && real.string() != key->text)
+                if (!error && real.string() != key->text) {
                     link.resolved = real.string();
+                }
             }
             links.push_back(std::move(link));
         }
+    }
     return links;
 }
 
@@ -92,15 +100,18 @@ int MatchProfile(const std::vector<ProgramLink>& links, const ProcessIdentity& p
     for (const ProgramLink& link : links) {
         if (link.key.absolute) {
             if (!process.exe.empty() &&
-                (process.exe == link.key.text || process.exe == link.resolved))
+                (process.exe == link.key.text || process.exe == link.resolved)) {
                 return link.profile;
+            }
             continue;
         }
-        if (byName >= 0)
+        if (byName >= 0) {
             continue;
+        }
         if ((!exeName.empty() && exeName == link.key.text) ||
-            (!windowsName.empty() && windowsName == link.key.text))
+            (!windowsName.empty() && windowsName == link.key.text)) {
             byName = link.profile;
+        }
     }
     return byName;
 }
@@ -108,16 +119,20 @@ int MatchProfile(const std::vector<ProgramLink>& links, const ProcessIdentity& p
 int ProfileLinkingElsewhere(const std::array<ProfileRecord, ProfileSlotCount>& profiles,
                             int profile, std::string_view program, const std::vector<int>* shown) {
     const std::optional<ProgramKey> key = KeyOfProgram(program);
-    if (!key)
+    if (!key) {
         return -1;
+    }
     for (std::size_t p = 0; p < ProfileSlotCount; ++p) {
         if (static_cast<int>(p) == profile ||
             (shown != nullptr &&
-             std::find(shown->begin(), shown->end(), static_cast<int>(p)) == shown->end()))
+             std::find(shown->begin(), shown->end(), static_cast<int>(p)) == shown->end())) {
             continue;
-        for (std::size_t slot = 0; slot < ProgramSlotCount; ++slot)
-            if (KeyOfProgram(LinkedProgram(profiles[p], slot)) == key)
+        }
+        for (std::size_t slot = 0; slot < ProgramSlotCount; ++slot) {
+            if (KeyOfProgram(LinkedProgram(profiles[p], slot)) == key) {
                 return static_cast<int>(p);
+            }
+        }
     }
     return -1;
 }
@@ -125,30 +140,41 @@ int ProfileLinkingElsewhere(const std::array<ProfileRecord, ProfileSlotCount>& p
 LinkResult LinkProgram(std::array<ProfileRecord, ProfileSlotCount>& profiles, int profile,
                        std::string_view program, std::optional<std::size_t> slot,
                        const std::vector<int>* shown) {
-    if (!ValidProfile(profile))
+    if (!ValidProfile(profile)) {
         return {LinkRefusal::NoSuchProfile};
-    if (shown != nullptr && std::find(shown->begin(), shown->end(), profile) == shown->end())
+    }
+    if (shown != nullptr && std::find(shown->begin(), shown->end(), profile) == shown->end()) {
         return {LinkRefusal::HiddenProfile};
-    if (slot && *slot >= ProgramSlotCount)
+    }
+    if (slot && *slot >= ProgramSlotCount) {
         return {LinkRefusal::NoSuchSlot};
+    }
     // A line break would split the profile file's line and lose the profile.
-    if (program.find_first_of("\r\n") != std::string_view::npos)
+    if (program.find_first_of("\r\n") != std::string_view::npos) {
         return {LinkRefusal::LineBreak};
+    }
     const std::optional<ProgramKey> key = KeyOfProgram(program);
-    if (!key)
+    if (!key) {
         return {LinkRefusal::NotAProgram};
-    if (const int other = ProfileLinkingElsewhere(profiles, profile, program, shown); other >= 0)
+    }
+    if (const int other = ProfileLinkingElsewhere(profiles, profile, program, shown); other >= 0) {
         return {LinkRefusal::LinkedElsewhere, other};
+    }
     ProfileRecord& record = profiles[static_cast<std::size_t>(profile)];
     if (!slot) {
-        for (std::size_t s = 0; s < ProgramSlotCount && !slot; ++s)
-            if (KeyOfProgram(LinkedProgram(record, s)) == key)
+        for (std::size_t s = 0; s < ProgramSlotCount && !slot; ++s) {
+            if (KeyOfProgram(LinkedProgram(record, s)) == key) {
                 slot = s;
-        for (std::size_t s = 0; s < ProgramSlotCount && !slot; ++s)
-            if (LinkedProgram(record, s).empty())
+            }
+        }
+        for (std::size_t s = 0; s < ProgramSlotCount && !slot; ++s) {
+            if (LinkedProgram(record, s).empty()) {
                 slot = s;
-        if (!slot)
+            }
+        }
+        if (!slot) {
             return {LinkRefusal::NoSuchSlot};
+        }
     }
     record.ProfileSettingPairs[ProgramSlotPair(*slot)].value = FromUtf8(program);
     return {LinkRefusal::None, -1, *slot};
@@ -156,12 +182,15 @@ LinkResult LinkProgram(std::array<ProfileRecord, ProfileSlotCount>& profiles, in
 
 bool UnlinkProgram(std::array<ProfileRecord, ProfileSlotCount>& profiles, int profile,
                    std::optional<std::size_t> slot) {
-    if (!ValidProfile(profile) || (slot && *slot >= ProgramSlotCount))
+    if (!ValidProfile(profile) || (slot && *slot >= ProgramSlotCount)) {
         return false;
+    }
     ProfileRecord& record = profiles[static_cast<std::size_t>(profile)];
-    for (std::size_t s = 0; s < ProgramSlotCount; ++s)
-        if (!slot || *slot == s)
+    for (std::size_t s = 0; s < ProgramSlotCount; ++s) {
+        if (!slot || *slot == s) {
             record.ProfileSettingPairs[ProgramSlotPair(s)].value.clear();
+        }
+    }
     return true;
 }
 

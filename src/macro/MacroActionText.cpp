@@ -10,16 +10,18 @@ namespace {
 // negative way by 256 minus the byte.
 std::u16string MoveText(std::u16string_view positive, std::u16string_view negative,
                         std::uint8_t amount) {
-    if (amount <= 127)
+    if (amount <= 127) {
         return std::u16string(positive) + FormatDecimal(amount);
+    }
     return std::u16string(negative) + FormatDecimal(256 - amount);
 }
 
 } // namespace
 
 std::u16string MacroActionText(const MacroAction& action) {
-    if (IsPauseForDisplay(action))
+    if (IsPauseForDisplay(action)) {
         return FormatDecimal(PauseLength(action)) + u"ms";
+    }
     switch (action[0]) {
     case 0xE5:
         return MoveText(u"Move Right ", u"Move Left ", action[3]);
@@ -33,8 +35,9 @@ std::u16string MacroActionText(const MacroAction& action) {
 }
 
 MacroActionImage MacroActionImageOf(const MacroAction& action) {
-    if (IsPauseForDisplay(action))
+    if (IsPauseForDisplay(action)) {
         return MacroActionImage::Pause;
+    }
     return (action[1] & kReleaseFlag) ? MacroActionImage::Release : MacroActionImage::Press;
 }
 

@@ -16,10 +16,12 @@ struct TypeAndCode {
 
 TypeAndCode ClassifyDeviceCode(std::uint8_t usage, const MacroAction& action) {
     const auto bit = static_cast<std::uint8_t>(1u << (usage & 7));
-    if (usage <= 0x90)
+    if (usage <= 0x90) {
         return {0x30, usage};
-    if (usage <= 0xE7)
+    }
+    if (usage <= 0xE7) {
         return {0x20, bit};
+    }
     switch (usage) {
     case 0xF5:
         return {0x40, action[3]};
@@ -30,8 +32,9 @@ TypeAndCode ClassifyDeviceCode(std::uint8_t usage, const MacroAction& action) {
     default:
         break;
     }
-    if (usage >= 0xF0 && usage <= 0xF4)
+    if (usage >= 0xF0 && usage <= 0xF4) {
         return {0x10, bit};
+    }
     // No key maps into 0xE8 .. 0xEF or 0xF8 .. 0xFF; such an event carries no
     // type the mouse knows, exactly as the encoding leaves it.
     return {0x00, 0};
@@ -44,15 +47,18 @@ std::vector<MacroEvent> BuildMacroEvents(const MacroKey& macro) {
     const std::size_t count = macro.UsedActionCount();
     for (std::size_t i = 0; i < count && events.size() < kMacroEventCapacity; ++i) {
         const MacroAction& action = macro.actions[i];
-        if (action[0] == kPauseActionCode)
+        if (action[0] == kPauseActionCode) {
             continue;
+        }
         std::uint32_t pause = 0;
-        if (i + 1 < count && macro.actions[i + 1][0] == kPauseActionCode)
+        if (i + 1 < count && macro.actions[i + 1][0] == kPauseActionCode) {
             pause = std::min(PauseLength(macro.actions[i + 1]), kLongestEventPause);
+        }
         const auto [typeBits, code] = ClassifyDeviceCode(VkToHidUsage[action[0]], action);
         std::uint8_t byte0 = static_cast<std::uint8_t>((pause >> 8) & 0x0F) | typeBits;
-        if (action[1] & kReleaseFlag)
+        if (action[1] & kReleaseFlag) {
             byte0 |= 0x80;
+        }
         events.push_back({byte0, static_cast<std::uint8_t>(pause & 0xFF), code});
     }
     return events;

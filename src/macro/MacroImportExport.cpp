@@ -16,11 +16,12 @@ MacroImportResult Notice(MacroImportStatus status, int text) {
 // Items of one level from `first` on, up to the first free slot.
 std::vector<MacroItemLocation> RunFrom(const MacroLibraryTree& tree, MacroItemLocation first) {
     std::vector<MacroItemLocation> run;
-    for (std::int32_t i = first.indexOnLevel(); i >= 0 && i < kMacroLevelSlots; ++i) {
-        const MacroItemLocation location = first.withIndexOnLevel(i);
+    for (std::int32_t i = first.IndexOnLevel(); i >= 0 && i < kMacroLevelSlots; ++i) {
+        const MacroItemLocation location = first.WithIndexOnLevel(i);
         const MacroItem* item = tree.ItemAt(location);
-        if (!item || !item->used())
+        if (!item || !item->Used()) {
             break;
+        }
         run.push_back(location);
     }
     return run;
@@ -28,9 +29,10 @@ std::vector<MacroItemLocation> RunFrom(const MacroLibraryTree& tree, MacroItemLo
 
 std::vector<MacroItemLocation> ChildrenOf(const MacroLibraryTree& tree,
                                           const MacroItemLocation& folder) {
-    if (folder.stage < 0 || folder.stage > 1)
+    if (folder.stage < 0 || folder.stage > 1) {
         return {};
-    return RunFrom(tree, folder.firstChild());
+    }
+    return RunFrom(tree, folder.FirstChild());
 }
 
 // Creates a macro at the destination of `from` and copies the source's
@@ -39,10 +41,12 @@ MacroItemLocation CreateMacroCopy(MacroLibraryTree& library, const MacroSelectio
                                   const MacroItem& source) {
     MacroSelection created = from;
     if (library.CreateMacroItem(source.name, created) != CreateItemResult::Created ||
-        created == from)
-        return MacroItemLocation::none();
-    if (source.holdsMacro())
+        created == from) {
+        return MacroItemLocation::None();
+    }
+    if (source.HoldsMacro()) {
         CopyMacroContents(*library.MacroAt(created), *source.macro);
+    }
     return created;
 }
 
@@ -50,8 +54,9 @@ MacroItemLocation CreateFolderCopy(MacroLibraryTree& library, const MacroSelecti
                                    const MacroItem& source) {
     MacroSelection created = from;
     if (library.CreateFolderItem(source.name, created) != CreateItemResult::Created ||
-        created == from)
-        return MacroItemLocation::none();
+        created == from) {
+        return MacroItemLocation::None();
+    }
     return created;
 }
 
@@ -59,8 +64,9 @@ void CopyMacroChildren(MacroLibraryTree& library, const MacroItemLocation& intoF
                        const MacroLibraryTree& source, const MacroItemLocation& sourceFolder) {
     for (const MacroItemLocation& child : ChildrenOf(source, sourceFolder)) {
         const MacroItem& item = *source.ItemAt(child);
-        if (!item.holdsFolder())
+        if (!item.HoldsFolder()) {
             CreateMacroCopy(library, intoFolder, item);
+        }
     }
 }
 
@@ -68,11 +74,13 @@ void CopyMacroChildren(MacroLibraryTree& library, const MacroItemLocation& intoF
 // the whole import before anything changes.
 bool AllNamesStorable(const MacroLibraryTree& source, const std::vector<MacroItemLocation>& set) {
     for (const MacroItemLocation& location : set) {
-        if (!IsStorableMacroName(source.ItemAt(location)->name))
+        if (!IsStorableMacroName(source.ItemAt(location)->name)) {
             return false;
-        if (source.ItemAt(location)->holdsFolder() &&
-            !AllNamesStorable(source, ChildrenOf(source, location)))
+        }
+        if (source.ItemAt(location)->HoldsFolder() &&
+            !AllNamesStorable(source, ChildrenOf(source, location))) {
             return false;
+        }
     }
     return true;
 }
@@ -107,17 +115,19 @@ std::u16string MacroFileDefaultName(const MacroLibraryTree& library,
 std::u16string BundleFileDefaultName(const MacroLibraryTree& library,
                                      const MacroSelection& selection) {
     const MacroItem* item = library.ItemAt(selection);
-    if (!item || !item->used())
+    if (!item || !item->Used()) {
         return u"AllMacroKey.mbf";
+    }
     return FileNameFromItemName(item->name) + u".mbf";
 }
 
 bool ExportMacroFile(const std::filesystem::path& path, const MacroLibraryTree& library,
                      const MacroSelection& selection, std::string* error) {
     const MacroItem* item = library.ItemAt(selection);
-    if (!item || !item->holdsMacro()) {
-        if (error)
+    if (!item || !item->HoldsMacro()) {
+        if (error) {
             *error = "no macro is selected";
+        }
         return false;
     }
     return WriteOutputFile(path, SerializeMacroLibrary(library, selection), error);
@@ -143,7 +153,7 @@ MacroImportResult ImportMacroFileBytes(std::string_view fileBytes, MacroLibraryE
     const MacroLibraryReadResult read = ParseMacroLibrary(fileBytes, edit.importLibrary);
     MacroImportResult result;
     const MacroItem* source = edit.importLibrary.ItemAt(read.savedSelection);
-    if (!read.ok || !source || !source->used()) {
+    if (!read.ok || !source || !source->Used()) {
         result = Notice(MacroImportStatus::NothingImported, 0);
     } else if (!IsStorableMacroName(source->name)) {
         result = Notice(MacroImportStatus::InvalidName, textid::EmptyName);
@@ -156,8 +166,9 @@ MacroImportResult ImportMacroFileBytes(std::string_view fileBytes, MacroLibraryE
             break;
         case CreateItemResult::Created:
             edit.library.SetFolderOpen(destination, true);
-            if (source->holdsMacro())
+            if (source->HoldsMacro()) {
                 CopyMacroContents(*edit.library.MacroAt(created), *source->macro);
+            }
             edit.selection = created;
             result = Notice(MacroImportStatus::Imported, 0);
             break;
@@ -178,20 +189,22 @@ MacroImportResult ImportBundleFileBytes(std::string_view fileBytes, MacroLibrary
     std::vector<MacroItemLocation> set;
     if (read.ok) {
         const MacroItem* savedItem = source.ItemAt(saved);
-        if (saved.stage == -1)
-            set = RunFrom(source, MacroItemLocation::at(0));
-        else if (savedItem && savedItem->holdsFolder())
+        if (saved.stage == -1) {
+            set = RunFrom(source, MacroItemLocation::At(0));
+        } else if (savedItem && savedItem->HoldsFolder()) {
             set = {saved};
-        else if (savedItem && savedItem->used())
+        } else if (savedItem && savedItem->Used()) {
             set = RunFrom(source, saved);
+        }
     }
 
     MacroImportResult result = Notice(MacroImportStatus::NothingImported, 0);
     const MacroSelection destination = edit.selection;
     bool clash = false;
-    for (const MacroItemLocation& location : set)
+    for (const MacroItemLocation& location : set) {
         clash = clash ||
                 edit.library.NameExistsAtDestination(source.ItemAt(location)->name, destination);
+    }
     if (set.empty()) {
         // nothing designated
     } else if (clash) {
@@ -200,21 +213,22 @@ MacroImportResult ImportBundleFileBytes(std::string_view fileBytes, MacroLibrary
         result = Notice(MacroImportStatus::InvalidName, textid::EmptyName);
     } else {
         const MacroItem* destinationItem = edit.library.ItemAt(destination);
-        const bool intoFolder = destinationItem && destinationItem->holdsFolder();
-        if (intoFolder)
+        const bool intoFolder = destinationItem && destinationItem->HoldsFolder();
+        if (intoFolder) {
             edit.library.SetFolderOpen(destination, true);
+        }
         MacroSelection lastCreated = destination;
         for (const MacroItemLocation& location : set) {
             const MacroItem& item = *source.ItemAt(location);
             MacroItemLocation created;
-            if (!item.holdsFolder()) {
+            if (!item.HoldsFolder()) {
                 created = CreateMacroCopy(edit.library, destination, item);
             } else if (!intoFolder) {
                 created = CreateFolderCopy(edit.library, destination, item);
-                if (created.stage >= 0)
+                if (created.stage >= 0) {
                     for (const MacroItemLocation& child : ChildrenOf(source, location)) {
                         const MacroItem& childItem = *source.ItemAt(child);
-                        if (!childItem.holdsFolder()) {
+                        if (!childItem.HoldsFolder()) {
                             CreateMacroCopy(edit.library, created, childItem);
                         } else if (const MacroItemLocation subFolder =
                                        CreateFolderCopy(edit.library, created, childItem);
@@ -222,13 +236,16 @@ MacroImportResult ImportBundleFileBytes(std::string_view fileBytes, MacroLibrary
                             CopyMacroChildren(edit.library, subFolder, source, child);
                         }
                     }
+                }
             } else if (destination.stage == 0) {
                 created = CreateFolderCopy(edit.library, destination, item);
-                if (created.stage >= 0)
+                if (created.stage >= 0) {
                     CopyMacroChildren(edit.library, created, source, location);
+                }
             }
-            if (created.stage >= 0)
+            if (created.stage >= 0) {
                 lastCreated = created;
+            }
         }
         edit.selection = lastCreated;
         result = Notice(lastCreated == destination ? MacroImportStatus::NothingImported

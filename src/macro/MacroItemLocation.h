@@ -17,18 +17,18 @@ struct MacroItemLocation {
     bool operator==(const MacroItemLocation&) const = default;
 
     // True when the location names a slot: stage 0..2 and every used index in 0..59.
-    bool addressesSlot() const;
+    bool AddressesSlot() const;
     // The index at the location's own depth (stage0Index for stage 0, ...).
-    std::int32_t indexOnLevel() const;
+    std::int32_t IndexOnLevel() const;
     // The same location with the index at its own depth replaced.
-    MacroItemLocation withIndexOnLevel(std::int32_t index) const;
+    MacroItemLocation WithIndexOnLevel(std::int32_t index) const;
     // The first child slot (one stage deeper, index 0).
-    MacroItemLocation firstChild() const;
+    MacroItemLocation FirstChild() const;
 
-    static MacroItemLocation none() { return {}; }
-    static MacroItemLocation at(std::int32_t i0) { return {0, i0, 0, 0}; }
-    static MacroItemLocation at(std::int32_t i0, std::int32_t i1) { return {1, i0, i1, 0}; }
-    static MacroItemLocation at(std::int32_t i0, std::int32_t i1, std::int32_t i2) {
+    static MacroItemLocation None() { return {}; }
+    static MacroItemLocation At(std::int32_t i0) { return {0, i0, 0, 0}; }
+    static MacroItemLocation At(std::int32_t i0, std::int32_t i1) { return {1, i0, i1, 0}; }
+    static MacroItemLocation At(std::int32_t i0, std::int32_t i1, std::int32_t i2) {
         return {2, i0, i1, i2};
     }
 };

@@ -13,15 +13,17 @@ MacroAction MacroKey::GetAction(std::size_t i) const {
 }
 
 bool MacroKey::SetAction(std::size_t i, const MacroAction& action) {
-    if (i >= kMacroActionCapacity)
+    if (i >= kMacroActionCapacity) {
         return false;
+    }
     actions[i] = action;
     return true;
 }
 
 bool MacroKey::InsertAction(std::size_t position, const MacroAction& action) {
-    if (actionCount >= kMacroActionCapacity)
+    if (actionCount >= kMacroActionCapacity) {
         return false;
+    }
     position = std::min<std::size_t>(position, actionCount);
     std::move_backward(actions.begin() + static_cast<std::ptrdiff_t>(position), actions.end() - 1,
                        actions.end());
@@ -31,8 +33,9 @@ bool MacroKey::InsertAction(std::size_t position, const MacroAction& action) {
 }
 
 bool MacroKey::DeleteAction(std::size_t i) {
-    if (i >= UsedActionCount())
+    if (i >= UsedActionCount()) {
         return false;
+    }
     std::move(actions.begin() + static_cast<std::ptrdiff_t>(i) + 1, actions.end(),
               actions.begin() + static_cast<std::ptrdiff_t>(i));
     actions.back() = MacroAction{};

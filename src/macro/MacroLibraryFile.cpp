@@ -43,8 +43,9 @@ void WriteRecord(std::u16string& text, const MacroItem& item, const MacroItemLoc
     line(u"MacroItemLocation:", LocationText(location));
     line(u"MacroItemIsFolder=", FormatDecimal(item.isFolder));
     line(u"MacroItemFolderIsOpen=", FormatDecimal(item.folderOpen));
-    if (item.isFolder != 0 || !item.macro)
+    if (item.isFolder != 0 || !item.macro) {
         return;
+    }
     const MacroKey& macro = *item.macro;
     line(u"MacroKeyIndex=", FormatDecimal(macro.macroKeyIndex));
     line(u"MacroKeyLoopType=", FormatDecimal(macro.loopType));
@@ -53,36 +54,43 @@ void WriteRecord(std::u16string& text, const MacroItem& item, const MacroItemLoc
     line(u"MacroCommandActionNum=", FormatDecimal(macro.commandActionCount));
     text.append(indent);
     text.append(u"AllAction=");
-    for (const MacroAction& action : macro.actions)
-        for (std::uint8_t byte : action)
+    for (const MacroAction& action : macro.actions) {
+        for (std::uint8_t byte : action) {
             AppendHexByte(text, byte);
+        }
+    }
     text.push_back(u'\n');
 }
 
 // The text after the first "="; false without one or with nothing after it.
 bool ValueOf(std::u16string_view line, std::u16string_view& value) {
     const std::size_t eq = line.find(u'=');
-    if (eq == std::u16string_view::npos || eq + 1 == line.size())
+    if (eq == std::u16string_view::npos || eq + 1 == line.size()) {
         return false;
+    }
     value = line.substr(eq + 1);
     return true;
 }
 
 int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
+    if (c >= u'0' && c <= u'9') {
         return c - u'0';
-    if (c >= u'A' && c <= u'F')
+    }
+    if (c >= u'A' && c <= u'F') {
         return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
+    }
+    if (c >= u'a' && c <= u'f') {
         return c - u'a' + 10;
+    }
     return -1;
 }
 
 std::uint8_t ParseHexByte(std::u16string_view twoDigits) {
     const int high = HexDigit(twoDigits[0]);
     const int low = HexDigit(twoDigits[1]);
-    if (high >= 0 && low >= 0)
+    if (high >= 0 && low >= 0) {
         return static_cast<std::uint8_t>(high * 16 + low);
+    }
     // Anything unusual goes through the C rules the format was defined with.
     return static_cast<std::uint8_t>(ParseHex(twoDigits));
 }
@@ -93,8 +101,9 @@ std::uint8_t ParseHexByte(std::u16string_view twoDigits) {
 // signed read would clamp the upper half to one value shared by every macro there.
 std::uint32_t ParseUnsignedDecimal(std::u16string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) {
         ++i;
+    }
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
         negative = text[i] == u'-';
@@ -103,8 +112,9 @@ std::uint32_t ParseUnsignedDecimal(std::u16string_view text) {
     std::uint64_t value = 0;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
         value = value * 10 + static_cast<std::uint64_t>(text[i] - u'0');
-        if (value > UINT32_MAX)
+        if (value > UINT32_MAX) {
             return UINT32_MAX;
+        }
     }
     const auto result = static_cast<std::uint32_t>(value);
     return negative ? static_cast<std::uint32_t>(0u - result) : result;
@@ -114,25 +124,27 @@ class RecordReader {
 public:
     explicit RecordReader(Utf16LineReader& reader) : m_reader(reader) {}
 
-    bool nextValue(std::u16string_view& value) {
-        return m_reader.readLine(m_line) && ValueOf(m_line, value);
+    bool NextValue(std::u16string_view& value) {
+        return m_reader.ReadLine(m_line) && ValueOf(m_line, value);
     }
-    bool nextNumber(std::int32_t& number) {
+    bool NextNumber(std::int32_t& number) {
         std::u16string_view value;
-        if (!nextValue(value))
+        if (!NextValue(value)) {
             return false;
+        }
         number = ParseDecimal(value);
         return true;
     }
-    bool nextUnsigned(std::uint32_t& number) {
+    bool NextUnsigned(std::uint32_t& number) {
         std::u16string_view value;
-        if (!nextValue(value))
+        if (!NextValue(value)) {
             return false;
+        }
         number = ParseUnsignedDecimal(value);
         return true;
     }
-    bool nextLocation(MacroItemLocation& location) {
-        return m_reader.readLine(m_line) && ParseMacroItemLocation(m_line, location);
+    bool NextLocation(MacroItemLocation& location) {
+        return m_reader.ReadLine(m_line) && ParseMacroItemLocation(m_line, location);
     }
 
 private:
@@ -147,9 +159,11 @@ bool ReadRecord(RecordReader& reader, std::u16string_view nameValue, MacroLibrar
     MacroItemLocation location;
     std::int32_t isFolder = 0;
     std::int32_t open = 0;
-    if (!reader.nextLocation(location) || !reader.nextNumber(isFolder) || !reader.nextNumber(open))
+    if (!reader.NextLocation(location) || !reader.NextNumber(isFolder) ||
+        !reader.NextNumber(open)) {
         return false;
-    const bool lands = location.addressesSlot();
+    }
+    const bool lands = location.AddressesSlot();
     if (isFolder != 0) {
         tree.PlaceFolderItem(name, location, open);
         placed += lands ? 1 : 0;
@@ -159,10 +173,11 @@ bool ReadRecord(RecordReader& reader, std::u16string_view nameValue, MacroLibrar
     macro->name = name;
     std::uint32_t index = 0;
     std::int32_t loopType = 0, loopCount = 0, actionCount = 0, commandCount = 0;
-    if (!reader.nextUnsigned(index) || !reader.nextNumber(loopType) ||
-        !reader.nextNumber(loopCount) || !reader.nextNumber(actionCount) ||
-        !reader.nextNumber(commandCount))
+    if (!reader.NextUnsigned(index) || !reader.NextNumber(loopType) ||
+        !reader.NextNumber(loopCount) || !reader.NextNumber(actionCount) ||
+        !reader.NextNumber(commandCount)) {
         return false;
+    }
     macro->macroKeyIndex = index;
     // The manager offers loop types 1, 4 and 2 (repeat the loop count); any
     // other type becomes 2, the type of a new macro, since the type fills the
@@ -178,11 +193,14 @@ bool ReadRecord(RecordReader& reader, std::u16string_view nameValue, MacroLibrar
     macro->commandActionCount = static_cast<std::uint8_t>(
         std::min<std::uint32_t>(static_cast<std::uint32_t>(commandCount), kMacroEventCapacity));
     std::u16string_view digits;
-    if (!reader.nextValue(digits) || digits.size() != kActionDigits)
+    if (!reader.NextValue(digits) || digits.size() != kActionDigits) {
         return false;
-    for (std::size_t k = 0; k < kMacroActionCapacity; ++k)
-        for (std::size_t b = 0; b < 4; ++b)
+    }
+    for (std::size_t k = 0; k < kMacroActionCapacity; ++k) {
+        for (std::size_t b = 0; b < 4; ++b) {
             macro->actions[k][b] = ParseHexByte(digits.substr(8 * k + 2 * b, 2));
+        }
+    }
     tree.PlaceMacroItem(name, location, std::move(macro));
     placed += lands ? 1 : 0;
     return true;
@@ -197,16 +215,19 @@ void RenumberUnusableIndexes(MacroLibraryTree& tree) {
     std::set<std::uint32_t> taken;
     std::vector<MacroItemLocation> renumber;
     tree.ForEachUsedSlot([&](const MacroItem& item, const MacroItemLocation& location) {
-        if (!item.holdsMacro())
+        if (!item.HoldsMacro()) {
             return;
+        }
         const std::uint32_t index = item.macro->macroKeyIndex;
-        if (index == 0 || index == UINT32_MAX || !taken.insert(index).second)
+        if (index == 0 || index == UINT32_MAX || !taken.insert(index).second) {
             renumber.push_back(location);
+        }
     });
     std::uint32_t next = taken.empty() ? 1 : *taken.rbegin() + 1;
     for (const MacroItemLocation& location : renumber) {
-        if (next == UINT32_MAX)
+        if (next == UINT32_MAX) {
             break;
+        }
         tree.MacroAt(location)->macroKeyIndex = next++;
     }
 }
@@ -218,8 +239,9 @@ bool ParseMacroItemLocation(std::u16string_view line, MacroItemLocation& locatio
     std::size_t from = 0;
     for (std::int32_t& number : numbers) {
         const std::size_t eq = line.find(u'=', from);
-        if (eq == std::u16string_view::npos || eq + 1 == line.size())
+        if (eq == std::u16string_view::npos || eq + 1 == line.size()) {
             return false;
+        }
         std::u16string_view text = line.substr(eq + 1);
         text = text.substr(0, text.find(u';'));
         number = ParseDecimal(text);
@@ -247,7 +269,7 @@ Utf16LineWriter LibraryWriter(const MacroLibraryTree& tree, const MacroItemLocat
         WriteRecord(text, item, location);
     });
     Utf16LineWriter writer;
-    writer.write(text);
+    writer.Write(text);
     return writer;
 }
 
@@ -255,12 +277,12 @@ Utf16LineWriter LibraryWriter(const MacroLibraryTree& tree, const MacroItemLocat
 
 std::string SerializeMacroLibrary(const MacroLibraryTree& tree,
                                   const MacroItemLocation& selection) {
-    return LibraryWriter(tree, selection).bytes();
+    return LibraryWriter(tree, selection).Bytes();
 }
 
 bool WriteMacroLibraryFile(const std::filesystem::path& path, const MacroLibraryTree& tree,
                            const MacroItemLocation& selection, std::string* error) {
-    return LibraryWriter(tree, selection).commit(path, error);
+    return LibraryWriter(tree, selection).Commit(path, error);
 }
 
 namespace {
@@ -271,28 +293,33 @@ void SettleNextMacroKeyIndex(MacroLibraryTree& tree) {
     RenumberUnusableIndexes(tree);
     // A new macro must never share an index with one already in the library.
     const std::uint32_t largest = tree.LargestMacroKeyIndex();
-    if (largest != 0 && tree.NextMacroKeyIndex <= largest && largest != UINT32_MAX)
+    if (largest != 0 && tree.NextMacroKeyIndex <= largest && largest != UINT32_MAX) {
         tree.NextMacroKeyIndex = largest + 1;
+    }
     // A header of -1 reads as the largest index, after which the count would wrap to 0.
-    if (tree.NextMacroKeyIndex == UINT32_MAX && largest < UINT32_MAX - 1)
+    if (tree.NextMacroKeyIndex == UINT32_MAX && largest < UINT32_MAX - 1) {
         tree.NextMacroKeyIndex = largest + 1;
+    }
 }
 
 void ReadLibraryLines(Utf16LineReader& reader, MacroLibraryTree& tree,
                       MacroLibraryReadResult& result) {
     std::u16string line;
     std::u16string_view value;
-    if (!reader.readLine(line) || !ValueOf(line, value))
+    if (!reader.ReadLine(line) || !ValueOf(line, value)) {
         return;
+    }
     // Index 0 names no macro (a button holding it finds nothing), so it is never handed out.
     tree.NextMacroKeyIndex = std::max(static_cast<std::uint32_t>(ParseDecimal(value)), 1u);
-    if (!reader.readLine(line) || !ParseMacroItemLocation(line, result.savedSelection))
+    if (!reader.ReadLine(line) || !ParseMacroItemLocation(line, result.savedSelection)) {
         return;
+    }
 
     RecordReader records(reader);
-    while (reader.readLine(line)) {
-        if (!ValueOf(line, value) || !ReadRecord(records, value, tree, result.recordsPlaced))
+    while (reader.ReadLine(line)) {
+        if (!ValueOf(line, value) || !ReadRecord(records, value, tree, result.recordsPlaced)) {
             return;
+        }
     }
     result.ok = true;
 }
@@ -304,8 +331,9 @@ MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibrar
     tree.ClearLibrary();
     Utf16LineReader reader(fileBytes);
     std::u16string line;
-    if (!reader.readLine(line) || line != kSignature)
+    if (!reader.ReadLine(line) || line != kSignature) {
         return result;
+    }
     ReadLibraryLines(reader, tree, result);
     SettleNextMacroKeyIndex(tree);
     return result;
@@ -314,8 +342,9 @@ MacroLibraryReadResult ParseMacroLibrary(std::string_view fileBytes, MacroLibrar
 MacroLibraryReadResult ReadMacroLibraryFile(const std::filesystem::path& path,
                                             MacroLibraryTree& tree) {
     const auto bytes = ReadFileBytes(path, kMacroFileLimit);
-    if (!bytes)
+    if (!bytes) {
         return {};
+    }
     return ParseMacroLibrary(*bytes, tree);
 }
 

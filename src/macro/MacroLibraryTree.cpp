@@ -45,7 +45,7 @@ void CopyMacroContents(MacroKey& target, const MacroKey& source) {
     std::copy_n(source.actions.begin(), target.actionCount, target.actions.begin());
 }
 
-bool MacroItemLocation::addressesSlot() const {
+bool MacroItemLocation::AddressesSlot() const {
     switch (stage) {
     case 0:
         return ValidIndex(stage0Index);
@@ -58,7 +58,7 @@ bool MacroItemLocation::addressesSlot() const {
     }
 }
 
-std::int32_t MacroItemLocation::indexOnLevel() const {
+std::int32_t MacroItemLocation::IndexOnLevel() const {
     switch (stage) {
     case 0:
         return stage0Index;
@@ -71,27 +71,28 @@ std::int32_t MacroItemLocation::indexOnLevel() const {
     }
 }
 
-MacroItemLocation MacroItemLocation::withIndexOnLevel(std::int32_t index) const {
+MacroItemLocation MacroItemLocation::WithIndexOnLevel(std::int32_t index) const {
     MacroItemLocation result = *this;
-    if (stage == 0)
+    if (stage == 0) {
         result.stage0Index = index;
-    else if (stage == 1)
+    } else if (stage == 1) {
         result.stage1Index = index;
-    else if (stage == 2)
+    } else if (stage == 2) {
         result.stage2Index = index;
+    }
     return result;
 }
 
-MacroItemLocation MacroItemLocation::firstChild() const {
+MacroItemLocation MacroItemLocation::FirstChild() const {
     switch (stage) {
     case -1:
-        return at(0);
+        return At(0);
     case 0:
-        return at(stage0Index, 0);
+        return At(stage0Index, 0);
     case 1:
-        return at(stage0Index, stage1Index, 0);
+        return At(stage0Index, stage1Index, 0);
     default:
-        return none();
+        return None();
     }
 }
 
@@ -101,29 +102,33 @@ MacroLibraryTree::MacroLibraryTree(MacroLibraryTree&&) noexcept = default;
 MacroLibraryTree& MacroLibraryTree::operator=(MacroLibraryTree&&) noexcept = default;
 
 const MacroItem* MacroLibraryTree::ItemAt(const MacroItemLocation& location) const {
-    if (!location.addressesSlot())
+    if (!location.AddressesSlot()) {
         return nullptr;
+    }
     const Level* level = m_top.get();
     const Node* node = nullptr;
     const std::int32_t path[] = {location.stage0Index, location.stage1Index, location.stage2Index};
     for (std::int32_t depth = 0; depth <= location.stage; ++depth) {
-        if (!level)
+        if (!level) {
             return &FreeSlot();
+        }
         node = &(*level)[static_cast<std::size_t>(path[depth])];
         level = node->children.get();
     }
     return &node->item;
 }
 
-MacroItem* MacroLibraryTree::mutableItem(const MacroItemLocation& location) {
-    if (!location.addressesSlot())
+MacroItem* MacroLibraryTree::MutableItem(const MacroItemLocation& location) {
+    if (!location.AddressesSlot()) {
         return nullptr;
+    }
     std::unique_ptr<Level>* level = &m_top;
     Node* node = nullptr;
     const std::int32_t path[] = {location.stage0Index, location.stage1Index, location.stage2Index};
     for (std::int32_t depth = 0; depth <= location.stage; ++depth) {
-        if (!*level)
+        if (!*level) {
             *level = std::make_unique<Level>();
+        }
         node = &(**level)[static_cast<std::size_t>(path[depth])];
         level = &node->children;
     }
@@ -132,41 +137,48 @@ MacroItem* MacroLibraryTree::mutableItem(const MacroItemLocation& location) {
 
 MacroKey* MacroLibraryTree::MacroAt(const MacroItemLocation& location) {
     const MacroItem* item = ItemAt(location);
-    if (!item || !item->holdsMacro())
+    if (!item || !item->HoldsMacro()) {
         return nullptr;
-    return mutableItem(location)->macro.get();
+    }
+    return MutableItem(location)->macro.get();
 }
 
-bool MacroLibraryTree::destinationOf(const MacroSelection& selection, bool forFolder,
+bool MacroLibraryTree::DestinationOf(const MacroSelection& selection, bool forFolder,
                                      MacroItemLocation& firstSlot) const {
     const MacroItem* selected = ItemAt(selection);
-    if (!selected || !selected->holdsFolder()) {
-        firstSlot = MacroItemLocation::at(0);
+    if (!selected || !selected->HoldsFolder()) {
+        firstSlot = MacroItemLocation::At(0);
         return true;
     }
     const std::int32_t deepestParent = forFolder ? 0 : 1;
-    if (selection.stage > deepestParent)
+    if (selection.stage > deepestParent) {
         return false;
-    firstSlot = selection.firstChild();
+    }
+    firstSlot = selection.FirstChild();
     return true;
 }
 
-CreateItemResult MacroLibraryTree::create(std::u16string_view name, MacroSelection& selection,
+CreateItemResult MacroLibraryTree::Create(std::u16string_view name, MacroSelection& selection,
                                           bool folder) {
-    if (!IsStorableMacroName(name))
+    if (!IsStorableMacroName(name)) {
         return CreateItemResult::InvalidName;
+    }
     MacroItemLocation first;
-    if (!destinationOf(selection, folder, first))
+    if (!DestinationOf(selection, folder, first)) {
         return CreateItemResult::TooDeep;
-    for (std::int32_t i = 0; i < kMacroLevelSlots; ++i)
-        if (const MacroItem* item = ItemAt(first.withIndexOnLevel(i));
-            item->used() && item->name == name)
-            return CreateItemResult::NameExists;
+    }
     for (std::int32_t i = 0; i < kMacroLevelSlots; ++i) {
-        const MacroItemLocation location = first.withIndexOnLevel(i);
-        if (ItemAt(location)->used())
+        if (const MacroItem* item = ItemAt(first.WithIndexOnLevel(i));
+            item->Used() && item->name == name) {
+            return CreateItemResult::NameExists;
+        }
+    }
+    for (std::int32_t i = 0; i < kMacroLevelSlots; ++i) {
+        const MacroItemLocation location = first.WithIndexOnLevel(i);
+        if (ItemAt(location)->Used()) {
             continue;
-        MacroItem& item = *mutableItem(location);
+        }
+        MacroItem& item = *MutableItem(location);
         item.name.assign(name);
         item.folderOpen = 0;
         if (folder) {
@@ -186,40 +198,46 @@ CreateItemResult MacroLibraryTree::create(std::u16string_view name, MacroSelecti
 
 CreateItemResult MacroLibraryTree::CreateMacroItem(std::u16string_view name,
                                                    MacroSelection& selection) {
-    return create(name, selection, false);
+    return Create(name, selection, false);
 }
 
 CreateItemResult MacroLibraryTree::CreateFolderItem(std::u16string_view name,
                                                     MacroSelection& selection) {
-    return create(name, selection, true);
+    return Create(name, selection, true);
 }
 
 CreateItemResult MacroLibraryTree::RenameItem(const MacroItemLocation& location,
                                               std::u16string_view name) {
-    if (!IsStorableMacroName(name))
+    if (!IsStorableMacroName(name)) {
         return CreateItemResult::InvalidName;
+    }
     const MacroItem* current = ItemAt(location);
-    if (!current || !current->used())
+    if (!current || !current->Used()) {
         return CreateItemResult::NoRoom;
-    if (NameExistsOnLevel(name, location))
+    }
+    if (NameExistsOnLevel(name, location)) {
         return CreateItemResult::NameExists;
-    MacroItem& item = *mutableItem(location);
+    }
+    MacroItem& item = *MutableItem(location);
     item.name.assign(name);
-    if (item.macro)
+    if (item.macro) {
         item.macro->name.assign(name);
+    }
     return CreateItemResult::Created;
 }
 
 void MacroLibraryTree::DeleteItem(const MacroItemLocation& location) {
-    if (!location.addressesSlot() || !m_top)
+    if (!location.AddressesSlot() || !m_top) {
         return;
+    }
     // The level that holds the item; a never-allocated level holds nothing.
     Level* level = m_top.get();
     const std::int32_t path[] = {location.stage0Index, location.stage1Index, location.stage2Index};
     for (std::int32_t depth = 0; depth < location.stage; ++depth) {
         level = (*level)[static_cast<std::size_t>(path[depth])].children.get();
-        if (!level)
+        if (!level) {
             return;
+        }
     }
     // Dropping the node destroys the item and everything below it; the later
     // slots then move down one place, each with its whole subtree.
@@ -237,9 +255,10 @@ void MacroLibraryTree::ClearLibrary() {
 
 void MacroLibraryTree::PlaceMacroItem(std::u16string_view name, const MacroItemLocation& location,
                                       std::unique_ptr<MacroKey> macro) {
-    MacroItem* item = mutableItem(location);
-    if (!item)
+    MacroItem* item = MutableItem(location);
+    if (!item) {
         return;
+    }
     item->name.assign(name);
     item->isFolder = 0;
     item->folderOpen = 0;
@@ -248,9 +267,10 @@ void MacroLibraryTree::PlaceMacroItem(std::u16string_view name, const MacroItemL
 
 void MacroLibraryTree::PlaceFolderItem(std::u16string_view name, const MacroItemLocation& location,
                                        std::int32_t open) {
-    MacroItem* item = mutableItem(location);
-    if (!item)
+    MacroItem* item = MutableItem(location);
+    if (!item) {
         return;
+    }
     item->name.assign(name);
     item->isFolder = 1;
     item->folderOpen = open;
@@ -262,21 +282,25 @@ void MacroLibraryTree::PlaceFolderItem(std::u16string_view name, const MacroItem
 
 void MacroLibraryTree::SetFolderOpen(const MacroItemLocation& location, bool open) {
     const MacroItem* item = ItemAt(location);
-    if (item && item->holdsFolder())
-        mutableItem(location)->folderOpen = open ? 1 : 0;
+    if (item && item->HoldsFolder()) {
+        MutableItem(location)->folderOpen = open ? 1 : 0;
+    }
 }
 
 bool MacroLibraryTree::NameExistsOnLevel(std::u16string_view name,
                                          const MacroItemLocation& location) const {
     MacroItemLocation level = location;
-    if (level.stage < 0 || level.stage > 2)
-        level = MacroItemLocation::at(0);
-    if (!level.withIndexOnLevel(0).addressesSlot())
+    if (level.stage < 0 || level.stage > 2) {
+        level = MacroItemLocation::At(0);
+    }
+    if (!level.WithIndexOnLevel(0).AddressesSlot()) {
         return false;
+    }
     for (std::int32_t i = 0; i < kMacroLevelSlots; ++i) {
-        const MacroItem* item = ItemAt(level.withIndexOnLevel(i));
-        if (item->used() && item->name == name)
+        const MacroItem* item = ItemAt(level.WithIndexOnLevel(i));
+        if (item->Used() && item->name == name) {
             return true;
+        }
     }
     return false;
 }
@@ -284,24 +308,30 @@ bool MacroLibraryTree::NameExistsOnLevel(std::u16string_view name,
 bool MacroLibraryTree::NameExistsAtDestination(std::u16string_view name,
                                                const MacroSelection& selection) const {
     MacroItemLocation first;
-    if (!destinationOf(selection, false, first))
+    if (!DestinationOf(selection, false, first)) {
         return false;
+    }
     return NameExistsOnLevel(name, first);
 }
 
 bool MacroLibraryTree::SubtreeUsesMacro(const MacroItemLocation& location,
                                         std::uint32_t macroKeyIndex) const {
     const MacroItem* item = ItemAt(location);
-    if (!item || !item->used())
+    if (!item || !item->Used()) {
         return false;
-    if (!item->holdsFolder())
+    }
+    if (!item->HoldsFolder()) {
         return item->macro && item->macro->macroKeyIndex == macroKeyIndex;
-    if (location.stage >= 2)
+    }
+    if (location.stage >= 2) {
         return false;
-    const MacroItemLocation first = location.firstChild();
-    for (std::int32_t i = 0; i < kMacroLevelSlots; ++i)
-        if (SubtreeUsesMacro(first.withIndexOnLevel(i), macroKeyIndex))
+    }
+    const MacroItemLocation first = location.FirstChild();
+    for (std::int32_t i = 0; i < kMacroLevelSlots; ++i) {
+        if (SubtreeUsesMacro(first.WithIndexOnLevel(i), macroKeyIndex)) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -312,15 +342,18 @@ template <typename Visit>
 bool ForEachVisibleRow(const MacroLibraryTree& tree, const MacroItemLocation& first,
                        Visit&& visit) {
     for (std::int32_t i = 0; i < kMacroLevelSlots; ++i) {
-        const MacroItemLocation location = first.withIndexOnLevel(i);
+        const MacroItemLocation location = first.WithIndexOnLevel(i);
         const MacroItem* item = tree.ItemAt(location);
-        if (!item->used())
+        if (!item->Used()) {
             continue;
-        if (visit(location))
+        }
+        if (visit(location)) {
             return true;
-        if (item->holdsFolder() && item->folderOpen == 1 && location.stage < 2 &&
-            ForEachVisibleRow(tree, location.firstChild(), visit))
+        }
+        if (item->HoldsFolder() && item->folderOpen == 1 && location.stage < 2 &&
+            ForEachVisibleRow(tree, location.FirstChild(), visit)) {
             return true;
+        }
     }
     return false;
 }
@@ -329,7 +362,7 @@ bool ForEachVisibleRow(const MacroLibraryTree& tree, const MacroItemLocation& fi
 
 int MacroLibraryTree::VisibleRowCount() const {
     int rows = 0;
-    ForEachVisibleRow(*this, MacroItemLocation::at(0), [&](const MacroItemLocation&) {
+    ForEachVisibleRow(*this, MacroItemLocation::At(0), [&](const MacroItemLocation&) {
         ++rows;
         return false;
     });
@@ -339,11 +372,13 @@ int MacroLibraryTree::VisibleRowCount() const {
 MacroItemLocation MacroLibraryTree::RowToLocation(int row) const {
     MacroItemLocation found;
     int current = 0;
-    if (row < 0)
+    if (row < 0) {
         return found;
-    ForEachVisibleRow(*this, MacroItemLocation::at(0), [&](const MacroItemLocation& location) {
-        if (current++ != row)
+    }
+    ForEachVisibleRow(*this, MacroItemLocation::At(0), [&](const MacroItemLocation& location) {
+        if (current++ != row) {
             return false;
+        }
         found = location;
         return true;
     });
@@ -353,9 +388,10 @@ MacroItemLocation MacroLibraryTree::RowToLocation(int row) const {
 int MacroLibraryTree::LocationToRow(const MacroItemLocation& location) const {
     int row = 0;
     const bool found =
-        ForEachVisibleRow(*this, MacroItemLocation::at(0), [&](const MacroItemLocation& visible) {
-            if (visible == location)
+        ForEachVisibleRow(*this, MacroItemLocation::At(0), [&](const MacroItemLocation& visible) {
+            if (visible == location) {
                 return true;
+            }
             ++row;
             return false;
         });
@@ -363,47 +399,60 @@ int MacroLibraryTree::LocationToRow(const MacroItemLocation& location) const {
 }
 
 MacroItemLocation MacroLibraryTree::FindMacroByKeyIndex(std::uint32_t macroKeyIndex) const {
-    if (macroKeyIndex == 0 || !m_top)
-        return MacroItemLocation::none();
+    if (macroKeyIndex == 0 || !m_top) {
+        return MacroItemLocation::None();
+    }
     // Each run of one level stops at its first free slot.
     auto searchRun = [&](const MacroItemLocation& first) {
         for (std::int32_t i = 0; i < kMacroLevelSlots; ++i) {
-            const MacroItemLocation location = first.withIndexOnLevel(i);
+            const MacroItemLocation location = first.WithIndexOnLevel(i);
             const MacroItem* item = ItemAt(location);
-            if (!item->used())
+            if (!item->Used()) {
                 break;
-            if (item->holdsMacro() && item->macro->macroKeyIndex == macroKeyIndex)
+            }
+            if (item->HoldsMacro() && item->macro->macroKeyIndex == macroKeyIndex) {
                 return location;
+            }
         }
-        return MacroItemLocation::none();
+        return MacroItemLocation::None();
     };
-    if (auto found = searchRun(MacroItemLocation::at(0)); found.stage >= 0)
+    if (auto found = searchRun(MacroItemLocation::At(0)); found.stage >= 0) {
         return found;
+    }
     const Level& top = *m_top;
-    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
-        if (top[static_cast<std::size_t>(i0)].children)
-            if (auto found = searchRun(MacroItemLocation::at(i0, 0)); found.stage >= 0)
+    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0) {
+        if (top[static_cast<std::size_t>(i0)].children) {
+            if (auto found = searchRun(MacroItemLocation::At(i0, 0)); found.stage >= 0) {
                 return found;
+            }
+        }
+    }
     for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0) {
         const Level* children = top[static_cast<std::size_t>(i0)].children.get();
-        if (!children)
+        if (!children) {
             continue;
-        for (std::int32_t i1 = 0; i1 < kMacroLevelSlots; ++i1)
-            if ((*children)[static_cast<std::size_t>(i1)].children)
-                if (auto found = searchRun(MacroItemLocation::at(i0, i1, 0)); found.stage >= 0)
+        }
+        for (std::int32_t i1 = 0; i1 < kMacroLevelSlots; ++i1) {
+            if ((*children)[static_cast<std::size_t>(i1)].children) {
+                if (auto found = searchRun(MacroItemLocation::At(i0, i1, 0)); found.stage >= 0) {
                     return found;
+                }
+            }
+        }
     }
-    return MacroItemLocation::none();
+    return MacroItemLocation::None();
 }
 
 namespace {
 
 template <typename Visit> void ForEachUsedNode(const Level* level, Visit&& visit) {
-    if (!level)
+    if (!level) {
         return;
+    }
     for (const auto& node : *level) {
-        if (node.item.used())
+        if (node.item.Used()) {
             visit(node.item);
+        }
         ForEachUsedNode(node.children.get(), visit);
     }
 }
@@ -413,8 +462,9 @@ template <typename Visit> void ForEachUsedNode(const Level* level, Visit&& visit
 std::uint32_t MacroLibraryTree::LargestMacroKeyIndex() const {
     std::uint32_t largest = 0;
     ForEachUsedNode(m_top.get(), [&](const MacroItem& item) {
-        if (item.macro && item.isFolder == 0)
+        if (item.macro && item.isFolder == 0) {
             largest = std::max(largest, item.macro->macroKeyIndex);
+        }
     });
     return largest;
 }
@@ -422,24 +472,32 @@ std::uint32_t MacroLibraryTree::LargestMacroKeyIndex() const {
 void MacroLibraryTree::ForEachUsedSlot(
     const std::function<void(const MacroItem&, const MacroItemLocation&)>& visit) const {
     const Level* top = m_top.get();
-    if (!top)
+    if (!top) {
         return;
+    }
     auto visitLevel = [&](const Level& level, const MacroItemLocation& first) {
-        for (std::int32_t i = 0; i < kMacroLevelSlots; ++i)
-            if (const MacroItem& item = level[static_cast<std::size_t>(i)].item; item.used())
-                visit(item, first.withIndexOnLevel(i));
+        for (std::int32_t i = 0; i < kMacroLevelSlots; ++i) {
+            if (const MacroItem& item = level[static_cast<std::size_t>(i)].item; item.Used()) {
+                visit(item, first.WithIndexOnLevel(i));
+            }
+        }
     };
-    visitLevel(*top, MacroItemLocation::at(0));
-    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0)
-        if (const Level* children = (*top)[static_cast<std::size_t>(i0)].children.get())
-            visitLevel(*children, MacroItemLocation::at(i0, 0));
+    visitLevel(*top, MacroItemLocation::At(0));
+    for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0) {
+        if (const Level* children = (*top)[static_cast<std::size_t>(i0)].children.get()) {
+            visitLevel(*children, MacroItemLocation::At(i0, 0));
+        }
+    }
     for (std::int32_t i0 = 0; i0 < kMacroLevelSlots; ++i0) {
         const Level* children = (*top)[static_cast<std::size_t>(i0)].children.get();
-        if (!children)
+        if (!children) {
             continue;
-        for (std::int32_t i1 = 0; i1 < kMacroLevelSlots; ++i1)
-            if (const Level* grand = (*children)[static_cast<std::size_t>(i1)].children.get())
-                visitLevel(*grand, MacroItemLocation::at(i0, i1, 0));
+        }
+        for (std::int32_t i1 = 0; i1 < kMacroLevelSlots; ++i1) {
+            if (const Level* grand = (*children)[static_cast<std::size_t>(i1)].children.get()) {
+                visitLevel(*grand, MacroItemLocation::At(i0, i1, 0));
+            }
+        }
     }
 }
 

@@ -19,9 +19,9 @@ struct MacroItem {
     std::int32_t folderOpen = 0;
     std::unique_ptr<MacroKey> macro; // macros only; owned by the slot
 
-    bool used() const { return !name.empty(); }
-    bool holdsFolder() const { return used() && isFolder != 0; }
-    bool holdsMacro() const { return used() && isFolder == 0 && macro != nullptr; }
+    bool Used() const { return !name.empty(); }
+    bool HoldsFolder() const { return Used() && isFolder != 0; }
+    bool HoldsMacro() const { return Used() && isFolder == 0 && macro != nullptr; }
 };
 
 enum class CreateItemResult {
@@ -99,10 +99,10 @@ public:
     struct Node;
 
 private:
-    MacroItem* mutableItem(const MacroItemLocation& location);
-    bool destinationOf(const MacroSelection& selection, bool forFolder,
+    MacroItem* MutableItem(const MacroItemLocation& location);
+    bool DestinationOf(const MacroSelection& selection, bool forFolder,
                        MacroItemLocation& firstSlot) const;
-    CreateItemResult create(std::u16string_view name, MacroSelection& selection, bool folder);
+    CreateItemResult Create(std::u16string_view name, MacroSelection& selection, bool folder);
 
     std::unique_ptr<std::array<Node, kMacroLevelSlots>> m_top;
 };

@@ -66,7 +66,7 @@ bool HoldsImportable(const std::filesystem::path& path, MacroFileRequest::Kind k
         return true;
     }
     const MacroItem* item = scratch.ItemAt(read.savedSelection);
-    return item != nullptr && item->used();
+    return item != nullptr && item->Used();
 }
 
 bool Import(const MacroFileUi& ui, MacroFileRequest::Kind kind, MacroLibraryEdit edit) {
@@ -127,7 +127,7 @@ std::filesystem::path ChooseMacroFileWithDialog(QWidget* parent, const MacroFile
 bool RunExportMacroFile(const MacroFileUi& ui, const MacroLibraryTree& library,
                         const MacroSelection& selection) {
     const MacroItem* item = library.ItemAt(selection);
-    if (item == nullptr || !item->holdsMacro()) {
+    if (item == nullptr || !item->HoldsMacro()) {
         return false;
     }
     return Export(ui, MacroFileRequest::Kind::Macro, library, selection,

@@ -50,7 +50,7 @@ void CEditShowList::Draw(QPainter& p, const SkinRect&) {
         }
         const QRect row = RowRect(k, rowLeft, rowRight);
         int x = row.left() + Indent(at.stage);
-        if (item->holdsFolder()) {
+        if (item->HoldsFolder()) {
             const SkinImage& icon = item->folderOpen ? m_folderOpen : m_folderClosed;
             if (icon) {
                 DrawImageStretched(p, icon,
@@ -70,7 +70,7 @@ void CEditShowList::Draw(QPainter& p, const SkinRect&) {
 void CEditShowList::ToggleFolder(int entry) {
     const MacroItemLocation at = m_library->RowToLocation(entry);
     const MacroItem* item = m_library->ItemAt(at);
-    if (item != nullptr && item->holdsFolder()) {
+    if (item != nullptr && item->HoldsFolder()) {
         m_library->SetFolderOpen(at, item->folderOpen == 0);
     }
 }
@@ -85,7 +85,7 @@ bool CEditShowList::OnLButtonDown(unsigned, QPoint p) {
         const MacroItem* item = m_library->ItemAt(at);
         const int iconEnd =
             m_rect.left + geometry::Scaled(2, UiScale) + Indent(at.stage) + Indent(1);
-        if (item != nullptr && item->holdsFolder() && p.x() < iconEnd) {
+        if (item != nullptr && item->HoldsFolder() && p.x() < iconEnd) {
             ToggleFolder(m_selectedRow);
         }
     }

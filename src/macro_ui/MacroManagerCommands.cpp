@@ -74,7 +74,7 @@ bool CMacroManagerDlg::SubtreeInUse(const MacroSelection& location) const {
 
 void CMacroManagerDlg::DeleteItem() {
     const MacroItem* item = m_library.ItemAt(m_selection);
-    if (item == nullptr || !item->used()) {
+    if (item == nullptr || !item->Used()) {
         Notice(textid::SelectItemFirst);
         return;
     }
@@ -95,7 +95,7 @@ void CMacroManagerDlg::DeleteItem() {
     m_current = nullptr;
     m_actions->SetMacro(nullptr);
     m_library.DeleteItem(m_selection);
-    m_selection = MacroSelection::none();
+    m_selection = MacroSelection::None();
     m_tree->SetSelectedRow(-1);
     UpdateScrollBars();
     MarkEdited();
@@ -176,8 +176,8 @@ void CMacroManagerDlg::OpenTreeMenu(QPoint clientPoint) {
     CloseChoiceLists();
     const MacroItem* item = m_library.ItemAt(m_selection);
     const CMacroListPopup::Selected selected =
-        item == nullptr || !item->used() ? CMacroListPopup::Selected::Nothing
-        : item->holdsFolder()            ? CMacroListPopup::Selected::Folder
+        item == nullptr || !item->Used() ? CMacroListPopup::Selected::Nothing
+        : item->HoldsFolder()            ? CMacroListPopup::Selected::Folder
                                          : CMacroListPopup::Selected::Macro;
     auto* menu = new CMacroListPopup(selected, PopupRowImages::MenuImages());
     menu->Create(this, QRect(mapToGlobal(clientPoint), QSize(1, 1)), macromsg::TreeMenuChoice,

@@ -56,7 +56,7 @@ CMacroManagerDlg::~CMacroManagerDlg() {
 bool CMacroManagerDlg::OnInitDialog() {
     // Every folder starts closed and nothing is selected.
     CloseEveryFolder(m_library);
-    m_selection = MacroSelection::none();
+    m_selection = MacroSelection::None();
     // The actions show their keys by the names of the layout in use.
     ReadLayoutKeyNamesFromWindowSystem();
     CDlgBase::OnInitDialog();
@@ -213,7 +213,7 @@ std::filesystem::path CMacroManagerDlg::LibraryFilePath() const {
 
 bool CMacroManagerDlg::WriteLibrary() {
     if (std::string error;
-        !WriteMacroLibraryFile(LibraryFilePath(), m_library, MacroSelection::none(), &error)) {
+        !WriteMacroLibraryFile(LibraryFilePath(), m_library, MacroSelection::None(), &error)) {
         // The system's reason on a line of its own, as the export's notice has it.
         const std::u16string reason =
             QString::fromLocal8Bit(error.substr(0, error.find('\n'))).toStdU16String();
@@ -228,7 +228,7 @@ bool CMacroManagerDlg::WriteLibrary() {
 
 void CMacroManagerDlg::Close() {
     m_closedByButton = true;
-    m_selection = MacroSelection::none();
+    m_selection = MacroSelection::None();
     // A failed write has been told; the window still closes as asked.
     WriteLibrary();
     ReleaseControlImages();

@@ -66,7 +66,7 @@ void CMacroManagerDlg::NewItem(bool folder) {
     }
     const MacroSelection destination = m_selection;
     const bool intoFolder =
-        m_library.ItemAt(destination) != nullptr && m_library.ItemAt(destination)->holdsFolder();
+        m_library.ItemAt(destination) != nullptr && m_library.ItemAt(destination)->HoldsFolder();
     const CreateItemResult result = folder ? m_library.CreateFolderItem(*name, m_selection)
                                            : m_library.CreateMacroItem(*name, m_selection);
     if (SaidNameRefused(result)) {

@@ -40,7 +40,7 @@ CMacroSelectDlg::CMacroSelectDlg(MacroLibraryTree& library, MacroSelection& sele
 bool CMacroSelectDlg::OnInitDialog() {
     // Whatever the manager showed last, the choice starts from a closed tree.
     CloseEveryFolder(m_library);
-    m_selection = MacroSelection::none();
+    m_selection = MacroSelection::None();
     CDlgBase::OnInitDialog();
     RegisterAsOpenDialog();
     m_view.Reveal();
@@ -124,7 +124,7 @@ std::intptr_t CMacroSelectDlg::OnMessage(std::uint32_t message, std::intptr_t fi
 
 void CMacroSelectDlg::Confirm() {
     const MacroItem* item = m_library.ItemAt(m_selection);
-    if (item == nullptr || !item->holdsMacro()) {
+    if (item == nullptr || !item->HoldsMacro()) {
         if (m_notice) {
             m_notice(this, Text(textid::Attention), Text(textid::ChooseAMacro));
         }

@@ -26,21 +26,21 @@ int ScrollPositionAfter(int part, int pos, int page, int range) {
 
 void CloseEveryFolder(MacroLibraryTree& library) {
     for (int i0 = 0; i0 < kMacroLevelSlots; ++i0) {
-        const MacroItemLocation top = MacroItemLocation::at(i0);
+        const MacroItemLocation top = MacroItemLocation::At(i0);
         const MacroItem* item = library.ItemAt(top);
-        if (item == nullptr || !item->used()) {
+        if (item == nullptr || !item->Used()) {
             break;
         }
-        if (item->holdsFolder()) {
+        if (item->HoldsFolder()) {
             library.SetFolderOpen(top, false);
         }
         for (int i1 = 0; i1 < kMacroLevelSlots; ++i1) {
-            const MacroItemLocation child = MacroItemLocation::at(i0, i1);
+            const MacroItemLocation child = MacroItemLocation::At(i0, i1);
             const MacroItem* sub = library.ItemAt(child);
-            if (sub == nullptr || !sub->used()) {
+            if (sub == nullptr || !sub->Used()) {
                 break;
             }
-            if (sub->holdsFolder()) {
+            if (sub->HoldsFolder()) {
                 library.SetFolderOpen(child, false);
             }
         }
@@ -64,7 +64,7 @@ bool CMacroTreeView::OnListEvent(int event) {
     }
     if (event == ev::Press || event == ev::RightClick) {
         const int row = m_list->SelectedRow();
-        m_selection = row >= 0 ? m_library.RowToLocation(row) : MacroSelection::none();
+        m_selection = row >= 0 ? m_library.RowToLocation(row) : MacroSelection::None();
     }
     Reveal();
     return true;

@@ -136,7 +136,7 @@ void CButtonsSection::StoreChosenShortcut(std::uint32_t comboId, std::intptr_t r
 
 void CButtonsSection::StoreChosenMacro(std::uint32_t selectorId) {
     const MacroItem* item = Host().Library().ItemAt(m_macroSelection);
-    if (item == nullptr || !item->holdsMacro()) {
+    if (item == nullptr || !item->HoldsMacro()) {
         return;
     }
     // The slot and loop bytes follow when the settings are sent.

@@ -35,8 +35,9 @@ std::unique_ptr<CImageButton> TextButton(CDlgBase* dlg, std::uint32_t id, SkinRe
 // is what the user recognises.
 std::u16string Shown(const std::string& program) {
     const auto slash = program.find_last_of('/');
-    if (slash == std::string::npos || slash + 1 == program.size())
+    if (slash == std::string::npos || slash + 1 == program.size()) {
         return FromUtf8(program);
+    }
     return FromUtf8(program.substr(slash + 1)) + u"  (" + FromUtf8(program.substr(0, slash + 1)) +
            u")";
 }
@@ -52,13 +53,15 @@ CProgramLinksDlg::CProgramLinksDlg(QWidget* parent, std::u16string profileName, 
 }
 
 CProgramLinksDlg::~CProgramLinksDlg() {
-    if (m_pickingSlot && m_hooks.cancelPick)
+    if (m_pickingSlot && m_hooks.cancelPick) {
         m_hooks.cancelPick();
+    }
 }
 
 void CProgramLinksDlg::InitUI(const SkinRect&) {
-    if (UiCreated())
+    if (UiCreated()) {
         return;
+    }
     SetUiCreated(true);
     auto title = std::make_unique<CStaticText>(this, dlgid::Title, Design({10, 5, 400, 23}),
                                                kTextGrey, 0, true, true);
@@ -92,15 +95,17 @@ void CProgramLinksDlg::InitUI(const SkinRect&) {
     status->SetFont(geometry::Scaled(10, UiScale), ApplicationFont.UiFontName);
     AddControl(1, std::move(status));
     AddControl(1, TextButton(this, dlgid::Confirm, Design({350, 190, 419, 210}), Text(textid::Ok)));
-    if (!m_offReason.empty())
+    if (!m_offReason.empty()) {
         m_status = Text(textid::NoFocusHere) + u" " + m_offReason;
+    }
     Refresh();
 }
 
 std::u16string CProgramLinksDlg::SlotText(std::size_t slot) const {
-    if (const auto* name =
-            dynamic_cast<const CStaticText*>(FindControl(dlgid::ProgramName + std::uint32_t(slot))))
+    if (const auto* name = dynamic_cast<const CStaticText*>(
+            FindControl(dlgid::ProgramName + std::uint32_t(slot)))) {
         return name->Caption();
+    }
     return {};
 }
 
@@ -112,14 +117,16 @@ void CProgramLinksDlg::Refresh() {
     for (std::size_t slot = 0; slot < kProgramLinkSlots; ++slot) {
         auto* name =
             dynamic_cast<CStaticText*>(FindControl(dlgid::ProgramName + std::uint32_t(slot)));
-        if (name == nullptr)
+        if (name == nullptr) {
             continue;
+        }
         const std::string program = m_hooks.programOf ? m_hooks.programOf(slot) : std::string();
         name->SetCaption(program.empty() ? Text(textid::NoProgram) : Shown(program));
         name->SetColour(program.empty() ? kTextGrey : kTextWhite);
     }
-    if (auto* status = dynamic_cast<CStaticText*>(FindControl(dlgid::ProgramStatus)))
+    if (auto* status = dynamic_cast<CStaticText*>(FindControl(dlgid::ProgramStatus))) {
         status->SetCaption(m_status);
+    }
     RepaintAll();
 }
 
@@ -129,31 +136,37 @@ void CProgramLinksDlg::SetStatus(const std::u16string& text) {
 }
 
 void CProgramLinksDlg::Link(std::size_t slot, const std::string& program) {
-    if (!m_hooks.link)
+    if (!m_hooks.link) {
         return;
+    }
     const std::u16string refusal = m_hooks.link(slot, program);
     Refresh();
-    if (!refusal.empty() && m_hooks.notice)
+    if (!refusal.empty() && m_hooks.notice) {
         m_hooks.notice(this, Text(textid::Attention), refusal);
+    }
 }
 
 void CProgramLinksDlg::Choose(std::size_t slot) {
-    if (!m_hooks.chooseFile)
+    if (!m_hooks.chooseFile) {
         return;
-    if (const std::optional<std::string> file = m_hooks.chooseFile(); file && !file->empty())
+    }
+    if (const std::optional<std::string> file = m_hooks.chooseFile(); file && !file->empty()) {
         Link(slot, *file);
+    }
 }
 
 void CProgramLinksDlg::Pick(std::size_t slot) {
-    if (m_pickingSlot || !m_hooks.pickWindow)
+    if (m_pickingSlot || !m_hooks.pickWindow) {
         return;
+    }
     m_pickingSlot = slot;
     const bool started = m_hooks.pickWindow([this](std::optional<std::string> program) {
         const std::optional<std::size_t> picking = m_pickingSlot;
         m_pickingSlot.reset();
         SetStatus(m_offReason.empty() ? u"" : Text(textid::NoFocusHere) + u" " + m_offReason);
-        if (!picking || !program)
+        if (!picking || !program) {
             return; // given up
+        }
         if (program->empty()) {
             SetStatus(Text(textid::ProgramUnknown));
             return;
@@ -169,14 +182,16 @@ void CProgramLinksDlg::Pick(std::size_t slot) {
 }
 
 void CProgramLinksDlg::Clear(std::size_t slot) {
-    if (m_hooks.clear)
+    if (m_hooks.clear) {
         m_hooks.clear(slot);
+    }
     Refresh();
 }
 
 void CProgramLinksDlg::Leave() {
-    if (m_pickingSlot && m_hooks.cancelPick)
+    if (m_pickingSlot && m_hooks.cancelPick) {
         m_hooks.cancelPick();
+    }
     m_pickingSlot.reset();
     EndWithImagesReleased(true);
 }

@@ -11,15 +11,18 @@ namespace gm {
 FileReadResult ParseAppConfig(std::string_view fileBytes, AppConfigTable& table) {
     Utf16LineReader reader(fileBytes);
     std::u16string line;
-    if (!reader.readLine(line) || line != u"[Setting]")
+    if (!reader.ReadLine(line) || line != u"[Setting]") {
         return FileReadResult::FailedAt(1);
+    }
     AppConfigTable scratch = table;
     std::size_t position = 0;
-    while (reader.readLine(line)) {
-        if (position == AppConfigPairCount)
-            return FileReadResult::FailedAt(reader.lineNumber());
-        if (!SplitPairLine(line, scratch[position].key, scratch[position].value))
-            return FileReadResult::FailedAt(reader.lineNumber());
+    while (reader.ReadLine(line)) {
+        if (position == AppConfigPairCount) {
+            return FileReadResult::FailedAt(reader.LineNumber());
+        }
+        if (!SplitPairLine(line, scratch[position].key, scratch[position].value)) {
+            return FileReadResult::FailedAt(reader.LineNumber());
+        }
         ++position;
     }
     table = std::move(scratch);
@@ -28,22 +31,26 @@ FileReadResult ParseAppConfig(std::string_view fileBytes, AppConfigTable& table)
 
 FileReadResult LoadAppConfig(AppConfigTable& table, const std::filesystem::path& file) {
     const FileRead read = ReadRegularFile(file, kConfigFileLimit);
-    if (read.status == FileReadStatus::Missing)
+    if (read.status == FileReadStatus::Missing) {
         return FileReadResult::NotOpened(read.error);
-    if (!read)
+    }
+    if (!read) {
         return FileReadResult::Refused(read.error);
+    }
     FileReadResult result = ParseAppConfig(read.bytes, table);
-    if (!result)
+    if (!result) {
         result.reason = DescribeForeignText(read.bytes);
+    }
     return result;
 }
 
 std::string SerializeAppConfig(const AppConfigTable& table) {
     Utf16LineWriter writer;
-    writer.writeLine(u"[Setting]");
-    for (const SettingPair& pair : table)
-        writer.writePair(pair.key, pair.value);
-    return writer.bytes();
+    writer.WriteLine(u"[Setting]");
+    for (const SettingPair& pair : table) {
+        writer.WritePair(pair.key, pair.value);
+    }
+    return writer.Bytes();
 }
 
 bool SaveAppConfig(const AppConfigTable& table, const std::filesystem::path& file,
@@ -87,11 +94,14 @@ bool RepairAppConfig(AppConfigTable& table, const std::filesystem::path& userDat
         }
     }
     if (!listValid) {
-        for (std::size_t p = 0; p < ProfileSlotCount; ++p)
-            if (!seen[p])
+        for (std::size_t p = 0; p < ProfileSlotCount; ++p) {
+            if (!seen[p]) {
                 list[kept++] = static_cast<std::int32_t>(p);
-        for (std::size_t k = 0; k < ProfileSlotCount; ++k)
+            }
+        }
+        for (std::size_t k = 0; k < ProfileSlotCount; ++k) {
             SetProfileShowList(table, k, list[k]);
+        }
         changed = true;
     }
 
@@ -113,11 +123,13 @@ bool RepairAppConfig(AppConfigTable& table, const std::filesystem::path& userDat
     // and reset to defaults: it becomes the last shown one instead.
     const std::int32_t shown = GetProfileShowCount(table);
     for (std::int32_t k = shown; k < static_cast<std::int32_t>(ProfileSlotCount); ++k) {
-        if (GetProfileShowList(table, static_cast<std::size_t>(k)) != GetCurrentProfile(table))
+        if (GetProfileShowList(table, static_cast<std::size_t>(k)) != GetCurrentProfile(table)) {
             continue;
-        for (std::int32_t j = k; j > shown; --j)
+        }
+        for (std::int32_t j = k; j > shown; --j) {
             SetProfileShowList(table, static_cast<std::size_t>(j),
                                GetProfileShowList(table, static_cast<std::size_t>(j - 1)));
+        }
         SetProfileShowList(table, static_cast<std::size_t>(shown), GetCurrentProfile(table));
         SetProfileShowCount(table, shown + 1);
         changed = true;
@@ -133,8 +145,9 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
         std::filesystem::path n = p.lexically_normal();
         return n.has_filename() ? n : n.parent_path();
     };
-    if (normal(a) == normal(b))
+    if (normal(a) == normal(b)) {
         return true;
+    }
     // The same folder under another spelling (a link on the way to it).
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
@@ -150,29 +163,35 @@ std::vector<RelocatedProfileSlot>
 RelocateProfileSlots(AppConfigTable& table, const std::filesystem::path& userDataFolder) {
     const std::filesystem::path configFolder = userDataFolder / "config";
     std::array<std::filesystem::path, ProfileSlotCount> paths;
-    for (std::size_t i = 0; i < ProfileSlotCount; ++i)
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
         paths[i] = ProfileSlotPath(table, i);
+    }
 
     std::vector<RelocatedProfileSlot> moved;
     for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
         const std::filesystem::path old = paths[i];
-        if (UsableFileName(old.filename()) && SameFolder(old.parent_path(), configFolder))
+        if (UsableFileName(old.filename()) && SameFolder(old.parent_path(), configFolder)) {
             continue;
+        }
         // The file of the same name here; two slots must never share a file,
         // so a name already taken falls back to the slot's own default name.
         const std::filesystem::path ownName = "default" + std::to_string(i) + ".psf";
         std::filesystem::path candidate =
             configFolder / (UsableFileName(old.filename()) ? old.filename() : ownName);
         const auto taken = [&](const std::filesystem::path& p) {
-            for (std::size_t j = 0; j < ProfileSlotCount; ++j)
-                if (j != i && paths[j].lexically_normal() == p.lexically_normal())
+            for (std::size_t j = 0; j < ProfileSlotCount; ++j) {
+                if (j != i && paths[j].lexically_normal() == p.lexically_normal()) {
                     return true;
+                }
+            }
             return false;
         };
-        if (taken(candidate))
+        if (taken(candidate)) {
             candidate = configFolder / ownName;
-        if (taken(candidate))
+        }
+        if (taken(candidate)) {
             continue; // nothing safe to move to: the slot keeps its path
+        }
         paths[i] = candidate;
         table[kConfigProfileSlot0URL + i].value = candidate.u16string();
         moved.push_back({static_cast<int>(i), old, candidate});

@@ -11,8 +11,9 @@ bool AssignButtonFunction(SettingsStore& store, int controlId, std::u16string_vi
                           const FunctionCode& code, const MacroKey* macro) {
     ButtonAssignment* button =
         GetButtonAssignment(store.CurrentProfile(), ButtonOfSelector(controlId));
-    if (!button)
+    if (!button) {
         return false;
+    }
     button->KeyName.assign(name);
     button->KeyValue = code;
     button->ButtonMacro.actionCount = 0;
@@ -26,13 +27,15 @@ bool AssignButtonFunction(SettingsStore& store, int controlId, std::u16string_vi
 LeftButtonRuleOutcome StoreButtonFunction(SettingsStore& store, int controlId,
                                           std::u16string_view name, const FunctionCode& code,
                                           const MacroKey* macro) {
-    if (!AssignButtonFunction(store, controlId, name, code, macro))
+    if (!AssignButtonFunction(store, controlId, name, code, macro)) {
         return LeftButtonRuleOutcome::NotStored;
+    }
     const auto& buttons = store.CurrentProfile().Buttons;
     const bool leftClickRemains = std::any_of(
         buttons.begin(), buttons.end(), [](const auto& b) { return IsLeftClick(b.KeyValue); });
-    if (leftClickRemains)
+    if (leftClickRemains) {
         return LeftButtonRuleOutcome::SendProfile;
+    }
     AssignButtonFunction(store, controlId, Text(textid::LeftClick), kLeftClickCode);
     return LeftButtonRuleOutcome::RevertedToLeftClick;
 }

@@ -18,29 +18,34 @@ std::u16string ReadLanguageSelection(const std::filesystem::path& configFolder) 
 std::u16string ParseLanguageSelection(std::string_view fileBytes) {
     Utf16LineReader reader(fileBytes);
     std::u16string line, key, value;
-    if (!reader.readLine(line) || line != u"[ChangeLanguage]" || !reader.readLine(line) ||
-        !SplitPairLine(line, key, value))
+    if (!reader.ReadLine(line) || line != u"[ChangeLanguage]" || !reader.ReadLine(line) ||
+        !SplitPairLine(line, key, value)) {
         return {};
+    }
     return value;
 }
 
 bool LoadLanguageText(std::string_view fileBytes) {
     Utf16LineReader reader(fileBytes);
     std::u16string line;
-    if (!reader.readLine(line) || line != u"[Setting]")
+    if (!reader.ReadLine(line) || line != u"[Setting]") {
         return false;
-    while (reader.readLine(line)) {
-        const std::size_t eq = line.find(u'=');
-        if (eq == std::u16string::npos || eq == 0 || eq + 1 == line.size())
-            return false;
-        const std::int32_t index = ParseDecimal(std::u16string_view(line).substr(0, eq));
-        if (index >= 0 && index < static_cast<std::int32_t>(kTextTableSize))
-            TextTable[static_cast<std::size_t>(index)] = line.substr(eq + 1);
     }
-    if (TextTable[0] == u"中文")
+    while (reader.ReadLine(line)) {
+        const std::size_t eq = line.find(u'=');
+        if (eq == std::u16string::npos || eq == 0 || eq + 1 == line.size()) {
+            return false;
+        }
+        const std::int32_t index = ParseDecimal(std::u16string_view(line).substr(0, eq));
+        if (index >= 0 && index < static_cast<std::int32_t>(kTextTableSize)) {
+            TextTable[static_cast<std::size_t>(index)] = line.substr(eq + 1);
+        }
+    }
+    if (TextTable[0] == u"中文") {
         ApplicationFont = {u"宋体", static_cast<std::int32_t>(12 * UiScale), 134};
-    else
+    } else {
         ApplicationFont = {u"Tahoma", static_cast<std::int32_t>(16 * UiScale), 1};
+    }
     return true;
 }
 

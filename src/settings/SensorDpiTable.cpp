@@ -48,9 +48,11 @@ const SensorRow* FindSensor(std::uint16_t sensorId) {
         {0x3395, {{{1, 520, 1}}}, 0, 1, {15, 31, 47, 63, 127, 255, 319, 379}},
         {0x3399, {{{1, 400, 1}}}, 0, 1, {7, 15, 31, 63, 99, 99, 99, 99}},
     };
-    for (const SensorRow& row : kSensors)
-        if (row.sensorId == sensorId)
+    for (const SensorRow& row : kSensors) {
+        if (row.sensorId == sensorId) {
             return &row;
+        }
+    }
     return nullptr;
 }
 
@@ -67,17 +69,21 @@ bool IsSupportedSensor(std::uint16_t sensorId) {
 
 bool SelectSensorDpiTable(SensorDpiTable& table, std::uint16_t sensorId) {
     const SensorRow* row = FindSensor(sensorId);
-    if (!row)
+    if (!row) {
         return false;
+    }
     SensorDpiTable built;
     std::uint32_t step = 0;
-    for (const StepRun& run : row->runs)
+    for (const StepRun& run : row->runs) {
         for (std::uint32_t value = run.first;
-             run.by != 0 && value <= run.last && step < DpiStepCapacity; value += run.by)
+             run.by != 0 && value <= run.last && step < DpiStepCapacity; value += run.by) {
             built.DpiStepValue[step++] = value;
+        }
+    }
     built.DpiStepCount = step;
-    for (std::uint32_t i = 0; i < step; ++i)
+    for (std::uint32_t i = 0; i < step; ++i) {
         built.DpiStepCode[i] = static_cast<std::uint16_t>(i + row->codeOffset);
+    }
     built.SensorFamilyFlag = row->familyFlag;
     table = built;
     return true;
@@ -89,14 +95,16 @@ const std::array<std::uint16_t, DpiLevelCount>* SensorDefaultXYSetting(std::uint
 }
 
 std::uint32_t StepIndexToDpi(const SensorDpiTable& table, std::uint16_t stepIndex) {
-    if (table.DpiStepCount == 0)
+    if (table.DpiStepCount == 0) {
         return 0;
+    }
     return table.DpiStepValue[ClampStep(table, stepIndex)] * 50;
 }
 
 std::uint16_t StepIndexToCode(const SensorDpiTable& table, std::uint16_t stepIndex) {
-    if (table.DpiStepCount == 0)
+    if (table.DpiStepCount == 0) {
         return 0;
+    }
     return table.DpiStepCode[ClampStep(table, stepIndex)];
 }
 

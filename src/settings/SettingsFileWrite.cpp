@@ -9,8 +9,9 @@ bool WriteSettingsFile(const std::filesystem::path& path, std::string_view bytes
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) == bytes.size() && !ec) {
         const auto existing = ReadFileBytes(path, bytes.size());
-        if (existing && *existing == bytes)
+        if (existing && *existing == bytes) {
             return true;
+        }
     }
     return WriteFileAtomically(path, bytes, error);
 }

@@ -59,10 +59,12 @@ void ResetLighting(LightingBlock& l) {
     l.Lighting1ModeValue = {1, 0, 0};
     l.Lighting1Speed.fill(1);
     l.Lighting1Brightness = {1, 1, 1, 3, 1, 1, 1, 1, 1, 1};
-    for (auto& mode : l.Lighting1ColorSelected)
+    for (auto& mode : l.Lighting1ColorSelected) {
         mode.fill(0);
-    for (auto& mode : l.Lighting1FixedColor)
+    }
+    for (auto& mode : l.Lighting1FixedColor) {
         mode.fill(0);
+    }
     const auto setColors = [&l](std::size_t mode, std::initializer_list<RgbColor> colors) {
         std::size_t slot = 0;
         for (RgbColor c : colors) {
@@ -96,8 +98,9 @@ std::uint16_t ParseHex16Field(std::u16string_view text) {
     if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') &&
         text[2] == u' ') {
         text.remove_prefix(2);
-        while (!text.empty() && text.front() == u' ')
+        while (!text.empty() && text.front() == u' ') {
             text.remove_prefix(1);
+        }
     }
     return static_cast<std::uint16_t>(ParseHex(text));
 }
@@ -138,9 +141,10 @@ void ApplySensorDpiDefaults(ProfileRecord& record, std::uint16_t sensorId) {
     SensorDpiTable table;
     if (SelectSensorDpiTable(table, sensorId)) {
         const auto& levels = *SensorDefaultXYSetting(sensorId);
-        for (std::size_t i = 0; i < DpiLevelCount; ++i)
+        for (std::size_t i = 0; i < DpiLevelCount; ++i) {
             record.XYSetting[i] = std::min<std::uint16_t>(
                 levels[i], static_cast<std::uint16_t>(table.DpiStepCount - 1));
+        }
     }
     record.CurrentDPILevel = 2;
     record.DPILevelIndication = kDefaultDpiColors;
@@ -159,8 +163,9 @@ void ResetAppConfigToDefaults(AppConfigTable& table, const std::filesystem::path
     // The folder text always ends with a separator so that the file names
     // can simply follow it.
     std::u16string folder = FromUtf8(userDataFolder.string());
-    if (folder.empty() || folder.back() != u'/')
+    if (folder.empty() || folder.back() != u'/') {
         folder += u'/';
+    }
     for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
         const std::u16string n = FormatDecimal(static_cast<std::int64_t>(i));
         table[kConfigProfileShowList0 + i] = {u"ProfileShowList" + n, n};
@@ -182,13 +187,15 @@ void SetProfileShowCount(AppConfigTable& table, std::int32_t count) {
     table[kConfigProfileShowCount].value = FormatDecimal(count);
 }
 std::int32_t GetProfileShowList(const AppConfigTable& table, std::size_t position) {
-    if (position >= ProfileSlotCount)
+    if (position >= ProfileSlotCount) {
         return 0;
+    }
     return ParseDecimal(table[kConfigProfileShowList0 + position].value);
 }
 void SetProfileShowList(AppConfigTable& table, std::size_t position, std::int32_t profile) {
-    if (position < ProfileSlotCount)
+    if (position < ProfileSlotCount) {
         table[kConfigProfileShowList0 + position].value = FormatDecimal(profile);
+    }
 }
 std::uint16_t GetSensorValue(const AppConfigTable& table) {
     return ParseHex16Field(table[kConfigSensor].value);
@@ -209,8 +216,9 @@ std::u16string GetConfigValue(const AppConfigTable& table, std::size_t position)
     return position < AppConfigPairCount ? table[position].value : std::u16string();
 }
 std::filesystem::path ProfileSlotPath(const AppConfigTable& table, std::size_t profile) {
-    if (profile >= ProfileSlotCount)
+    if (profile >= ProfileSlotCount) {
         return {};
+    }
     return std::filesystem::path(ToUtf8(table[kConfigProfileSlot0URL + profile].value));
 }
 
@@ -226,12 +234,14 @@ std::int32_t GetProfilePairNumber(const ProfileRecord& record, std::size_t posit
     return ParseDecimal(GetProfilePairValue(record, position));
 }
 void SetProfilePairNumber(ProfileRecord& record, std::size_t position, std::int32_t value) {
-    if (position < ProfilePairCount)
+    if (position < ProfilePairCount) {
         record.ProfileSettingPairs[position].value = FormatDecimal(value);
+    }
 }
 ButtonAssignment* GetButtonAssignment(ProfileRecord& record, int button) {
-    if (button < 0 || button >= static_cast<int>(ButtonCount))
+    if (button < 0 || button >= static_cast<int>(ButtonCount)) {
         return nullptr;
+    }
     return &record.Buttons[static_cast<std::size_t>(button)];
 }
 const ButtonAssignment* GetButtonAssignment(const ProfileRecord& record, int button) {

@@ -48,7 +48,7 @@ std::string ProfileLabel(std::size_t profile, const std::filesystem::path& path)
 
 void NoteWriteFailure(StartupReport& report, StartupItem item, const std::filesystem::path& file,
                       const std::string& error, const std::string& fallback, int profile = -1) {
-    report.add(item, StartupEvent::WriteFailed, file, error.empty() ? fallback : error, profile);
+    report.Add(item, StartupEvent::WriteFailed, file, error.empty() ? fallback : error, profile);
 }
 
 // A file that did not read: kept as NAME.bad when that can be done. One that
@@ -57,14 +57,15 @@ void NoteDamaged(StartupReport& report, StartupItem item, const std::filesystem:
                  const std::string& label, const std::string& badName, const std::string& reason,
                  int profile = -1) {
     const std::string damaged = label + ": damaged" + (reason.empty() ? "" : " (" + reason + ")");
-    if (KeepAsBad(file))
-        report.add(item, StartupEvent::KeptAsBad, file,
+    if (KeepAsBad(file)) {
+        report.Add(item, StartupEvent::KeptAsBad, file,
                    damaged + ", kept as " + badName + ", defaults written", profile);
-    else
-        report.add(item, StartupEvent::Damaged, file,
+    } else {
+        report.Add(item, StartupEvent::Damaged, file,
                    damaged + ", could not be kept as " + file.filename().string() +
                        ".bad, defaults written",
                    profile);
+    }
 }
 
 } // namespace
@@ -77,13 +78,15 @@ bool WriteAllProfileFiles(const SettingsStore& store, std::string* error) {
         std::string reason;
         if (!WriteProfileFile(store.Profiles[i], ProfileSlotPath(store.AppConfig, i), &reason)) {
             ok = false;
-            if (reason.empty())
+            if (reason.empty()) {
                 reason = "cannot write profile " + std::to_string(i);
+            }
             reasons += (reasons.empty() ? "" : "\n") + reason;
         }
     }
-    if (error)
+    if (error) {
         *error = reasons;
+    }
     return ok;
 }
 
@@ -119,79 +122,90 @@ StartupReport RunSettingsStartup(SettingsStore& store) {
 
     const FileReadResult config = LoadAppConfig(store.AppConfig, configPath);
     if (config) {
-        if (RepairAppConfig(store.AppConfig, store.UserDataFolder))
-            report.add(StartupItem::Config, StartupEvent::Repaired, configPath,
+        if (RepairAppConfig(store.AppConfig, store.UserDataFolder)) {
+            report.Add(StartupItem::Config, StartupEvent::Repaired, configPath,
                        "config.ini: out-of-range values repaired");
+        }
         // A copied or moved folder reads and writes its own profiles, never
         // the old folder's; config.ini takes the new paths at once, so this
         // is said once.
         const auto moved = RelocateProfileSlots(store.AppConfig, store.UserDataFolder);
-        for (const RelocatedProfileSlot& slot : moved)
-            report.add(StartupItem::Config, StartupEvent::Repaired, configPath,
+        for (const RelocatedProfileSlot& slot : moved) {
+            report.Add(StartupItem::Config, StartupEvent::Repaired, configPath,
                        "config.ini: profile " + std::to_string(slot.profile) + " named " +
                            slot.from.string() + ", outside this data folder; " + slot.to.string() +
                            " is used");
-        if (std::string error; !moved.empty() && !SaveConfigFile(store, &error))
+        }
+        if (std::string error; !moved.empty() && !SaveConfigFile(store, &error)) {
             NoteWriteFailure(report, StartupItem::Config, configPath, error,
                              "cannot write config.ini");
+        }
     } else {
-        if (config.opened)
+        if (config.opened) {
             NoteDamaged(report, StartupItem::Config, configPath, "config.ini", "config.ini.bad",
                         config.reason);
-        else
-            report.add(StartupItem::Config, StartupEvent::Created, configPath,
+        } else {
+            report.Add(StartupItem::Config, StartupEvent::Created, configPath,
                        "config.ini: created with defaults");
+        }
         ResetAppConfigToDefaults(store.AppConfig, store.UserDataFolder);
-        if (std::string error; !SaveConfigFile(store, &error))
+        if (std::string error; !SaveConfigFile(store, &error)) {
             NoteWriteFailure(report, StartupItem::Config, configPath, error,
                              "cannot write config.ini");
+        }
     }
     store.SensorId = GetSensorValue(store.AppConfig);
 
     for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
         const auto path = ProfileSlotPath(store.AppConfig, i);
         const FileReadResult read = ReadProfileFile(store.Profiles[i], path);
-        if (read)
+        if (read) {
             continue;
+        }
         const int profile = static_cast<int>(i);
-        if (read.opened)
+        if (read.opened) {
             NoteDamaged(report, StartupItem::Profile, path, ProfileLabel(i, path), ".bad",
                         read.reason, profile);
-        else
-            report.add(StartupItem::Profile, StartupEvent::Created, path,
+        } else {
+            report.Add(StartupItem::Profile, StartupEvent::Created, path,
                        ProfileLabel(i, path) + ": created with defaults", profile);
+        }
         ResetProfileToDefaults(store.Profiles[i], profile, store.SensorId);
-        if (std::string error; !WriteProfileFile(store.Profiles[i], path, &error))
+        if (std::string error; !WriteProfileFile(store.Profiles[i], path, &error)) {
             NoteWriteFailure(report, StartupItem::Profile, path, error,
                              "cannot write " + path.string(), profile);
+        }
     }
 
     const auto expectedPreST = static_cast<std::uint16_t>(~store.SensorId);
     if (GetPreSTValue(store.AppConfig) != expectedPreST) {
-        report.add(StartupItem::Config, StartupEvent::SensorDefaults, configPath,
+        report.Add(StartupItem::Config, StartupEvent::SensorDefaults, configPath,
                    "sensor " + Hex4(store.SensorId) + ": DPI defaults applied to every profile");
         SetPreSTValue(store.AppConfig, expectedPreST);
         // A start-up that finds another sensor has always recorded profile 0
         // as current in the config.ini it writes here; files depend on it.
         SetCurrentProfile(store.AppConfig, 0);
-        if (std::string error; !SaveConfigFile(store, &error))
+        if (std::string error; !SaveConfigFile(store, &error)) {
             NoteWriteFailure(report, StartupItem::Config, configPath, error,
                              "cannot write config.ini");
+        }
         for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
             ApplySensorDpiDefaults(store.Profiles[i], store.SensorId);
             const auto path = ProfileSlotPath(store.AppConfig, i);
-            if (std::string error; !WriteProfileFile(store.Profiles[i], path, &error))
+            if (std::string error; !WriteProfileFile(store.Profiles[i], path, &error)) {
                 NoteWriteFailure(report, StartupItem::Profile, path, error,
                                  "cannot write profile " + std::to_string(i), static_cast<int>(i));
+            }
         }
     }
 
     SelectSensorDpiTable(store.DpiTable, store.SensorId);
     for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
-        if (!RepairProfileIndexes(store.Profiles[i], store.DpiTable))
+        if (!RepairProfileIndexes(store.Profiles[i], store.DpiTable)) {
             continue;
+        }
         const auto path = ProfileSlotPath(store.AppConfig, i);
-        report.add(StartupItem::Profile, StartupEvent::Repaired, path,
+        report.Add(StartupItem::Profile, StartupEvent::Repaired, path,
                    ProfileLabel(i, path) + ": out-of-range values repaired", static_cast<int>(i));
     }
     return report;
@@ -204,13 +218,15 @@ bool ChangeSensor(SettingsStore& store, std::uint16_t sensorId, std::string* err
     std::string configError, profileError;
     FolderSyncBatch batch;
     const bool configSaved = SaveConfigFile(store, &configError);
-    for (ProfileRecord& record : store.Profiles)
+    for (ProfileRecord& record : store.Profiles) {
         ApplySensorDpiDefaults(record, sensorId);
+    }
     const bool profilesSaved = WriteAllProfileFiles(store, &profileError);
     SelectSensorDpiTable(store.DpiTable, sensorId);
-    if (error)
+    if (error) {
         *error =
             configError + (configError.empty() || profileError.empty() ? "" : "\n") + profileError;
+    }
     return configSaved && profilesSaved;
 }
 

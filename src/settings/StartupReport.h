@@ -43,7 +43,7 @@ struct StartupEntry {
     int profile = -1;           // 0..4 for StartupItem::Profile, else -1
     std::string text;           // one line for people
 
-    bool failed() const {
+    bool Failed() const {
         return event == StartupEvent::ReadFailed || event == StartupEvent::WriteFailed;
     }
 };
@@ -51,39 +51,45 @@ struct StartupEntry {
 struct StartupReport {
     std::vector<StartupEntry> entries; // in the order they happened
 
-    void add(StartupItem item, StartupEvent event, std::filesystem::path file, std::string text,
+    void Add(StartupItem item, StartupEvent event, std::filesystem::path file, std::string text,
              int profile = -1) {
         entries.push_back({item, event, std::move(file), profile, std::move(text)});
     }
-    void append(const StartupReport& other) {
+    void Append(const StartupReport& other) {
         entries.insert(entries.end(), other.entries.begin(), other.entries.end());
     }
 
     // The first entry of the item (and profile) with the event; nullptr when none.
-    const StartupEntry* find(StartupItem item, StartupEvent event, int profile = -1) const {
-        for (const StartupEntry& entry : entries)
-            if (entry.item == item && entry.event == event && entry.profile == profile)
+    const StartupEntry* Find(StartupItem item, StartupEvent event, int profile = -1) const {
+        for (const StartupEntry& entry : entries) {
+            if (entry.item == item && entry.event == event && entry.profile == profile) {
                 return &entry;
+            }
+        }
         return nullptr;
     }
-    bool has(StartupItem item, StartupEvent event, int profile = -1) const {
-        return find(item, event, profile) != nullptr;
+    bool Has(StartupItem item, StartupEvent event, int profile = -1) const {
+        return Find(item, event, profile) != nullptr;
     }
 
     // The texts of the failed reads and writes, of the items given or of all, in order.
-    std::vector<std::string> failures(std::initializer_list<StartupItem> items = {}) const {
+    std::vector<std::string> Failures(std::initializer_list<StartupItem> items = {}) const {
         std::vector<std::string> texts;
-        for (const StartupEntry& entry : entries)
-            if (entry.failed() && (items.size() == 0 || std::find(items.begin(), items.end(),
-                                                                  entry.item) != items.end()))
+        for (const StartupEntry& entry : entries) {
+            if (entry.Failed() && (items.size() == 0 || std::find(items.begin(), items.end(),
+                                                                  entry.item) != items.end())) {
                 texts.push_back(entry.text);
+            }
+        }
         return texts;
     }
     // True when every read and write succeeded.
-    bool ok() const {
-        for (const StartupEntry& entry : entries)
-            if (entry.failed())
+    bool Ok() const {
+        for (const StartupEntry& entry : entries) {
+            if (entry.Failed()) {
                 return false;
+            }
+        }
         return true;
     }
 };

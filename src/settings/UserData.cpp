@@ -21,34 +21,38 @@ void PlaceShippedLanguageFiles(const fs::path& configFolder, const fs::path& shi
     std::error_code ec;
     for (const char* name : {"Lan.txt", "Lan_EN.txt"}) {
         const auto target = configFolder / name;
-        if (fs::exists(target, ec))
+        if (fs::exists(target, ec)) {
             continue;
+        }
         const auto source = shippedFolder / name;
         const auto bytes = ReadFileBytes(source, kLanguageFileLimit);
         std::string error;
-        if (!bytes)
-            report.add(StartupItem::LanguageFiles, StartupEvent::ReadFailed, source,
+        if (!bytes) {
+            report.Add(StartupItem::LanguageFiles, StartupEvent::ReadFailed, source,
                        "cannot read the shipped " + source.string());
-        else if (!WriteFileAtomically(target, *bytes, &error))
-            report.add(StartupItem::LanguageFiles, StartupEvent::WriteFailed, target,
+        } else if (!WriteFileAtomically(target, *bytes, &error)) {
+            report.Add(StartupItem::LanguageFiles, StartupEvent::WriteFailed, target,
                        error.empty() ? "cannot write " + target.string() : error);
-        else
-            report.add(StartupItem::LanguageFiles, StartupEvent::Placed, target,
+        } else {
+            report.Add(StartupItem::LanguageFiles, StartupEvent::Placed, target,
                        std::string("placed ") + name);
+        }
     }
     const auto selection = configFolder / "LanSetting.ini";
-    if (fs::exists(selection, ec))
+    if (fs::exists(selection, ec)) {
         return;
+    }
     Utf16LineWriter writer;
-    writer.writeLine(u"[ChangeLanguage]");
-    writer.writePair(u"Language", chinese ? u"CN" : u"EN");
+    writer.WriteLine(u"[ChangeLanguage]");
+    writer.WritePair(u"Language", chinese ? u"CN" : u"EN");
     std::string error;
-    if (writer.commit(selection, &error))
-        report.add(StartupItem::LanguageFiles, StartupEvent::Placed, selection,
+    if (writer.Commit(selection, &error)) {
+        report.Add(StartupItem::LanguageFiles, StartupEvent::Placed, selection,
                    "placed LanSetting.ini");
-    else
-        report.add(StartupItem::LanguageFiles, StartupEvent::WriteFailed, selection,
+    } else {
+        report.Add(StartupItem::LanguageFiles, StartupEvent::WriteFailed, selection,
                    error.empty() ? "cannot write " + selection.string() : error);
+    }
 }
 
 // A missing library is an empty one and stays missing until the macro
@@ -60,8 +64,9 @@ void ReadLibrary(const fs::path& path, UserData& out) {
     const FileRead file = ReadRegularFile(path, kMacroFileLimit);
     if (file.status == FileReadStatus::Missing) {
         std::error_code ec;
-        if (fs::exists(fs::symlink_status(path, ec)))
-            report.add(StartupItem::MacroLibrary, StartupEvent::ReadFailed, path, file.error);
+        if (fs::exists(fs::symlink_status(path, ec))) {
+            report.Add(StartupItem::MacroLibrary, StartupEvent::ReadFailed, path, file.error);
+        }
         return;
     }
     // Something that cannot be a library file (not a regular file, or too
@@ -70,37 +75,40 @@ void ReadLibrary(const fs::path& path, UserData& out) {
     if (!file) {
         const std::string name = path.filename().string();
         if (!KeepAsBad(path)) {
-            report.add(StartupItem::MacroLibrary, StartupEvent::Damaged, path,
+            report.Add(StartupItem::MacroLibrary, StartupEvent::Damaged, path,
                        file.error + "; could not be kept as " + name +
                            ".bad, left as it is; the library starts empty");
             return;
         }
-        report.add(StartupItem::MacroLibrary, StartupEvent::KeptAsBad, path,
+        report.Add(StartupItem::MacroLibrary, StartupEvent::KeptAsBad, path,
                    file.error + "; kept as " + name + ".bad, the library starts empty");
         if (std::string error;
-            !WriteMacroLibraryFile(path, out.library, MacroSelection::none(), &error))
-            report.add(StartupItem::MacroLibrary, StartupEvent::WriteFailed, path,
+            !WriteMacroLibraryFile(path, out.library, MacroSelection::None(), &error)) {
+            report.Add(StartupItem::MacroLibrary, StartupEvent::WriteFailed, path,
                        error.empty() ? "cannot write " + path.string() : error);
+        }
         return;
     }
     const MacroLibraryReadResult read = ParseMacroLibrary(file.bytes, out.library);
     out.librarySelection = read.savedSelection;
-    if (read.ok)
+    if (read.ok) {
         return;
+    }
     const std::string name = path.filename().string();
     const std::string kept =
         "records read before the damage: " + std::to_string(read.recordsPlaced);
     if (!KeepAsBad(path)) {
-        report.add(StartupItem::MacroLibrary, StartupEvent::Damaged, path,
+        report.Add(StartupItem::MacroLibrary, StartupEvent::Damaged, path,
                    name + ": damaged, could not be kept as " + name + ".bad, left as it is; " +
                        kept);
         return;
     }
-    report.add(StartupItem::MacroLibrary, StartupEvent::KeptAsBad, path,
+    report.Add(StartupItem::MacroLibrary, StartupEvent::KeptAsBad, path,
                name + ": damaged, kept as " + name + ".bad, " + kept);
-    if (std::string error; !WriteMacroLibraryFile(path, out.library, read.savedSelection, &error))
-        report.add(StartupItem::MacroLibrary, StartupEvent::WriteFailed, path,
+    if (std::string error; !WriteMacroLibraryFile(path, out.library, read.savedSelection, &error)) {
+        report.Add(StartupItem::MacroLibrary, StartupEvent::WriteFailed, path,
                    error.empty() ? "cannot write " + path.string() : error);
+    }
 }
 
 // What a program without a data folder works with: the shipped language
@@ -112,14 +120,16 @@ void OpenDefaultsInMemory(const UserDataOptions& options, UserData& out) {
     if (!shipped.empty()) {
         const auto bytes =
             ReadFileBytes(shipped / (chinese ? "Lan.txt" : "Lan_EN.txt"), kLanguageFileLimit);
-        if (bytes)
+        if (bytes) {
             LoadLanguageText(*bytes);
+        }
     }
     SettingsStore& store = out.store;
     ResetAppConfigToDefaults(store.AppConfig, store.UserDataFolder);
     store.SensorId = GetSensorValue(store.AppConfig);
-    for (std::size_t i = 0; i < ProfileSlotCount; ++i)
+    for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
         ResetProfileToDefaults(store.Profiles[i], static_cast<int>(i), store.SensorId);
+    }
     SelectSensorDpiTable(store.DpiTable, store.SensorId);
 }
 
@@ -129,11 +139,12 @@ bool OpenUserData(const UserDataOptions& options, UserData& out, std::string* er
     const fs::path folder = ResolveUserDataFolder(options.folder);
     out.store = SettingsStore(folder);
     out.library.ClearLibrary();
-    out.librarySelection = MacroSelection::none();
+    out.librarySelection = MacroSelection::None();
     out.report = {};
     if (std::string reason; !EnsureDataFolders(folder, &reason)) {
-        if (error)
+        if (error) {
             *error = reason;
+        }
         OpenDefaultsInMemory(options, out);
         return false;
     }
@@ -141,20 +152,21 @@ bool OpenUserData(const UserDataOptions& options, UserData& out, std::string* er
 
     const fs::path shipped = options.shippedLanguageFolder ? *options.shippedLanguageFolder
                                                            : FindShippedLanguageFolder();
-    if (shipped.empty())
-        out.report.add(StartupItem::LanguageFiles, StartupEvent::NotFound, {},
+    if (shipped.empty()) {
+        out.report.Add(StartupItem::LanguageFiles, StartupEvent::NotFound, {},
                        "no shipped language files found beside the program");
-    else
+    } else {
         PlaceShippedLanguageFiles(configFolder, shipped,
                                   options.chinese.value_or(SystemLocaleIsChinese()), out.report);
+    }
     // The defaults written below take their names from the language texts.
     if (!LoadLanguage(configFolder)) {
         const fs::path file = SelectedLanguageFile(configFolder);
-        out.report.add(StartupItem::Language, StartupEvent::NotLoaded, file,
+        out.report.Add(StartupItem::Language, StartupEvent::NotLoaded, file,
                        "language: " + file.string() + " could not be loaded");
     }
 
-    out.report.append(RunSettingsStartup(out.store));
+    out.report.Append(RunSettingsStartup(out.store));
     ReadLibrary(configFolder / kMacroLibraryFileName, out);
     return true;
 }

@@ -77,7 +77,7 @@ std::optional<std::future<QImage>> StartDecode(const QString& path) {
 
 } // namespace
 
-const QImage* SkinImage::get() const {
+const QImage* SkinImage::Get() const {
     if (!m_entry) {
         return nullptr;
     }

@@ -30,13 +30,13 @@ public:
 
     // The decoded picture (decoded now if it is not yet); a null image when
     // the file has gone bad since its header was read. Only on the window's thread.
-    const QImage& operator*() const { return *get(); }
-    const QImage* operator->() const { return get(); }
-    const QImage* get() const;
+    const QImage& operator*() const { return *Get(); }
+    const QImage* operator->() const { return Get(); }
+    const QImage* Get() const;
 
     // The picture's size, without decoding it.
     QSize Size() const;
-    long use_count() const { return m_entry.use_count(); }
+    long UseCount() const { return m_entry.use_count(); }
 
 private:
     std::shared_ptr<SkinImageEntry> m_entry;

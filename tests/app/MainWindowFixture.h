@@ -63,7 +63,7 @@ public:
         return answer(dialog);
     }
 
-    std::vector<Shown> of(const std::string& kind) const {
+    std::vector<Shown> Of(const std::string& kind) const {
         std::vector<Shown> found;
         for (const Shown& s : shown) {
             if (s.kind == kind) {
@@ -98,7 +98,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        folder = std::filesystem::path(m_dir.path().toStdString()) / "data";
+        m_folder = std::filesystem::path(m_dir.path().toStdString()) / "data";
         const std::pair<int, const char16_t*> texts[] = {
             {20, u"Left click"},       {146, u"Sending the settings to the mouse..."},
             {150, u"Attention"},       {151, u"At least one button must keep the left click."},
@@ -111,9 +111,9 @@ protected:
     }
 
     void TearDown() override {
-        window.reset();
-        backend.reset();
-        mouse.reset();
+        m_window.reset();
+        m_backend.reset();
+        m_mouse.reset();
         for (auto& text : TextTable) {
             text.clear();
         }
@@ -125,32 +125,32 @@ protected:
     // pass the connection asks for has run.
     void Start(const hid::EmulatedMouseOptions& options = {},
                const std::u16string& needPassword = u"0") {
-        std::filesystem::create_directories(folder / "config");
+        std::filesystem::create_directories(m_folder / "config");
         AppConfigTable config;
-        ResetAppConfigToDefaults(config, folder);
+        ResetAppConfigToDefaults(config, m_folder);
         config[kConfigNeedPassword].value = needPassword;
-        ASSERT_TRUE(SaveAppConfig(config, folder / "config" / "config.ini"));
+        ASSERT_TRUE(SaveAppConfig(config, m_folder / "config" / "config.ini"));
         OpenWindow(options);
         RunApplyTimer();
-        startReports = mouse->featureReportsReceived();
-        mouse->clearReportLog();
-        pacer.clear();
+        m_startReports = m_mouse->FeatureReportsReceived();
+        m_mouse->ClearReportLog();
+        m_pacer.Clear();
     }
 
     // Plugs the mouse and starts the window on the data folder as it is;
     // the start-up's requests are carried out.
     void OpenWindow(const hid::EmulatedMouseOptions& options = {}) {
-        mouse = std::make_unique<hid::EmulatedMouse>(options);
-        backend = mouse->makeBackend();
+        m_mouse = std::make_unique<hid::EmulatedMouse>(options);
+        m_backend = m_mouse->MakeBackend();
         UserDataOptions data;
-        data.folder = folder;
+        data.folder = m_folder;
         data.shippedLanguageFolder = std::filesystem::path();
         data.chinese = false;
-        window = std::make_unique<CMainWindow>(data, *backend, pacer);
-        window->SetPrompts(&prompts);
-        window->SetPlatform(&platform);
-        window->SetOnExit([this] { ++exits; });
-        ASSERT_TRUE(window->OnInitDialog());
+        m_window = std::make_unique<CMainWindow>(data, *m_backend, m_pacer);
+        m_window->SetPrompts(&m_prompts);
+        m_window->SetPlatform(&m_platform);
+        m_window->SetOnExit([this] { ++m_exits; });
+        ASSERT_TRUE(m_window->OnInitDialog());
         Settle();
     }
 
@@ -158,38 +158,38 @@ protected:
     // what the window posted to itself has run.
     void Settle() {
         for (int i = 0; i < 3; ++i) {
-            window->Link().WaitUntilIdle();
+            m_window->Link().WaitUntilIdle();
             QCoreApplication::processEvents();
         }
     }
 
     // Timer 30's handler, when the timer runs, and its pass carried out.
     void RunApplyTimer() {
-        if (window->IsTimerActive(CMainWindow::kTimerApply)) {
-            window->OnTimer(CMainWindow::kTimerApply);
+        if (m_window->IsTimerActive(CMainWindow::kTimerApply)) {
+            m_window->OnTimer(CMainWindow::kTimerApply);
         }
         Settle();
     }
 
     void Click(std::uint32_t id) {
-        CControlBase* control = window->FindControl(id);
+        CControlBase* control = m_window->FindControl(id);
         ASSERT_NE(control, nullptr) << id;
         ASSERT_TRUE(control->IsDrawn()) << id;
         const QPoint centre = control->GetBounds().ToQRect().center();
-        Move(window.get(), centre);
-        Press(window.get(), centre);
-        Release(window.get(), centre);
+        Move(m_window.get(), centre);
+        Press(m_window.get(), centre);
+        Release(m_window.get(), centre);
     }
 
     void ClickAt(QPoint point) {
-        Move(window.get(), point);
-        Press(window.get(), point);
-        Release(window.get(), point);
+        Move(m_window.get(), point);
+        Press(m_window.get(), point);
+        Release(m_window.get(), point);
     }
 
     // Opens a section of the right column unless it is open already.
     void OpenSection(std::uint32_t header) {
-        auto* check = dynamic_cast<CCheckButton*>(window->FindControl(header));
+        auto* check = dynamic_cast<CCheckButton*>(m_window->FindControl(header));
         ASSERT_NE(check, nullptr) << header;
         if (!check->IsChecked()) {
             Click(header);
@@ -200,7 +200,7 @@ protected:
     // The last setting report of a command the mouse took, if any.
     std::optional<hid::FeatureReport> LastReport(std::uint8_t command) const {
         std::optional<hid::FeatureReport> found;
-        for (const hid::FeatureReport& report : mouse->featureReportsReceived()) {
+        for (const hid::FeatureReport& report : m_mouse->FeatureReportsReceived()) {
             if (report[2] == command) {
                 found = report;
             }
@@ -210,14 +210,14 @@ protected:
 
     void Key(int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &press);
+        QCoreApplication::sendEvent(m_window.get(), &press);
     }
 
     // Applies what the device thread reports until the condition holds;
     // for the input readers, which run on their own time.
     template <class Predicate> bool ProcessUntil(Predicate predicate) {
         for (int i = 0; i < 2500 && !predicate(); ++i) {
-            window->ProcessDeviceNotifications();
+            m_window->ProcessDeviceNotifications();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return predicate();
@@ -226,7 +226,7 @@ protected:
     // The command bytes of the setting reports the mouse took, in order.
     std::vector<std::uint8_t> Commands() const {
         std::vector<std::uint8_t> commands;
-        for (const hid::FeatureReport& report : mouse->featureReportsReceived()) {
+        for (const hid::FeatureReport& report : m_mouse->FeatureReportsReceived()) {
             commands.push_back(report[2]);
         }
         return commands;
@@ -241,25 +241,25 @@ protected:
     }
 
     ProfileRecord& Profile(int index) {
-        return window->Store().Profiles.at(static_cast<std::size_t>(index));
+        return m_window->Store().Profiles.at(static_cast<std::size_t>(index));
     }
 
     std::filesystem::path ProfilePath(int index) const {
-        return folder / "config" / ("default" + std::to_string(index) + ".psf");
+        return m_folder / "config" / ("default" + std::to_string(index) + ".psf");
     }
 
     QTemporaryDir m_dir;
-    std::filesystem::path folder;
-    SkinStateGuard skinState;
-    RecordingPrompts prompts;
-    FakePlatform platform;
-    device::RecordingPacer pacer;
-    std::unique_ptr<hid::EmulatedMouse> mouse;
-    std::unique_ptr<hid::HidBackend> backend;
-    std::unique_ptr<CMainWindow> window;
-    int exits = 0;
+    std::filesystem::path m_folder;
+    SkinStateGuard m_skinState;
+    RecordingPrompts m_prompts;
+    FakePlatform m_platform;
+    device::RecordingPacer m_pacer;
+    std::unique_ptr<hid::EmulatedMouse> m_mouse;
+    std::unique_ptr<hid::HidBackend> m_backend;
+    std::unique_ptr<CMainWindow> m_window;
+    int m_exits = 0;
     // What the mouse took while the window started.
-    std::vector<hid::FeatureReport> startReports;
+    std::vector<hid::FeatureReport> m_startReports;
 };
 
 } // namespace gm::test

@@ -59,12 +59,12 @@ TEST_F(MainWindowTest, AMacroRecordedInTheManagerReachesTheMouseAsTheToolPrintsI
     TextTable[textid::MacroPrefix] = u"Macro-";
     Start();
     MacroSelection at;
-    ASSERT_EQ(window->Library().CreateMacroItem(u"Reload", at), CreateItemResult::Created);
-    const std::uint32_t index = window->Library().MacroAt(at)->macroKeyIndex;
+    ASSERT_EQ(m_window->Library().CreateMacroItem(u"Reload", at), CreateItemResult::Created);
+    const std::uint32_t index = m_window->Library().MacroAt(at)->macroKeyIndex;
 
     // Recorded with its pauses: R down, 40 ms, R up, 250 ms, Enter down and up.
     int managersRun = 0;
-    prompts.answer = [&managersRun](CDlgBase& dialog) {
+    m_prompts.answer = [&managersRun](CDlgBase& dialog) {
         auto* manager = dynamic_cast<CMacroManagerDlg*>(&dialog);
         if (manager == nullptr) {
             return kResultCancel;
@@ -87,15 +87,15 @@ TEST_F(MainWindowTest, AMacroRecordedInTheManagerReachesTheMouseAsTheToolPrintsI
     Click(mainid::MacroManager);
     ASSERT_EQ(managersRun, 1);
     const MacroKey& recorded =
-        *window->Library().MacroAt(window->Library().FindMacroByKeyIndex(index));
+        *m_window->Library().MacroAt(m_window->Library().FindMacroByKeyIndex(index));
     EXPECT_EQ(recorded.commandActionCount, 4);
     EXPECT_EQ(recorded.actionCount, 7u);
 
     // Given to button 4 through the selection dialog.
     const std::uint32_t selector = mainid::FirstButtonCombo + 4;
     Click(selector);
-    window->SendMessage(functionmsg::MacroHandOver, selector, 0);
-    prompts.answer = [](CDlgBase& dialog) {
+    m_window->SendMessage(functionmsg::MacroHandOver, selector, 0);
+    m_prompts.answer = [](CDlgBase& dialog) {
         auto& select = dynamic_cast<CMacroSelectDlg&>(dialog);
         ClickIn(select, RowPoint(*select.FindControl(selectid::TreeList), 0));
         select.Confirm();
@@ -108,13 +108,13 @@ TEST_F(MainWindowTest, AMacroRecordedInTheManagerReachesTheMouseAsTheToolPrintsI
     const ThreeBytes code = Profile(0).Buttons[4].KeyValue;
     ASSERT_EQ(code[0], 0x90);
     const hid::EmulatedMacroSlot slot =
-        mouse->state().macroSlots.at(static_cast<std::size_t>(code[1] & 0x0F));
+        m_mouse->State().macroSlots.at(static_cast<std::size_t>(code[1] & 0x0F));
     ASSERT_TRUE(slot.complete);
 
     const CliResult printed =
-        RunCli({"macro", "events", (folder / "config" / "MacroLibraryFile.mlf").string(), "--index",
-                std::to_string(index)},
-               folder);
+        RunCli({"macro", "events", (m_folder / "config" / "MacroLibraryFile.mlf").string(),
+                "--index", std::to_string(index)},
+               m_folder);
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
     const std::vector<std::uint8_t> expected = EventBytesPrinted(printed.out);
     EXPECT_EQ(expected.size(), 12u) << printed.out;
@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, AMacroRecordedInTheManagerReachesTheMouseAsTheToolPrintsI
 
     // Recorded again in the manager: closing it puts the new events into
     // the mouse, with no other change needed.
-    prompts.answer = [](CDlgBase& dialog) {
+    m_prompts.answer = [](CDlgBase& dialog) {
         auto* manager = dynamic_cast<CMacroManagerDlg*>(&dialog);
         if (manager == nullptr) {
             return kResultCancel;
@@ -138,15 +138,15 @@ TEST_F(MainWindowTest, AMacroRecordedInTheManagerReachesTheMouseAsTheToolPrintsI
     Click(mainid::MacroManager);
     Settle();
     const CliResult reprinted =
-        RunCli({"macro", "events", (folder / "config" / "MacroLibraryFile.mlf").string(), "--index",
-                std::to_string(index)},
-               folder);
+        RunCli({"macro", "events", (m_folder / "config" / "MacroLibraryFile.mlf").string(),
+                "--index", std::to_string(index)},
+               m_folder);
     ASSERT_EQ(reprinted.exitCode, 0) << reprinted.err;
     const std::vector<std::uint8_t> edited = EventBytesPrinted(reprinted.out);
     ASSERT_NE(edited, expected) << "the recording changed the macro";
-    EXPECT_EQ(mouse->state().macroSlots.at(static_cast<std::size_t>(code[1] & 0x0F)).eventBytes,
+    EXPECT_EQ(m_mouse->State().macroSlots.at(static_cast<std::size_t>(code[1] & 0x0F)).eventBytes,
               edited);
-    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
+    EXPECT_FALSE(m_window->IsTimerActive(CMainWindow::kTimerApply));
 }
 
 } // namespace

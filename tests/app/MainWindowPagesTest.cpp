@@ -43,7 +43,7 @@ int DialogResult(CDlgBase& dialog) {
 class MainWindowPagesTest : public MainWindowTest {
 protected:
     template <class T> T& ControlOf(std::uint32_t id) {
-        auto* control = dynamic_cast<T*>(window->FindControl(id));
+        auto* control = dynamic_cast<T*>(m_window->FindControl(id));
         EXPECT_NE(control, nullptr) << id;
         return *control;
     }
@@ -72,7 +72,7 @@ protected:
 TEST_F(MainWindowPagesTest, EachControlReachesItsFieldAndItsReport) {
     Start();
     const ProfileRecord& p = Profile(0);
-    const QPoint fan = window->FindControl(mainid::PowerFan)->GetBounds().ToQRect().topLeft();
+    const QPoint fan = m_window->FindControl(mainid::PowerFan)->GetBounds().ToQRect().topLeft();
 
     struct Case {
         const char* what;
@@ -197,7 +197,7 @@ TEST_F(MainWindowPagesTest, EachControlReachesItsFieldAndItsReport) {
          [&] { Click(mainid::ScrollByPage); },
          [&] {
              return PairOf(p, kPairScrollWheelPageEnable) == 1 &&
-                    window->FindControl(mainid::ScrollSpeedSlider)->IsLocked() &&
+                    m_window->FindControl(mainid::ScrollSpeedSlider)->IsLocked() &&
                     PairOf(p, kPairScrollWheelSpeed) == 7;
          },
          std::nullopt,
@@ -208,10 +208,10 @@ TEST_F(MainWindowPagesTest, EachControlReachesItsFieldAndItsReport) {
         if (c.section != 0) {
             OpenSection(c.section);
         }
-        mouse->clearReportLog();
+        m_mouse->ClearReportLog();
         c.act();
         EXPECT_TRUE(c.stored());
-        EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply));
+        EXPECT_TRUE(m_window->IsTimerActive(CMainWindow::kTimerApply));
         RunApplyTimer();
         if (!c.command) {
             EXPECT_TRUE(Commands().empty());
@@ -224,7 +224,7 @@ TEST_F(MainWindowPagesTest, EachControlReachesItsFieldAndItsReport) {
     }
 
     // The pointer settings are kept with the profile even though the mouse got none of them.
-    window->OnTimer(CMainWindow::kTimerDeferredSave);
+    m_window->OnTimer(CMainWindow::kTimerDeferredSave);
     ProfileRecord saved;
     ASSERT_TRUE(ReadProfileFile(saved, ProfilePath(0)));
     EXPECT_EQ(PairOf(saved, kPairPointerSpeed), 9);
@@ -238,19 +238,19 @@ TEST_F(MainWindowPagesTest, ASliderDragShowsAtOnceAndSendsWhenItEnds) {
     auto& slider = ControlOf<CSliderControl>(mainid::DebounceSlider);
     const int y = slider.GetBounds().ToQRect().center().y();
     const QPoint thumb = slider.ThumbRect().ToQRect().center();
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
 
-    Move(window.get(), thumb);
-    Press(window.get(), thumb);
-    Move(window.get(), QPoint(slider.Stops().at(10), y), Qt::LeftButton);
+    Move(m_window.get(), thumb);
+    Press(m_window.get(), thumb);
+    Move(m_window.get(), QPoint(slider.Stops().at(10), y), Qt::LeftButton);
     EXPECT_EQ(Caption(mainid::DebounceValue), u"20ms");
     EXPECT_EQ(PairOf(Profile(0), kPairKeyDebounce), 20);
-    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply))
+    EXPECT_FALSE(m_window->IsTimerActive(CMainWindow::kTimerApply))
         << "nothing is sent while dragging";
-    EXPECT_TRUE(window->Link().marks().sensorGroup);
+    EXPECT_TRUE(m_window->Link().Marks().sensorGroup);
 
-    Release(window.get(), QPoint(slider.Stops().at(10), y));
-    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply));
+    Release(m_window.get(), QPoint(slider.Stops().at(10), y));
+    EXPECT_TRUE(m_window->IsTimerActive(CMainWindow::kTimerApply));
     RunApplyTimer();
     ASSERT_EQ(Commands(), std::vector<std::uint8_t>{kDebounce});
     EXPECT_EQ(Payload(*LastReport(kDebounce), 1), std::vector<std::uint8_t>{20});
@@ -264,9 +264,9 @@ TEST_F(MainWindowPagesTest, SwitchingLevelsOffKeepsOrMovesTheActiveLevel) {
     // Levels 1, 2 and 4 on, level 4 active.
     profile.DPIOffOnFlag = 0b1011;
     profile.CurrentDPILevel = 2;
-    window->RefreshFromModel();
+    m_window->RefreshFromModel();
     OpenSection(mainid::DpiHeader);
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
 
     Click(mainid::FirstDpiCheck + 1); // level 2 off
     EXPECT_EQ(profile.DPIOffOnFlag, 0b1001);
@@ -286,31 +286,31 @@ TEST_F(MainWindowPagesTest, SwitchingLevelsOffKeepsOrMovesTheActiveLevel) {
     EXPECT_EQ(profile.CurrentDPILevel, 0);
     Click(mainid::FirstDpiCheck + 2);
     RunApplyTimer();
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
 
     // The last enabled level stays on, and nothing is sent.
     Click(mainid::FirstDpiCheck);
     EXPECT_TRUE(ControlOf<CCheckButton>(mainid::FirstDpiCheck).IsChecked());
     EXPECT_EQ(profile.DPIOffOnFlag, 0b0001);
-    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
+    EXPECT_FALSE(m_window->IsTimerActive(CMainWindow::kTimerApply));
     RunApplyTimer();
     EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(MainWindowPagesTest, TheLevelBarOpensTheDialogAndATypedValueSnapsToItsStep) {
     Start(); // sensor 0x3395: steps of 50 DPI
-    ASSERT_EQ(window->Store().SensorId, 0x3395);
+    ASSERT_EQ(m_window->Store().SensorId, 0x3395);
     OpenSection(mainid::DpiHeader);
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
 
-    prompts.answer = [](CDlgBase& dialog) {
+    m_prompts.answer = [](CDlgBase& dialog) {
         auto& dpi = dynamic_cast<CDPIValueSettingDlg&>(dialog);
         dpi.ValueEdit()->setText(QStringLiteral("1234"));
         dpi.Confirm();
         return DialogResult(dialog);
     };
     Click(mainid::FirstDpiBar + 4);
-    ASSERT_EQ(prompts.of("dialog").size(), 1u);
+    ASSERT_EQ(m_prompts.Of("dialog").size(), 1u);
     EXPECT_EQ(Profile(0).XYSetting[4], 24);
     EXPECT_EQ(ShownDpi(4), 1250);
     EXPECT_EQ(ControlOf<CVerticalSliderControl>(mainid::FirstDpiBar + 4).LevelValue(), 24);
@@ -318,27 +318,27 @@ TEST_F(MainWindowPagesTest, TheLevelBarOpensTheDialogAndATypedValueSnapsToItsSte
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kDpiLevels});
 
     // Closed without OK: nothing changes.
-    prompts.answer = {};
+    m_prompts.answer = {};
     Click(mainid::FirstDpiBar + 4);
     EXPECT_EQ(Profile(0).XYSetting[4], 24);
-    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
+    EXPECT_FALSE(m_window->IsTimerActive(CMainWindow::kTimerApply));
 }
 
 TEST_F(MainWindowPagesTest, ALevelSliderShowsTheDpiWhileDraggedAndSendsOnRelease) {
     Start();
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
     const std::uint32_t slider = mainid::FirstDpiSlider + 1;
-    const SensorDpiTable& table = window->Store().DpiTable;
+    const SensorDpiTable& table = m_window->Store().DpiTable;
 
-    window->SendMessage(slider, 40, ev::Changing);
+    m_window->SendMessage(slider, 40, ev::Changing);
     EXPECT_EQ(Profile(0).XYSetting[1], 40);
     EXPECT_EQ(ShownDpi(1), static_cast<int>(StepIndexToDpi(table, 40)));
-    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
+    EXPECT_FALSE(m_window->IsTimerActive(CMainWindow::kTimerApply));
     Settle();
     EXPECT_TRUE(Commands().empty());
 
     ControlOf<CVerticalSliderControl>(slider).SetLevel(41);
-    window->SendMessage(slider, 0, ev::Click);
+    m_window->SendMessage(slider, 0, ev::Click);
     EXPECT_EQ(Profile(0).XYSetting[1], 41);
     RunApplyTimer();
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kDpiLevels});
@@ -347,8 +347,8 @@ TEST_F(MainWindowPagesTest, ALevelSliderShowsTheDpiWhileDraggedAndSendsOnRelease
 TEST_F(MainWindowPagesTest, ALevelBarFollowsADragAndSendsTheLevelOnRelease) {
     Start();
     OpenSection(mainid::DpiHeader);
-    mouse->clearReportLog();
-    const SensorDpiTable& table = window->Store().DpiTable;
+    m_mouse->ClearReportLog();
+    const SensorDpiTable& table = m_window->Store().DpiTable;
     constexpr std::uint32_t k = 2;
     const auto& bar = ControlOf<CVerticalSliderControl>(mainid::FirstDpiBar + k);
     const QRect r = bar.GetBounds().ToQRect();
@@ -356,49 +356,49 @@ TEST_F(MainWindowPagesTest, ALevelBarFollowsADragAndSendsTheLevelOnRelease) {
 
     // Pressed low on the bar, then up in steps and on past its top.
     QPoint p(x, r.bottom() - 10);
-    Move(window.get(), p);
-    Press(window.get(), p);
+    Move(m_window.get(), p);
+    Press(m_window.get(), p);
     int last = -1;
     for (const int y : {r.bottom() - 30, r.center().y(), r.top() + 20, r.top() - 40}) {
         p = QPoint(x, y);
-        Move(window.get(), p, Qt::LeftButton);
+        Move(m_window.get(), p, Qt::LeftButton);
         const int level = Profile(0).XYSetting[k];
         EXPECT_GT(level, last) << "at y " << y;
         last = level;
         EXPECT_EQ(bar.LevelValue(), level);
         EXPECT_EQ(ShownDpi(k), static_cast<int>(StepIndexToDpi(table, level)));
-        EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
+        EXPECT_FALSE(m_window->IsTimerActive(CMainWindow::kTimerApply));
     }
     EXPECT_GT(last, static_cast<int>(table.DpiStepCount) * 9 / 10)
         << "the top of the bar is near the last step";
     Settle();
     EXPECT_TRUE(Commands().empty()) << "nothing is sent while the bar is dragged";
 
-    Release(window.get(), p);
-    EXPECT_TRUE(prompts.of("dialog").empty()) << "a drag is not a click";
+    Release(m_window.get(), p);
+    EXPECT_TRUE(m_prompts.Of("dialog").empty()) << "a drag is not a click";
     EXPECT_EQ(Profile(0).XYSetting[k], last);
     RunApplyTimer();
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kDpiLevels});
 
     // A press and release where the pointer stays, or nearly, is still a click.
-    mouse->clearReportLog();
-    prompts.answer = {};
+    m_mouse->ClearReportLog();
+    m_prompts.answer = {};
     const QPoint still = r.center();
-    Move(window.get(), still);
-    Press(window.get(), still);
-    Move(window.get(), still + QPoint(0, 1), Qt::LeftButton);
-    Release(window.get(), still + QPoint(0, 1));
-    EXPECT_EQ(prompts.of("dialog").size(), 1u);
+    Move(m_window.get(), still);
+    Press(m_window.get(), still);
+    Move(m_window.get(), still + QPoint(0, 1), Qt::LeftButton);
+    Release(m_window.get(), still + QPoint(0, 1));
+    EXPECT_EQ(m_prompts.Of("dialog").size(), 1u);
     EXPECT_EQ(Profile(0).XYSetting[k], last);
-    EXPECT_FALSE(window->IsTimerActive(CMainWindow::kTimerApply));
+    EXPECT_FALSE(m_window->IsTimerActive(CMainWindow::kTimerApply));
 }
 
 TEST_F(MainWindowPagesTest, ALevelColourComesFromThePalette) {
     Start();
     OpenSection(mainid::DpiHeader);
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
     RgbColor picked = 0;
-    prompts.answer = [&picked](CDlgBase& dialog) {
+    m_prompts.answer = [&picked](CDlgBase& dialog) {
         auto& palette = dynamic_cast<CColorPaletteDlg&>(dialog);
         Press(&palette, QPoint(120, 150));
         Release(&palette, QPoint(120, 150));
@@ -421,41 +421,41 @@ TEST_F(MainWindowPagesTest, AColourSlotClickWaitsForADoubleClickThatOpensThePale
     ProfileRecord& profile = Profile(0);
     profile.Lighting.Lighting1ModeValue = {6, 0, 0};
     profile.Lighting.Lighting1ColorSelected[6].fill(1);
-    window->RefreshFromModel();
+    m_window->RefreshFromModel();
     OpenSection(mainid::LightingHeader);
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
     const std::uint32_t slot = mainid::FirstColourSlot + 3;
 
     Click(slot);
-    EXPECT_TRUE(window->IsTimerActive(4));
+    EXPECT_TRUE(m_window->IsTimerActive(4));
     EXPECT_EQ(profile.Lighting.Lighting1ColorSelected[6][3], 1) << "not before the timer";
-    window->OnTimer(4);
-    EXPECT_FALSE(window->IsTimerActive(4));
+    m_window->OnTimer(4);
+    EXPECT_FALSE(m_window->IsTimerActive(4));
     EXPECT_EQ(profile.Lighting.Lighting1ColorSelected[6][3], 0);
     EXPECT_FALSE(ControlOf<CColorSelectCheckButton>(slot).IsChecked());
     RunApplyTimer();
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kLighting});
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
 
     // A double click on a checked slot: the palette, and the slot is not toggled.
     const std::uint32_t other = mainid::FirstColourSlot + 2;
     profile.Lighting.Lighting1FixedColor[6][2] = 0x000001; // no colour of the palette
-    window->RefreshFromModel();
-    prompts.answer = [](CDlgBase& dialog) {
+    m_window->RefreshFromModel();
+    m_prompts.answer = [](CDlgBase& dialog) {
         auto& palette = dynamic_cast<CColorPaletteDlg&>(dialog);
         Press(&palette, QPoint(120, 150));
         Release(&palette, QPoint(120, 150));
         palette.Confirm();
         return DialogResult(dialog);
     };
-    const QPoint centre = window->FindControl(other)->GetBounds().ToQRect().center();
-    Move(window.get(), centre);
-    Press(window.get(), centre);
-    Release(window.get(), centre);
-    DoubleClick(window.get(), centre);
-    Release(window.get(), centre);
-    EXPECT_EQ(prompts.of("dialog").size(), 1u);
-    EXPECT_FALSE(window->IsTimerActive(3));
+    const QPoint centre = m_window->FindControl(other)->GetBounds().ToQRect().center();
+    Move(m_window.get(), centre);
+    Press(m_window.get(), centre);
+    Release(m_window.get(), centre);
+    DoubleClick(m_window.get(), centre);
+    Release(m_window.get(), centre);
+    EXPECT_EQ(m_prompts.Of("dialog").size(), 1u);
+    EXPECT_FALSE(m_window->IsTimerActive(3));
     EXPECT_EQ(profile.Lighting.Lighting1ColorSelected[6][2], 1);
     EXPECT_NE(profile.Lighting.Lighting1FixedColor[6][2], 0x000001u);
     EXPECT_EQ(ControlOf<CColorSelectCheckButton>(other).Colour(),
@@ -465,7 +465,7 @@ TEST_F(MainWindowPagesTest, AColourSlotClickWaitsForADoubleClickThatOpensThePale
 
     // The next single click counts again.
     Click(other);
-    EXPECT_TRUE(window->IsTimerActive(3));
+    EXPECT_TRUE(m_window->IsTimerActive(3));
 }
 
 TEST_F(MainWindowPagesTest, UncheckingTheLastColoursIsRefusedWithTheModesNotice) {
@@ -493,11 +493,11 @@ TEST_F(MainWindowPagesTest, UncheckingTheLastColoursIsRefusedWithTheModesNotice)
             selected[static_cast<std::size_t>(s)] = 1;
         }
         profile.Lighting.Lighting1ModeValue = {static_cast<std::uint8_t>(c.mode), 0, 0};
-        window->RefreshFromModel();
-        prompts.shown.clear();
+        m_window->RefreshFromModel();
+        m_prompts.shown.clear();
 
         Click(mainid::FirstColourSlot + static_cast<std::uint32_t>(c.slot));
-        window->OnTimer(CMainWindow::kFirstColourSlotTimer + c.slot);
+        m_window->OnTimer(CMainWindow::kFirstColourSlotTimer + c.slot);
         const bool stays = c.notice != nullptr;
         EXPECT_EQ(selected[static_cast<std::size_t>(c.slot)], stays ? 1 : 0);
         EXPECT_EQ(ControlOf<CColorSelectCheckButton>(mainid::FirstColourSlot +
@@ -505,11 +505,11 @@ TEST_F(MainWindowPagesTest, UncheckingTheLastColoursIsRefusedWithTheModesNotice)
                       .IsChecked(),
                   stays);
         if (stays) {
-            ASSERT_EQ(prompts.of("notice").size(), 1u);
-            EXPECT_EQ(prompts.of("notice")[0].title, u"Attention");
-            EXPECT_EQ(prompts.of("notice")[0].text, c.notice);
+            ASSERT_EQ(m_prompts.Of("notice").size(), 1u);
+            EXPECT_EQ(m_prompts.Of("notice")[0].title, u"Attention");
+            EXPECT_EQ(m_prompts.Of("notice")[0].text, c.notice);
         } else {
-            EXPECT_TRUE(prompts.of("notice").empty());
+            EXPECT_TRUE(m_prompts.Of("notice").empty());
         }
         RunApplyTimer();
     }
@@ -520,14 +520,14 @@ TEST_F(MainWindowPagesTest, AModeFromTheListShowsThatModesOwnSettings) {
     ProfileRecord& profile = Profile(0);
     profile.Lighting.Lighting1Speed[1] = 2;
     profile.Lighting.Lighting1Brightness[3] = 1;
-    window->RefreshFromModel();
+    m_window->RefreshFromModel();
     OpenSection(mainid::LightingHeader);
-    EXPECT_TRUE(window->FindControl(mainid::SpeedSlider)->IsDrawn());
-    EXPECT_FALSE(window->FindControl(mainid::BrightnessSlider)->IsDrawn());
-    mouse->clearReportLog();
+    EXPECT_TRUE(m_window->FindControl(mainid::SpeedSlider)->IsDrawn());
+    EXPECT_FALSE(m_window->FindControl(mainid::BrightnessSlider)->IsDrawn());
+    m_mouse->ClearReportLog();
 
     Click(mainid::LightingCombo);
-    auto* list = dynamic_cast<CComboLightingPopup*>(window->Popup(9));
+    auto* list = dynamic_cast<CComboLightingPopup*>(m_window->Popup(9));
     ASSERT_NE(list, nullptr);
     // The row of mode 3.
     const auto& items = list->Items();
@@ -542,13 +542,13 @@ TEST_F(MainWindowPagesTest, AModeFromTheListShowsThatModesOwnSettings) {
     EXPECT_EQ(profile.Lighting.Lighting1ModeValue, (ThreeBytes{3, 0, 0}));
     EXPECT_EQ(profile.Lighting.Lighting1Name, steady->label);
     EXPECT_EQ(ControlOf<CComboButton>(mainid::LightingCombo).ValueText(), steady->label);
-    EXPECT_EQ(window->Popup(9), nullptr);
-    EXPECT_FALSE(window->FindControl(mainid::SpeedSlider)->IsDrawn());
-    EXPECT_TRUE(window->FindControl(mainid::BrightnessSlider)->IsDrawn());
+    EXPECT_EQ(m_window->Popup(9), nullptr);
+    EXPECT_FALSE(m_window->FindControl(mainid::SpeedSlider)->IsDrawn());
+    EXPECT_TRUE(m_window->FindControl(mainid::BrightnessSlider)->IsDrawn());
     EXPECT_EQ(ControlOf<CSliderControl>(mainid::BrightnessSlider).StopIndex(), 1);
     EXPECT_EQ(Caption(mainid::BrightnessValue), u"50%");
-    EXPECT_TRUE(window->FindControl(mainid::FirstColourSlot)->IsDrawn());
-    EXPECT_FALSE(window->FindControl(mainid::FirstColourSlot + 1)->IsDrawn());
+    EXPECT_TRUE(m_window->FindControl(mainid::FirstColourSlot)->IsDrawn());
+    EXPECT_FALSE(m_window->FindControl(mainid::FirstColourSlot + 1)->IsDrawn());
     RunApplyTimer();
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kLighting});
 }
@@ -557,13 +557,13 @@ TEST_F(MainWindowPagesTest, AModeFromTheListShowsThatModesOwnSettings) {
 
 TEST_F(MainWindowPagesTest, AFunctionFromTheListIsStoredAndSent) {
     Start();
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
     Click(mainid::FirstButtonCombo + 2);
-    ASSERT_NE(window->Popup(1), nullptr) << "the function list opened under the selector";
+    ASSERT_NE(m_window->Popup(1), nullptr) << "the function list opened under the selector";
 
     PopupResult chosen{u"Forward", {0x10, 0x10, 0x00}, 3};
-    window->SendMessage(kMessageFunctionChosen, mainid::FirstButtonCombo + 2,
-                        reinterpret_cast<std::intptr_t>(&chosen));
+    m_window->SendMessage(kMessageFunctionChosen, mainid::FirstButtonCombo + 2,
+                          reinterpret_cast<std::intptr_t>(&chosen));
     EXPECT_EQ(Profile(0).Buttons[2].KeyValue, (ThreeBytes{0x10, 0x10, 0x00}));
     EXPECT_EQ(Profile(0).Buttons[2].KeyName, u"Forward");
     EXPECT_EQ(ControlOf<CComboButton>(mainid::FirstButtonCombo + 2).ValueText(), u"Forward");
@@ -574,19 +574,19 @@ TEST_F(MainWindowPagesTest, AFunctionFromTheListIsStoredAndSent) {
 TEST_F(MainWindowPagesTest, TheShortcutAndFireKeyDialogsCompleteTheirEntries) {
     TextTable[textid::FireKey] = u"Fire";
     Start();
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
     const std::uint32_t selector = mainid::FirstButtonCombo + 3;
 
     Click(selector);
-    window->SendMessage(functionmsg::ShortcutHandOver, selector, 0);
-    prompts.answer = [](CDlgBase& dialog) {
+    m_window->SendMessage(functionmsg::ShortcutHandOver, selector, 0);
+    m_prompts.answer = [](CDlgBase& dialog) {
         auto& shortcut = dynamic_cast<CShortcutDlg&>(dialog);
         shortcut.SendMessage(kMessageKeyboardHook, 0x7C, 0); // F13
         shortcut.Confirm();
         return DialogResult(dialog);
     };
     QCoreApplication::processEvents(); // the posted run message
-    ASSERT_EQ(prompts.of("dialog").size(), 1u);
+    ASSERT_EQ(m_prompts.Of("dialog").size(), 1u);
     // F13 has a name but no usage the mouse could send.
     EXPECT_EQ(Profile(0).Buttons[3].KeyValue, (ThreeBytes{0x70, 0x00, 0x00}));
     EXPECT_EQ(Profile(0).Buttons[3].KeyName, u"F13");
@@ -595,8 +595,8 @@ TEST_F(MainWindowPagesTest, TheShortcutAndFireKeyDialogsCompleteTheirEntries) {
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{kButtonFunction});
 
     Click(selector);
-    window->SendMessage(functionmsg::FireKeyHandOver, selector, 0);
-    prompts.answer = [](CDlgBase& dialog) {
+    m_window->SendMessage(functionmsg::FireKeyHandOver, selector, 0);
+    m_prompts.answer = [](CDlgBase& dialog) {
         dynamic_cast<CFireKeyDlg&>(dialog).Confirm();
         return DialogResult(dialog);
     };
@@ -606,8 +606,8 @@ TEST_F(MainWindowPagesTest, TheShortcutAndFireKeyDialogsCompleteTheirEntries) {
 
     // A cancelled dialog stores nothing.
     Click(selector);
-    window->SendMessage(functionmsg::ShortcutHandOver, selector, 0);
-    prompts.answer = {};
+    m_window->SendMessage(functionmsg::ShortcutHandOver, selector, 0);
+    m_prompts.answer = {};
     QCoreApplication::processEvents();
     EXPECT_EQ(Profile(0).Buttons[3].KeyValue, (ThreeBytes{0x30, 50, 0}));
 }
@@ -616,10 +616,10 @@ TEST_F(MainWindowPagesTest, AChosenMacroIsAssignedAndTheNextPassPutsItIntoTheMou
     TextTable[textid::MacroPrefix] = u"Macro-";
     TextTable[textid::ChooseAMacro] = u"Choose a macro.";
     Start();
-    MacroLibraryTree& library = window->Library();
+    MacroLibraryTree& library = m_window->Library();
     MacroSelection where;
     ASSERT_EQ(library.CreateFolderItem(u"Games", where), CreateItemResult::Created);
-    where = MacroSelection::none();
+    where = MacroSelection::None();
     ASSERT_EQ(library.CreateMacroItem(u"Reload", where), CreateItemResult::Created);
     MacroKey& macro = *library.MacroAt(where);
     for (const MacroAction& action :
@@ -627,13 +627,13 @@ TEST_F(MainWindowPagesTest, AChosenMacroIsAssignedAndTheNextPassPutsItIntoTheMou
         macro.InsertAction(macro.actionCount, action);
     }
     macro.commandActionCount = 2;
-    mouse->clearReportLog();
+    m_mouse->ClearReportLog();
 
     const std::uint32_t selector = mainid::FirstButtonCombo + 4;
     Click(selector);
-    window->SendMessage(functionmsg::MacroHandOver, selector, 0);
+    m_window->SendMessage(functionmsg::MacroHandOver, selector, 0);
     int okOnFolder = 0;
-    prompts.answer = [&okOnFolder](CDlgBase& dialog) {
+    m_prompts.answer = [&okOnFolder](CDlgBase& dialog) {
         auto& select = dynamic_cast<CMacroSelectDlg&>(dialog);
         const SkinRect list = select.FindControl(selectid::TreeList)->GetBounds();
         const auto row = [&list](int n) {
@@ -654,8 +654,8 @@ TEST_F(MainWindowPagesTest, AChosenMacroIsAssignedAndTheNextPassPutsItIntoTheMou
     };
     QCoreApplication::processEvents(); // the posted run message
     EXPECT_EQ(okOnFolder, 1);
-    ASSERT_EQ(prompts.of("notice").size(), 1u);
-    EXPECT_EQ(prompts.of("notice")[0].text, u"Choose a macro.");
+    ASSERT_EQ(m_prompts.Of("notice").size(), 1u);
+    EXPECT_EQ(m_prompts.Of("notice")[0].text, u"Choose a macro.");
 
     const ProfileRecord& profile = Profile(0);
     EXPECT_EQ(profile.Buttons[4].KeyName, u"Macro-Reload");
@@ -668,7 +668,7 @@ TEST_F(MainWindowPagesTest, AChosenMacroIsAssignedAndTheNextPassPutsItIntoTheMou
     const ThreeBytes code = profile.Buttons[4].KeyValue;
     ASSERT_EQ(code[0], 0x90);
     const int slot = code[1] & 0x0F;
-    const hid::EmulatedMouseState state = mouse->state();
+    const hid::EmulatedMouseState state = m_mouse->State();
     const std::array<std::uint8_t, 3> sent{code[0], code[1], code[2]};
     EXPECT_NE(std::find(state.buttons.begin(), state.buttons.end(), sent), state.buttons.end());
     std::vector<std::uint8_t> events;

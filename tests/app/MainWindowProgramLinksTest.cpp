@@ -19,13 +19,15 @@ public:
     bool Watch(std::function<void(int)> observer, std::string* why) override {
         ++watchCalls;
         if (!available) {
-            if (why)
+            if (why) {
                 *why = "there is no X server for X11 programs (DISPLAY is not set)";
+            }
             return false;
         }
         m_observer = std::move(observer);
-        if (m_observer)
+        if (m_observer) {
             m_observer(front);
+        }
         return true;
     }
     bool PickWindow(std::function<void(int)> picked) override {
@@ -35,14 +37,16 @@ public:
     void CancelPick() override { m_picked = nullptr; }
     // The user clicks a window of the process `pid`.
     void ClickWindowOf(int pid) {
-        if (auto picked = std::exchange(m_picked, nullptr))
+        if (auto picked = std::exchange(m_picked, nullptr)) {
             picked(pid);
+        }
     }
 
     void Focus(int pid) {
         front = pid;
-        if (m_observer)
+        if (m_observer) {
             m_observer(pid);
+        }
     }
     bool Watching() const { return static_cast<bool>(m_observer); }
 
@@ -61,8 +65,9 @@ public:
     Process(const char* program, const char* argument, const char* more = nullptr) {
         char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument),
                         const_cast<char*>(more), nullptr};
-        if (posix_spawnp(&m_pid, program, nullptr, nullptr, argv, environ) != 0)
+        if (posix_spawnp(&m_pid, program, nullptr, nullptr, argv, environ) != 0) {
             m_pid = -1;
+        }
     }
     ~Process() {
         if (m_pid > 0) {
@@ -70,7 +75,7 @@ public:
             ::waitpid(m_pid, nullptr, 0);
         }
     }
-    int pid() const { return m_pid; }
+    int Pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
@@ -81,114 +86,115 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         Start();
-        ASSERT_GT(game.pid(), 0);
-        ASSERT_GT(other.pid(), 0);
+        ASSERT_GT(m_game.Pid(), 0);
+        ASSERT_GT(m_other.Pid(), 0);
         Profile(2).ProfileSettingPairs[kPairProfileName].value = u"Shooter";
-        ASSERT_TRUE(window->LinkProgramFromOutside(2, "sleep", std::nullopt));
-        window->SetProgramFocusSource(&source);
+        ASSERT_TRUE(m_window->LinkProgramFromOutside(2, "sleep", std::nullopt));
+        m_window->SetProgramFocusSource(&m_source);
     }
     void TearDown() override {
-        window->SetProgramFocusSource(nullptr);
+        m_window->SetProgramFocusSource(nullptr);
         MainWindowTest::TearDown();
     }
-    int Current() { return GetCurrentProfile(window->Store().AppConfig); }
+    int Current() { return GetCurrentProfile(m_window->Store().AppConfig); }
     int CurrentOnDisk() {
-        window->saveSettings();
+        m_window->SaveSettings();
         Settle();
         AppConfigTable config;
-        EXPECT_TRUE(LoadAppConfig(config, folder / "config" / "config.ini"));
+        EXPECT_TRUE(LoadAppConfig(config, m_folder / "config" / "config.ini"));
         return GetCurrentProfile(config);
     }
 
-    FakeFocusSource source;
-    Process game{"sleep", "60"};
-    Process other{"tail", "-f", "/dev/null"};
+    FakeFocusSource m_source;
+    Process m_game{"sleep", "60"};
+    Process m_other{"tail", "-f", "/dev/null"};
 };
 
 TEST_F(MainWindowProgramLinksTest, FocusOnTheGameSwitchesAndLeavingItComesBack) {
-    ASSERT_TRUE(source.Watching());
+    ASSERT_TRUE(m_source.Watching());
     ASSERT_EQ(Current(), 0);
-    source.Focus(game.pid());
+    m_source.Focus(m_game.Pid());
     EXPECT_EQ(Current(), 2);
     // The tab click's path: the pass is requested and the tab follows.
-    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply));
+    EXPECT_TRUE(m_window->IsTimerActive(CMainWindow::kTimerApply));
     EXPECT_EQ(SharedSkinState().ProfileTabIndex, 2);
-    ASSERT_NE(window->Osd().Window(), nullptr);
-    EXPECT_EQ(window->Osd().Window()->OsdLine2(), u"Shooter");
-    EXPECT_EQ(window->Osd().Window()->OsdLine1(), u"sleep");
+    ASSERT_NE(m_window->Osd().Window(), nullptr);
+    EXPECT_EQ(m_window->Osd().Window()->OsdLine2(), u"Shooter");
+    EXPECT_EQ(m_window->Osd().Window()->OsdLine1(), u"sleep");
     RunApplyTimer();
     // The mouse holds the game's profile; the files keep the user's.
     EXPECT_EQ(CurrentOnDisk(), 0);
 
-    source.Focus(other.pid());
+    m_source.Focus(m_other.Pid());
     EXPECT_EQ(Current(), 0);
-    source.Focus(game.pid());
+    m_source.Focus(m_game.Pid());
     EXPECT_EQ(Current(), 2);
-    source.Focus(0); // the game quit and took its window along
+    m_source.Focus(0); // the game quit and took its window along
     EXPECT_EQ(Current(), 0);
     EXPECT_EQ(CurrentOnDisk(), 0);
 }
 
 TEST_F(MainWindowProgramLinksTest, AManualSwitchInTheGameHoldsUntilFocusMoves) {
-    source.Focus(game.pid());
+    m_source.Focus(m_game.Pid());
     ASSERT_EQ(Current(), 2);
     Click(mainid::FirstProfileTab + 1);
     EXPECT_EQ(Current(), 1);
-    source.Focus(game.pid()); // the same program reported again
+    m_source.Focus(m_game.Pid()); // the same program reported again
     EXPECT_EQ(Current(), 1);
-    source.Focus(other.pid());
+    m_source.Focus(m_other.Pid());
     EXPECT_EQ(Current(), 0);
 }
 
 TEST_F(MainWindowProgramLinksTest, UnlinkingTheGameReturnsAndStopsWatching) {
-    source.Focus(game.pid());
+    m_source.Focus(m_game.Pid());
     ASSERT_EQ(Current(), 2);
     // Another profile cannot take the same program.
-    EXPECT_EQ(window->LinkProgramFromOutside(1, "sleep", 0).otherProfile, 2);
+    EXPECT_EQ(m_window->LinkProgramFromOutside(1, "sleep", 0).otherProfile, 2);
     // A deleted profile takes none.
-    EXPECT_EQ(window->LinkProgramFromOutside(4, "tail", 0).refusal,
+    EXPECT_EQ(m_window->LinkProgramFromOutside(4, "tail", 0).refusal,
               focus::LinkRefusal::HiddenProfile);
 
-    ASSERT_TRUE(window->UnlinkProgramFromOutside(2, std::nullopt));
+    ASSERT_TRUE(m_window->UnlinkProgramFromOutside(2, std::nullopt));
     EXPECT_EQ(Current(), 0);
-    EXPECT_FALSE(source.Watching());
+    EXPECT_FALSE(m_source.Watching());
     EXPECT_EQ(focus::LinkedProgram(Profile(2), 0), "");
 }
 
 TEST_F(MainWindowProgramLinksTest, TheDialogPicksAWindowsProgramAndTheProfileFollowsIt) {
-    prompts.answer = [this](CDlgBase& dialog) {
+    m_prompts.answer = [this](CDlgBase& dialog) {
         auto* links = dynamic_cast<CProgramLinksDlg*>(&dialog);
         EXPECT_NE(links, nullptr);
-        if (links == nullptr)
+        if (links == nullptr) {
             return kResultCancel;
+        }
         const QPoint pick =
             dialog.FindControl(dlgid::ProgramPick + 1)->GetBounds().ToQRect().center();
         test::Move(&dialog, pick);
         test::Press(&dialog, pick);
         test::Release(&dialog, pick);
-        source.ClickWindowOf(other.pid());
+        m_source.ClickWindowOf(m_other.Pid());
         EXPECT_EQ(links->SlotText(1), u"tail  (/usr/bin/)");
         return kResultOk;
     };
-    window->RunProgramLinksDialog(1);
+    m_window->RunProgramLinksDialog(1);
     EXPECT_EQ(focus::LinkedProgram(Profile(1), 1), "/usr/bin/tail");
-    source.Focus(other.pid());
+    m_source.Focus(m_other.Pid());
     EXPECT_EQ(Current(), 1);
 }
 
 TEST_F(MainWindowProgramLinksTest, WithoutAnXServerItSaysWhyOnceAndStaysOff) {
-    window->SetProgramFocusSource(nullptr);
+    m_window->SetProgramFocusSource(nullptr);
     FakeFocusSource none;
     none.available = false;
-    window->SetProgramFocusSource(&none);
-    EXPECT_FALSE(window->FollowingPrograms());
-    EXPECT_NE(window->ProgramFollowingOffReason().find("no X server"), std::string::npos);
+    m_window->SetProgramFocusSource(&none);
+    EXPECT_FALSE(m_window->FollowingPrograms());
+    EXPECT_NE(m_window->ProgramFollowingOffReason().find("no X server"), std::string::npos);
     // Nothing is watched while nothing is linked.
-    ASSERT_TRUE(window->UnlinkProgramFromOutside(2, std::nullopt));
+    ASSERT_TRUE(m_window->UnlinkProgramFromOutside(2, std::nullopt));
     const int calls = none.watchCalls;
-    window->RefreshFromModel();
+    m_window->RefreshFromModel();
     EXPECT_EQ(none.watchCalls, calls);
-    window->SetProgramFocusSource(nullptr);
+    m_window->SetProgramFocusSource(nullptr);
 }
 
 } // namespace

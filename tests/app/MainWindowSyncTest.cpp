@@ -67,8 +67,8 @@ TEST_F(MainWindowTest, ASwitchSendsThePowerAndWakeUpGroupsExactlyWhenTheProfiles
         const std::vector<std::uint8_t> sent = Commands();
         EXPECT_EQ(Has(sent, device::command::kPowerSaving), c.power);
         EXPECT_EQ(Has(sent, device::command::kMotionWakeup), c.wakeup);
-        EXPECT_EQ(mouse->state().powerDownTime, c.powerDownTime);
-        EXPECT_EQ(mouse->state().motionWakeup, c.motionWakeup);
+        EXPECT_EQ(m_mouse->State().powerDownTime, c.powerDownTime);
+        EXPECT_EQ(m_mouse->State().motionWakeup, c.motionWakeup);
         TearDown();
         SetUp();
     }
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, ASwitchSendsThePowerAndWakeUpGroupsExactlyWhenTheProfiles
 
 TEST_F(MainWindowTest, TheFirstConnectionSendsTheWholeProfileQuietly) {
     // A profile the mouse does not hold: set up elsewhere, or before a crash.
-    std::filesystem::create_directories(folder / "config");
+    std::filesystem::create_directories(m_folder / "config");
     ProfileRecord mine;
     ResetProfileToDefaults(mine, 0, 0x3395);
     SetProfilePairNumber(mine, kPairPowerDownTime, 4);
@@ -88,23 +88,23 @@ TEST_F(MainWindowTest, TheFirstConnectionSendsTheWholeProfileQuietly) {
     ASSERT_TRUE(WriteProfileFile(mine, ProfilePath(0)));
 
     Start();
-    const EmulatedMouseState held = mouse->state();
+    const EmulatedMouseState held = m_mouse->State();
     EXPECT_EQ(held.powerDownTime, 4);
     EXPECT_EQ(held.motionWakeup, 0);
     EXPECT_EQ(held.debounce, 20);
     EXPECT_EQ(held.buttons[1], (std::array<std::uint8_t, 3>{0x10, 0x04, 0x00}));
     // Every group went, also those that happened to agree with the mouse.
-    const std::vector<std::uint8_t> sent = CommandsOf(startReports);
+    const std::vector<std::uint8_t> sent = CommandsOf(m_startReports);
     for (std::uint8_t command : {0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C}) {
         EXPECT_TRUE(Has(sent, command)) << int{command};
     }
     EXPECT_EQ(std::count(sent.begin(), sent.end(), device::command::kButtonFunction), 5);
-    EXPECT_TRUE(prompts.of("progress").empty()) << "the user changed nothing";
+    EXPECT_TRUE(m_prompts.Of("progress").empty()) << "the user changed nothing";
 
     // From then on only differences go.
-    window->Link().mark(device::ChangeMarks::All());
+    m_window->Link().Mark(device::ChangeMarks::All());
     RunApplyTimer();
-    window->Link().ApplySettings();
+    m_window->Link().ApplySettings();
     Settle();
     EXPECT_TRUE(Commands().empty());
 }
@@ -112,17 +112,17 @@ TEST_F(MainWindowTest, TheFirstConnectionSendsTheWholeProfileQuietly) {
 TEST_F(MainWindowTest, AWindowWaitingForThePresenceFlagSendsTheProfileWhenItComes) {
     Start({.presenceFlag = false}, u"1");
     EXPECT_TRUE(
-        startReports.empty() ||
-        CommandsOf(startReports) ==
-            std::vector<std::uint8_t>(startReports.size(), device::command::kStatusRequest));
+        m_startReports.empty() ||
+        CommandsOf(m_startReports) ==
+            std::vector<std::uint8_t>(m_startReports.size(), device::command::kStatusRequest));
     SetProfilePairNumber(Profile(0), kPairPowerDownTime, 5);
 
-    mouse->setPresenceFlag(true);
-    window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
+    m_mouse->SetPresenceFlag(true);
+    m_window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
     Settle();
-    ASSERT_TRUE(window->WindowActive());
+    ASSERT_TRUE(m_window->WindowActive());
     RunApplyTimer();
-    EXPECT_EQ(mouse->state().powerDownTime, 5);
+    EXPECT_EQ(m_mouse->State().powerDownTime, 5);
     EXPECT_TRUE(Has(Commands(), device::command::kMotionWakeup)) << "the whole profile";
 }
 
@@ -135,22 +135,22 @@ TEST_F(MainWindowTest, AChangeIsOnDiskOnceItsPassHasEnded) {
     EXPECT_EQ(GetProfilePairNumber(ReadProfile(ProfilePath(0)), kPairMotionWakeup), 1)
         << "not before the pass has run";
     RunApplyTimer();
-    EXPECT_EQ(mouse->state().motionWakeup, 0);
+    EXPECT_EQ(m_mouse->State().motionWakeup, 0);
     EXPECT_EQ(ReadProfile(ProfilePath(0)), Profile(0));
-    EXPECT_FALSE(window->DeferredSavePending());
+    EXPECT_FALSE(m_window->DeferredSavePending());
 
     // A switch is on disk too: config.ini names the new current profile.
     Click(mainid::FirstProfileTab + 2);
     RunApplyTimer();
     AppConfigTable config;
-    ASSERT_TRUE(LoadAppConfig(config, folder / "config" / "config.ini"));
+    ASSERT_TRUE(LoadAppConfig(config, m_folder / "config" / "config.ini"));
     EXPECT_EQ(GetCurrentProfile(config), 2);
 }
 
 TEST_F(MainWindowTest, AChangeOfTheMouseItselfIsOnDiskAtOnce) {
     Start();
     const int before = Profile(0).CurrentDPILevel;
-    mouse->pressDpiButton();
+    m_mouse->PressDpiButton();
     ASSERT_TRUE(ProcessUntil([&] { return Profile(0).CurrentDPILevel != before; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(ReadProfile(ProfilePath(0)).CurrentDPILevel, Profile(0).CurrentDPILevel);
@@ -160,56 +160,57 @@ TEST_F(MainWindowTest, EndingWithAPassStillToComeLeavesEverythingOnDisk) {
     for (const auto cause : {CMainWindow::ExitCause::User, CMainWindow::ExitCause::Signal}) {
         Start();
         Click(mainid::MotionWakeupCheck);
-        ASSERT_TRUE(window->IsTimerActive(CMainWindow::kTimerApply)) << "the pass is still to come";
+        ASSERT_TRUE(m_window->IsTimerActive(CMainWindow::kTimerApply))
+            << "the pass is still to come";
         ASSERT_NE(ReadProfile(ProfilePath(0)), Profile(0));
-        window->ExitProgram(cause);
-        EXPECT_EQ(exits, 1);
+        m_window->ExitProgram(cause);
+        EXPECT_EQ(m_exits, 1);
         EXPECT_EQ(ReadProfile(ProfilePath(0)), Profile(0));
         TearDown();
-        std::filesystem::remove_all(folder);
-        exits = 0;
+        std::filesystem::remove_all(m_folder);
+        m_exits = 0;
         SetUp();
     }
 }
 
 TEST_F(MainWindowTest, AFailedSaveIsRetriedAndTheEndGoesOnWhateverArrivesMeanwhile) {
     Start();
-    const auto config = folder / "config" / "config.ini";
+    const auto config = m_folder / "config" / "config.ini";
     std::filesystem::remove(config);
     std::filesystem::create_directory(config); // cannot be replaced by a file
     Click(mainid::MotionWakeupCheck);
     RunApplyTimer();
-    ASSERT_EQ(prompts.of("notice").size(), 1u);
-    EXPECT_TRUE(Contains(prompts.of("notice")[0].text, config.u16string()));
-    EXPECT_TRUE(window->DeferredSavePending());
-    EXPECT_TRUE(window->IsTimerActive(CMainWindow::kTimerDeferredSave)) << "the retry";
+    ASSERT_EQ(m_prompts.Of("notice").size(), 1u);
+    EXPECT_TRUE(Contains(m_prompts.Of("notice")[0].text, config.u16string()));
+    EXPECT_TRUE(m_window->DeferredSavePending());
+    EXPECT_TRUE(m_window->IsTimerActive(CMainWindow::kTimerDeferredSave)) << "the retry";
 
     // The end fails to save again (told again: the failure is new to the
     // user who asked to end); a second start meanwhile brings nothing back.
     Click(mainid::MotionWakeupCheck);
-    prompts.whileNoticeIsUp = [this] {
-        window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
-        window->SendMessage(CMainWindow::kCmdTrayOpen, 0, 0);
+    m_prompts.whileNoticeIsUp = [this] {
+        m_window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
+        m_window->SendMessage(CMainWindow::kCmdTrayOpen, 0, 0);
     };
-    prompts.shown.clear();
-    window->SendMessage(CMainWindow::kCmdTrayExit, 0, 0);
-    EXPECT_EQ(exits, 1);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->HasExited());
+    m_prompts.shown.clear();
+    m_window->SendMessage(CMainWindow::kCmdTrayExit, 0, 0);
+    EXPECT_EQ(m_exits, 1);
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_TRUE(m_window->HasExited());
     // Asked again, the end does not run twice.
-    window->ExitProgram(CMainWindow::ExitCause::Signal);
-    EXPECT_EQ(exits, 1);
+    m_window->ExitProgram(CMainWindow::ExitCause::Signal);
+    EXPECT_EQ(m_exits, 1);
 }
 
 TEST_F(MainWindowTest, ASignalsEndShowsNoNotice) {
     Start();
-    const auto config = folder / "config" / "config.ini";
+    const auto config = m_folder / "config" / "config.ini";
     std::filesystem::remove(config);
     std::filesystem::create_directory(config);
     Click(mainid::MotionWakeupCheck);
-    window->ExitProgram(CMainWindow::ExitCause::Signal);
-    EXPECT_EQ(exits, 1);
-    EXPECT_TRUE(prompts.of("notice").empty());
+    m_window->ExitProgram(CMainWindow::ExitCause::Signal);
+    EXPECT_EQ(m_exits, 1);
+    EXPECT_TRUE(m_prompts.Of("notice").empty());
 }
 
 // ---- Factory reset ------------------------------------------------------------------------
@@ -221,36 +222,36 @@ TEST_F(MainWindowTest, ARefusedFactoryResetIsToldAndChangesNothing) {
     const ProfileRecord before = Profile(0);
     const auto fileBefore = ReadProfile(ProfilePath(0));
     ASSERT_EQ(fileBefore, before);
-    prompts.shown.clear();
+    m_prompts.shown.clear();
 
     Click(mainid::FactoryReset);
     Settle();
     EXPECT_EQ(Profile(0), before);
     EXPECT_EQ(ReadProfile(ProfilePath(0)), fileBefore);
-    EXPECT_TRUE(prompts.of("progress").empty());
-    ASSERT_EQ(prompts.of("notice").size(), 1u);
-    EXPECT_TRUE(Contains(prompts.of("notice")[0].text, u"not reset"))
-        << QString::fromStdU16String(prompts.of("notice")[0].text).toStdString();
-    EXPECT_TRUE(Contains(prompts.of("notice")[0].text, u"factory reset failed"))
-        << QString::fromStdU16String(prompts.of("notice")[0].text).toStdString();
+    EXPECT_TRUE(m_prompts.Of("progress").empty());
+    ASSERT_EQ(m_prompts.Of("notice").size(), 1u);
+    EXPECT_TRUE(Contains(m_prompts.Of("notice")[0].text, u"not reset"))
+        << QString::fromStdU16String(m_prompts.Of("notice")[0].text).toStdString();
+    EXPECT_TRUE(Contains(m_prompts.Of("notice")[0].text, u"factory reset failed"))
+        << QString::fromStdU16String(m_prompts.Of("notice")[0].text).toStdString();
 }
 
 // ---- Always visible or ended ------------------------------------------------------------
 
 TEST_F(MainWindowTest, AnInactiveWindowIsFoundInTheTaskBarWithoutATray) {
-    platform.tray = false;
+    m_platform.tray = false;
     Start({.permissionDenied = true}, u"1");
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isMinimized());
-    window->show();
-    window->OnTimer(CMainWindow::kTimerHideInactive);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(m_window->isMinimized());
+    m_window->show();
+    m_window->OnTimer(CMainWindow::kTimerHideInactive);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(m_window->isMinimized());
 
     // A second start tells why the window stays away.
-    window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
+    m_window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
     Settle();
-    const std::vector<CAttentionDlg*> notices = window->OpenNotices();
+    const std::vector<CAttentionDlg*> notices = m_window->OpenNotices();
     ASSERT_EQ(notices.size(), 1u);
     auto* message = dynamic_cast<CStaticText*>(notices[0]->FindControl(dlgid::Message));
     ASSERT_NE(message, nullptr);
@@ -267,22 +268,22 @@ TEST_F(MainWindowTest, AnInactiveWindowIsFoundInTheTaskBarWithoutATray) {
 
 TEST_F(MainWindowTest, ASecondStartWithASleepingMouseSaysSo) {
     Start({.primaryPresent = false, .secondaryPresent = true, .presenceFlag = false}, u"1");
-    window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
+    m_window->SendMessage(CMainWindow::kMsgHandOver, 0, 0);
     Settle();
-    ASSERT_EQ(window->OpenNotices().size(), 1u);
-    EXPECT_FALSE(window->WindowActive());
+    ASSERT_EQ(m_window->OpenNotices().size(), 1u);
+    EXPECT_FALSE(m_window->WindowActive());
 }
 
 // ---- A data folder that cannot be made ----------------------------------------------------
 
 TEST_F(MainWindowTest, AFolderThatCannotBeMadeLeavesAWorkingWindowThatSavesNothing) {
     // A file where the data folder should be.
-    std::filesystem::create_directories(folder.parent_path());
-    { std::ofstream blocker(folder); }
+    std::filesystem::create_directories(m_folder.parent_path());
+    { std::ofstream blocker(m_folder); }
     OpenWindow();
-    EXPECT_TRUE(window->SavingDisabled());
-    ASSERT_EQ(window->OpenNotices().size(), 1u);
-    EXPECT_EQ(window->Store().CurrentProfile(), [] {
+    EXPECT_TRUE(m_window->SavingDisabled());
+    ASSERT_EQ(m_window->OpenNotices().size(), 1u);
+    EXPECT_EQ(m_window->Store().CurrentProfile(), [] {
         ProfileRecord defaults;
         ResetProfileToDefaults(defaults, 0, 0x3395);
         return defaults;
@@ -290,10 +291,10 @@ TEST_F(MainWindowTest, AFolderThatCannotBeMadeLeavesAWorkingWindowThatSavesNothi
 
     Click(mainid::MotionWakeupCheck);
     RunApplyTimer();
-    window->ExitProgram();
-    EXPECT_EQ(exits, 1);
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder)) << "nothing was written in its place";
-    EXPECT_TRUE(prompts.of("notice").empty()) << "no failure to tell: nothing was to be saved";
+    m_window->ExitProgram();
+    EXPECT_EQ(m_exits, 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_folder)) << "nothing was written in its place";
+    EXPECT_TRUE(m_prompts.Of("notice").empty()) << "no failure to tell: nothing was to be saved";
 }
 
 } // namespace

@@ -19,23 +19,23 @@ class ProgramEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        data = fs::path(m_dir.path().toStdString()) / "data";
-        runtime = fs::path(m_dir.path().toStdString()) / "runtime";
-        fs::create_directories(runtime);
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        m_data = fs::path(m_dir.path().toStdString()) / "data";
+        m_runtime = fs::path(m_dir.path().toStdString()) / "runtime";
+        fs::create_directories(m_runtime);
+        fs::permissions(m_runtime, fs::perms::owner_all, fs::perm_options::replace);
     }
 
     // Starts the window on the emulated mouse and waits until its start-up
     // has written the profiles.
     void Start() {
-        fs::remove_all(data);
+        fs::remove_all(m_data);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-        program.setProcessEnvironment(env);
-        program.start(GM_APP_PATH, {"--simulate", "--data-dir", QString::fromStdString(data)});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        const auto last = data / "config" / "default4.psf";
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_runtime.string()));
+        m_program.setProcessEnvironment(env);
+        m_program.start(GM_APP_PATH, {"--simulate", "--data-dir", QString::fromStdString(m_data)});
+        ASSERT_TRUE(m_program.waitForStarted(10000));
+        const auto last = m_data / "config" / "default4.psf";
         for (int i = 0; i < 300 && !fs::exists(last); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -45,16 +45,16 @@ protected:
     }
 
     void EndWith(int signal) {
-        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
-        ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
+        ASSERT_EQ(::kill(static_cast<pid_t>(m_program.processId()), signal), 0);
+        ASSERT_TRUE(m_program.waitForFinished(20000)) << "the program did not end";
+        EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_program.exitCode(), 0);
     }
 
     QTemporaryDir m_dir;
-    fs::path data;
-    fs::path runtime;
-    QProcess program;
+    fs::path m_data;
+    fs::path m_runtime;
+    QProcess m_program;
 };
 
 TEST_F(ProgramEndTest, EachSignalEndsItAsTheCloseButtonWould) {
@@ -68,11 +68,11 @@ TEST_F(ProgramEndTest, EachSignalEndsItAsTheCloseButtonWould) {
 TEST_F(ProgramEndTest, ASaveThatFailsAtTheEndIsToldOnStderrAndTheProgramEnds) {
     Start();
     // config.ini can no longer be replaced: the final save fails.
-    const auto config = data / "config" / "config.ini";
+    const auto config = m_data / "config" / "config.ini";
     fs::remove(config);
     fs::create_directory(config);
     EndWith(SIGTERM);
-    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    const QString err = QString::fromLocal8Bit(m_program.readAllStandardError());
     EXPECT_TRUE(err.contains("could not be saved")) << err.toStdString();
     EXPECT_TRUE(err.contains(QString::fromStdString(config.string()))) << err.toStdString();
 }

@@ -102,16 +102,18 @@ TEST(OtherPopups, ProfileAndMacroListMenus) {
     EXPECT_EQ(profile[4].code, (FunctionCode{6, 0, 0}));
     const auto macro = MacroListMenuEntries();
     ASSERT_EQ(macro.size(), 8u);
-    for (const auto& entry : macro)
+    for (const auto& entry : macro) {
         EXPECT_EQ(entry.code[0], entry.textIndex - 245);
+    }
 }
 
 TEST(ButtonSelectors, ControlIdsMapToButtons) {
     const std::pair<int, int> cases[] = {{2013, 0}, {2014, 1},  {2015, 2},  {2016, 3},
                                          {2017, 4}, {2018, -1}, {2021, -1}, {2026, -1},
                                          {2027, 2}, {2012, 2},  {0, 2}};
-    for (const auto& [id, button] : cases)
+    for (const auto& [id, button] : cases) {
         EXPECT_EQ(ButtonOfSelector(id), button) << id;
+    }
 }
 
 } // namespace

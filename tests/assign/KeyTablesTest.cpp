@@ -32,8 +32,9 @@ TEST(KeyTables, NamesAndUsagesOfRepresentativeKeys) {
 }
 
 TEST(KeyTables, EveryCodeHasAName) {
-    for (std::size_t code = 0; code < 256; ++code)
+    for (std::size_t code = 0; code < 256; ++code) {
         EXPECT_FALSE(VkNameTable[code].empty()) << code;
+    }
 }
 
 TEST(KeyTables, KeysTheTableLeavesUndefinedButTheMouseCanSendHaveNames) {

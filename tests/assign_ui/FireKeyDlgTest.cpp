@@ -34,7 +34,7 @@ protected:
         auto dlg = std::make_unique<CFireKeyDlg>(
             nullptr, [this](QWidget*, const std::u16string& title, const std::u16string& text) {
                 EXPECT_EQ(title, u"Attention");
-                notices.push_back(text);
+                m_notices.push_back(text);
             });
         dlg->ShowModeless();
         return dlg;
@@ -50,7 +50,7 @@ protected:
         test::Release(&dlg, centre);
     }
 
-    std::vector<std::u16string> notices;
+    std::vector<std::u16string> m_notices;
 };
 
 TEST_F(FireKeyDlgTest, TheInitialValuesGiveTheDefaultFireKey) {
@@ -67,7 +67,7 @@ TEST_F(FireKeyDlgTest, TheInitialValuesGiveTheDefaultFireKey) {
     ClickConfirm(*dlg);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(dlg->Result(), (ChosenFunction{u"Fire Key", {0x30, 0x32, 0x00}}));
-    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(m_notices.empty());
 }
 
 TEST_F(FireKeyDlgTest, TheFirstValueIsReadByItsLeadingDigitsAndMustBeAtLeastFive) {
@@ -86,18 +86,19 @@ TEST_F(FireKeyDlgTest, TheFirstValueIsReadByItsLeadingDigitsAndMustBeAtLeastFive
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        notices.clear();
+        m_notices.clear();
         auto dlg = Open();
         Type(dlg->IntervalEdit(), c.typed);
         EXPECT_EQ(dlg->IntervalEdit()->text(), c.typed); // the odd character still went in
         Type(dlg->CountEdit(), QStringLiteral("3"));
         ClickConfirm(*dlg);
-        EXPECT_EQ(notices, c.notices);
+        EXPECT_EQ(m_notices, c.notices);
         EXPECT_EQ(dlg->isVisible(), !c.accepted);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(dlg->Result(), (ChosenFunction{u"Fire Key", {0x30, *c.accepted, 3}}));
-        else
+        } else {
             EXPECT_FALSE(dlg->Result());
+        }
     }
 }
 
@@ -108,9 +109,9 @@ TEST_F(FireKeyDlgTest, ValuesAbove255ArePutBackTo255WithTheirWarning) {
     dlg->OnTimer(CFireKeyDlg::kCheckTimer);
     EXPECT_EQ(dlg->IntervalEdit()->text(), QStringLiteral("255"));
     EXPECT_EQ(dlg->CountEdit()->text(), QStringLiteral("255"));
-    EXPECT_EQ(notices, (std::vector<std::u16string>{u"interval 5..255", u"count up to 255"}));
+    EXPECT_EQ(m_notices, (std::vector<std::u16string>{u"interval 5..255", u"count up to 255"}));
     dlg->OnTimer(CFireKeyDlg::kCheckTimer);
-    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_EQ(m_notices.size(), 2u);
 
     // A value typed just before the click is corrected, not wrapped into a byte.
     Type(dlg->CountEdit(), QStringLiteral("999"));
@@ -126,10 +127,11 @@ TEST_F(FireKeyDlgTest, TheCheckRunsOnItsOwnWhileTheDialogIsOpen) {
     Type(dlg->CountEdit(), QStringLiteral("300"));
     QElapsedTimer waited;
     waited.start();
-    while (dlg->CountEdit()->text() != QStringLiteral("255") && waited.elapsed() < 5000)
+    while (dlg->CountEdit()->text() != QStringLiteral("255") && waited.elapsed() < 5000) {
         QTest::qWait(10);
+    }
     EXPECT_EQ(dlg->CountEdit()->text(), QStringLiteral("255"));
-    EXPECT_EQ(notices, (std::vector<std::u16string>{u"count up to 255"}));
+    EXPECT_EQ(m_notices, (std::vector<std::u16string>{u"count up to 255"}));
 }
 
 TEST_F(FireKeyDlgTest, EnterAndEscapeDoNothingAndCloseLeavesWithoutAResult) {
@@ -145,7 +147,7 @@ TEST_F(FireKeyDlgTest, EnterAndEscapeDoNothingAndCloseLeavesWithoutAResult) {
     QTest::keyClick(dlg->IntervalEdit(), Qt::Key_Backspace);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->IntervalEdit()->text(), QStringLiteral("2"));
-    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(m_notices.empty());
     const QPoint close = dlg->FindControl(assignid::Close)->GetBounds().ToQRect().center();
     test::Move(dlg.get(), close);
     test::Press(dlg.get(), close);

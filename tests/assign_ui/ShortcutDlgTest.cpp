@@ -128,8 +128,9 @@ TEST_F(ShortcutDlgTest, TheKeyComesFromTheHookAndTheModifiersFromTheBoxes) {
         SCOPED_TRACE(c.what);
         CShortcutDlg dlg(nullptr, false);
         dlg.ShowModeless();
-        for (std::uint32_t box : c.boxes)
+        for (std::uint32_t box : c.boxes) {
             Click(dlg, box);
+        }
         std::uint64_t time = 1000;
         for (unsigned key : c.keys) {
             test::TapKey(&dlg, key, time);
@@ -179,14 +180,17 @@ TEST_F(ShortcutDlgTest, AKeyPressedWhileModifiersAreHeldTicksTheirBoxes) {
         SCOPED_TRACE(c.what);
         CShortcutDlg dlg(nullptr, false);
         dlg.ShowModeless();
-        for (std::uint32_t box : c.boxes)
+        for (std::uint32_t box : c.boxes) {
             Click(dlg, box);
+        }
         std::uint64_t time = 1000;
-        for (unsigned key : c.held)
+        for (unsigned key : c.held) {
             test::PressKey(&dlg, key, time += 100);
+        }
         test::TapKey(&dlg, c.key, time += 100);
-        for (unsigned key : c.held)
+        for (unsigned key : c.held) {
             test::ReleaseKey(&dlg, key, time += 100);
+        }
         for (std::uint32_t id :
              {shortcutid::Ctrl, shortcutid::Shift, shortcutid::Alt, shortcutid::Win}) {
             EXPECT_EQ(Ticked(dlg, id), std::count(c.ticked.begin(), c.ticked.end(), id) == 1) << id;

@@ -69,9 +69,10 @@ TEST_F(AtomicFileTest, FailureIsReportedAndKeepsTheOldFile) {
     std::optional<test::ImmutableFile> locked;
     if (::geteuid() == 0) {
         locked.emplace(m_folder);
-        if (!locked->ok())
+        if (!locked->Ok()) {
             GTEST_SKIP() << "root ignores folder permissions, and the immutable flag is not "
                             "available here";
+        }
     }
     std::string error;
     EXPECT_FALSE(WriteFileAtomically(file, "new", &error));

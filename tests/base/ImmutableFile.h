@@ -19,20 +19,22 @@ public:
         m_ok = SetFlag(true);
     }
     ~ImmutableFile() {
-        if (m_ok)
-            SetFlag(false);
+        if (m_ok) {
+            { SetFlag(false); }
+        }
     }
     ImmutableFile(const ImmutableFile&) = delete;
     ImmutableFile& operator=(const ImmutableFile&) = delete;
 
     // False when the file system or the user cannot set the flag.
-    bool ok() const { return m_ok; }
+    bool Ok() const { return m_ok; }
 
 private:
     bool SetFlag(bool on) {
         const int fd = ::open(m_path.c_str(), O_RDONLY);
-        if (fd < 0)
-            return false;
+        if (fd < 0) {
+            { return false; }
+        }
         int flags = 0;
         bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
         if (done) {

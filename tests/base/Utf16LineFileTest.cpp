@@ -19,8 +19,9 @@ std::vector<std::u16string> ReadAll(std::string_view bytes) {
     Utf16LineReader reader(bytes);
     std::vector<std::u16string> lines;
     std::u16string line;
-    while (reader.readLine(line))
+    while (reader.ReadLine(line)) {
         lines.push_back(line);
+    }
     return lines;
 }
 
@@ -42,8 +43,9 @@ TEST(Utf16LineReader, ReadsLinesByTheFileConventions) {
         {"odd trailing byte ignored", Utf16Bytes(u"ab") + "\x41", {u"ab"}},
         {"unpaired surrogate kept", Utf16Bytes(u"\xD800z"), {u"\xD800z"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ReadAll(c.bytes), c.lines) << c.name;
+    }
 }
 
 TEST(Utf16LineReader, HasNoLineLengthLimit) {
@@ -54,10 +56,10 @@ TEST(Utf16LineReader, HasNoLineLengthLimit) {
 
 TEST(Utf16LineWriter, WritesBomThenUnitsWithLfOnly) {
     Utf16LineWriter writer;
-    writer.writeLine(u"[Setting]");
-    writer.writePair(u"Key", u"\xD800");
-    EXPECT_EQ(writer.bytes(), Utf16Bytes(u"[Setting]\nKey=\xD800\n"));
-    EXPECT_EQ(ReadAll(writer.bytes()), (std::vector<std::u16string>{u"[Setting]", u"Key=\xD800"}));
+    writer.WriteLine(u"[Setting]");
+    writer.WritePair(u"Key", u"\xD800");
+    EXPECT_EQ(writer.Bytes(), Utf16Bytes(u"[Setting]\nKey=\xD800\n"));
+    EXPECT_EQ(ReadAll(writer.Bytes()), (std::vector<std::u16string>{u"[Setting]", u"Key=\xD800"}));
 }
 
 TEST(SplitPairLine, SplitsAtTheFirstEqualsAndRefusesEmptyParts) {

@@ -22,8 +22,11 @@ struct CliResult {
 
 inline std::string ShellQuote(const std::string& word) {
     std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : word) {
+        {
+            { quoted += c == '\'' ? std::string("'\\''") : std::string(1, c); }
+        }
+    }
     return quoted + "'";
 }
 
@@ -34,8 +37,11 @@ inline CliResult RunProgram(const std::string& program, const std::vector<std::s
                             const std::string& environment = {}) {
     std::string command =
         (environment.empty() ? std::string() : "env " + environment + " ") + ShellQuote(program);
-    for (const auto& arg : args)
-        command += " " + ShellQuote(arg);
+    for (const auto& arg : args) {
+        {
+            { command += " " + ShellQuote(arg); }
+        }
+    }
     const auto out = scratch / "cli.out";
     const auto err = scratch / "cli.err";
     command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());

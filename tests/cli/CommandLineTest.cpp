@@ -68,8 +68,9 @@ TEST_F(CommandLineTest, UsageErrorsAreOneLineAndAPointerToHelp) {
     };
     for (const Case& c : cases) {
         std::string joined;
-        for (const auto& arg : c.args)
+        for (const auto& arg : c.args) {
             joined += arg + " ";
+        }
         SCOPED_TRACE(joined);
         const test::CliResult result = Run(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
@@ -95,11 +96,13 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.err, "");
     std::istringstream lines(help.out);
     std::string line;
-    while (std::getline(lines, line))
+    while (std::getline(lines, line)) {
         EXPECT_LE(line.size(), 80u) << line;
+    }
     for (const char* option : {"--data-dir DIR", "--json", "--simulate[=OPTIONS]", "--trace",
-                               "--help", "--version", "--profile N", "--index N", "--yes"})
+                               "--help", "--version", "--profile N", "--index N", "--yes"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
 }
 
 // The README documents the emulated mouse's options; the help must name each.
@@ -112,13 +115,15 @@ TEST_F(CommandLineTest, HelpNamesEverySimulateOptionTheReadmeNames) {
     const std::regex option("`([a-z]+)=[^`]*`");
     std::set<std::string> names;
     for (auto it = std::sregex_iterator(readmeText.begin(), readmeText.end(), option);
-         it != std::sregex_iterator(); ++it)
+         it != std::sregex_iterator(); ++it) {
         names.insert((*it)[1].str() + "=");
+    }
     ASSERT_GE(names.size(), 6u); // products, sensor, battery, charge, presence, access
 
     const std::string help = Run({"--help"}).out;
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
+    }
 }
 
 } // namespace

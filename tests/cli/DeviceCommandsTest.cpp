@@ -98,13 +98,13 @@ TEST_F(DeviceCommandsTest, SimulatedApplyLeavesTheMouseHoldingTheProfile) {
 
     // Replay what crossed the wire into a factory-fresh mouse.
     hid::EmulatedMouse mouse;
-    auto backend = mouse.makeBackend();
-    auto device = backend->open(mouse.featurePath(hid::EmulatedProduct::Primary));
+    auto backend = mouse.MakeBackend();
+    auto device = backend->Open(mouse.FeaturePath(hid::EmulatedProduct::Primary));
     ASSERT_TRUE(device);
     for (const auto& report : reports) {
-        ASSERT_TRUE(device->setFeature(report));
+        ASSERT_TRUE(device->SetFeature(report));
     }
-    const hid::EmulatedMouseState state = mouse.state();
+    const hid::EmulatedMouseState state = mouse.State();
     const SettingsStore after = Load();
     const ProfileRecord& sentProfile = after.Profiles[2];
     const device::GroupImages images = device::BuildGroupImages(sentProfile, store.DpiTable);
@@ -125,7 +125,7 @@ TEST_F(DeviceCommandsTest, SimulatedApplyLeavesTheMouseHoldingTheProfile) {
     EXPECT_EQ(state.movingLighting, images.power[1]);
     EXPECT_EQ(state.motionWakeup, images.motionWakeup);
     const auto events = BuildMacroEvents(macro);
-    ASSERT_EQ(state.macroSlots[1].eventCount(), 2);
+    ASSERT_EQ(state.macroSlots[1].EventCount(), 2);
     EXPECT_EQ(state.macroSlots[1].eventBytes,
               (std::vector<std::uint8_t>{events[0][0], events[0][1], events[0][2], events[1][0],
                                          events[1][1], events[1][2]}));

@@ -15,12 +15,12 @@ class SettingsCommandsTest : public test::TempFolderTest {
 protected:
     test::CliResult Run(std::vector<std::string> args) {
         args.push_back("--data-dir");
-        args.push_back(data().string());
+        args.push_back(Data().string());
         return test::RunCli(args, m_folder);
     }
-    fs::path data() const { return m_folder / "data"; }
-    fs::path profile(int i) const {
-        return data() / "config" / ("default" + std::to_string(i) + ".psf");
+    fs::path Data() const { return m_folder / "data"; }
+    fs::path Profile(int i) const {
+        return Data() / "config" / ("default" + std::to_string(i) + ".psf");
     }
 };
 
@@ -28,40 +28,45 @@ TEST_F(SettingsCommandsTest, InitCreatesTheDataFolderAndASecondInitChangesNothin
     const auto first = Run({"settings", "init"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_NE(first.out.find("config.ini: created with defaults"), std::string::npos);
-    for (const char* name :
-         {"config.ini", "default0.psf", "default4.psf", "Lan.txt", "Lan_EN.txt", "LanSetting.ini"})
-        EXPECT_TRUE(fs::exists(data() / "config" / name)) << name;
+    for (const char* name : {"config.ini", "default0.psf", "default4.psf", "Lan.txt", "Lan_EN.txt",
+                             "LanSetting.ini"}) {
+        EXPECT_TRUE(fs::exists(Data() / "config" / name)) << name;
+    }
 
     std::map<std::string, std::string> before;
-    for (const auto& entry : fs::directory_iterator(data() / "config"))
+    for (const auto& entry : fs::directory_iterator(Data() / "config")) {
         before[entry.path().filename().string()] = test::FileBytes(entry.path());
+    }
     const auto second = Run({"settings", "init"});
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_NE(second.out.find("config.ini: read"), std::string::npos);
-    EXPECT_NE(second.out.find("profile 4 (" + profile(4).string() + "): read"), std::string::npos);
+    EXPECT_NE(second.out.find("profile 4 (" + Profile(4).string() + "): read"), std::string::npos);
     std::map<std::string, std::string> after;
-    for (const auto& entry : fs::directory_iterator(data() / "config"))
+    for (const auto& entry : fs::directory_iterator(Data() / "config")) {
         after[entry.path().filename().string()] = test::FileBytes(entry.path());
+    }
     EXPECT_EQ(after, before);
 }
 
 TEST_F(SettingsCommandsTest, InitNamesEveryDamagedFileItKeptAsBad) {
     ASSERT_EQ(Run({"settings", "init"}).exitCode, 0);
-    const fs::path config = data() / "config";
-    for (const char* name : {"default2.psf", "MacroLibraryFile.mlf"})
+    const fs::path config = Data() / "config";
+    for (const char* name : {"default2.psf", "MacroLibraryFile.mlf"}) {
         ASSERT_TRUE(WriteFileAtomically(config / name, "damaged"));
+    }
     const auto result = Run({"settings", "init"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("config.ini: read\n"), std::string::npos);
-    EXPECT_NE(result.out.find("profile 2 (" + profile(2).string() +
+    EXPECT_NE(result.out.find("profile 2 (" + Profile(2).string() +
                               "): damaged (it is UTF-8 text), kept as .bad, defaults written\n"),
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("MacroLibraryFile.mlf: damaged, kept as MacroLibraryFile.mlf.bad"),
               std::string::npos)
         << result.out;
-    for (const char* name : {"default2.psf.bad", "MacroLibraryFile.mlf.bad"})
+    for (const char* name : {"default2.psf.bad", "MacroLibraryFile.mlf.bad"}) {
         EXPECT_EQ(test::FileBytes(config / name), "damaged") << name;
+    }
 }
 
 TEST_F(SettingsCommandsTest, ExitCodesFollowTheKindOfProblem) {
@@ -96,8 +101,9 @@ TEST_F(SettingsCommandsTest, ExitCodesFollowTheKindOfProblem) {
     const auto help = test::RunCli({"--help"}, m_folder);
     EXPECT_EQ(help.exitCode, 0);
     for (const char* command : {"settings init", "settings show", "profile dump", "profile check",
-                                "profile export", "profile import"})
+                                "profile export", "profile import"}) {
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    }
 }
 
 TEST_F(SettingsCommandsTest, ShowListsTheProfilesInTextAndJson) {
@@ -122,21 +128,21 @@ TEST_F(SettingsCommandsTest, ShowListsTheProfilesInTextAndJson) {
 TEST_F(SettingsCommandsTest, ExportAndImportMoveAProfileBetweenSlots) {
     ASSERT_EQ(Run({"settings", "init"}).exitCode, 0);
     ProfileRecord record;
-    ASSERT_TRUE(ReadProfileFile(record, profile(1)));
+    ASSERT_TRUE(ReadProfileFile(record, Profile(1)));
     record.ProfileSettingPairs[kPairProfileName].value = u"Travel";
-    ASSERT_TRUE(WriteProfileFile(record, profile(1)));
+    ASSERT_TRUE(WriteProfileFile(record, Profile(1)));
 
     const fs::path file = m_folder / "travel.psf";
     ASSERT_EQ(Run({"profile", "export", "1", file.string()}).exitCode, 0);
-    EXPECT_EQ(test::FileBytes(file), test::FileBytes(profile(1)));
+    EXPECT_EQ(test::FileBytes(file), test::FileBytes(Profile(1)));
     const auto imported = Run({"profile", "import", "3", file.string()});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
-    EXPECT_EQ(test::FileBytes(profile(3)), test::FileBytes(profile(1)));
+    EXPECT_EQ(test::FileBytes(Profile(3)), test::FileBytes(Profile(1)));
 
-    const auto dump = Run({"profile", "dump", profile(3).string()});
+    const auto dump = Run({"profile", "dump", Profile(3).string()});
     ASSERT_EQ(dump.exitCode, 0);
     EXPECT_NE(dump.out.find("ProfileName = Travel"), std::string::npos);
-    const auto dumpJson = Run({"profile", "dump", profile(3).string(), "--json"});
+    const auto dumpJson = Run({"profile", "dump", Profile(3).string(), "--json"});
     EXPECT_NE(dumpJson.out.find(R"("name":"Travel")"), std::string::npos);
 }
 
@@ -146,11 +152,11 @@ TEST_F(SettingsCommandsTest, StrangeInputsAreRefusedAndTheFolderIsUnchanged) {
     ASSERT_EQ(Run({"settings", "init"}).exitCode, 0);
     const fs::path fifo = m_folder / "pipe.psf";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string valid = test::FileBytes(profile(1));
+    const std::string valid = test::FileBytes(Profile(1));
     const fs::path big = m_folder / "big.psf";
     ASSERT_TRUE(WriteFileAtomically(big, valid + std::string(kProfileFileLimit, 'x')));
     ProfileRecord record;
-    ASSERT_TRUE(ReadProfileFile(record, profile(1)));
+    ASSERT_TRUE(ReadProfileFile(record, Profile(1)));
     const fs::path longName = m_folder / "long.psf";
     record.ProfileSettingPairs[kPairProfileName].value.assign(kProfileNameLimit + 1, u'n');
     ASSERT_TRUE(WriteProfileFile(record, longName));
@@ -160,8 +166,9 @@ TEST_F(SettingsCommandsTest, StrangeInputsAreRefusedAndTheFolderIsUnchanged) {
 
     const auto snapshot = [this] {
         std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(data() / "config"))
+        for (const auto& entry : fs::directory_iterator(Data() / "config")) {
             files[entry.path().filename().string()] = test::FileBytes(entry.path());
+        }
         return files;
     };
     const auto before = snapshot();

@@ -15,8 +15,9 @@ using namespace std::string_literals;
 
 std::array<ProfileRecord, ProfileSlotCount> Profiles() {
     std::array<ProfileRecord, ProfileSlotCount> profiles;
-    for (std::size_t p = 0; p < ProfileSlotCount; ++p)
+    for (std::size_t p = 0; p < ProfileSlotCount; ++p) {
         ResetProfileToDefaults(profiles[p], static_cast<int>(p), 0x3395);
+    }
     return profiles;
 }
 
@@ -56,8 +57,9 @@ TEST(ProcessIdentityTest, WindowsProgramNameFromWineAndProtonCommandLines) {
         {{}, ""},
         {{".exe"}, ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(WindowsProgramName(c.args), c.name) << (c.args.empty() ? "" : c.args[0]);
+    }
 }
 
 TEST(ProcessIdentityTest, ReadsProcFilesAndToleratesAGoneProcess) {
@@ -106,8 +108,9 @@ TEST(ProgramLinksTest, MatchingRules) {
         {"unknown exe, no Windows name", {"", {"foo"}}, -1},
         {"nothing", {}, -1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(MatchProfile(links, c.process), c.profile) << c.what;
+    }
 }
 
 TEST(ProgramLinksTest, EmptyAndMeaninglessFieldsLinkNothing) {

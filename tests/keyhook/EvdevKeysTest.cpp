@@ -91,8 +91,9 @@ TEST(EvdevKeys, EachKeyGetsTheVirtualKeyOfItsPosition) {
         }
     }
     // Below the offset is no key at all, not a wrapped-around one.
-    for (std::uint32_t scan = 0; scan < kNativeScanCodeOffset; ++scan)
+    for (std::uint32_t scan = 0; scan < kNativeScanCodeOffset; ++scan) {
         EXPECT_EQ(VirtualKeyFromNativeScanCode(scan), 0) << scan;
+    }
 }
 
 // A code given twice is a row copied without being changed.
@@ -100,8 +101,9 @@ TEST(EvdevKeys, NoTwoKeysShareACode) {
     std::map<int, unsigned> seen;
     for (unsigned evdev = 0; evdev < 0x300; ++evdev) {
         const int key = VirtualKeyFromEvdev(evdev);
-        if (key == 0)
+        if (key == 0) {
             continue;
+        }
         const auto [at, fresh] = seen.emplace(key, evdev);
         EXPECT_TRUE(fresh) << "evdev " << evdev << " and " << at->second << " both give " << key;
     }

@@ -29,70 +29,71 @@ test::SentMessage Release(std::uint8_t key, std::uint32_t time) {
 class KeyboardHookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dlg.ShowModeless();
-        ASSERT_EQ(hook.StartHook(&dlg), 1);
+        m_dlg.ShowModeless();
+        ASSERT_EQ(m_hook.StartHook(&m_dlg), 1);
     }
     std::vector<test::SentMessage> HookMessages() const {
-        return dlg.MessagesNumbered(kMessageKeyboardHook);
+        return m_dlg.MessagesNumbered(kMessageKeyboardHook);
     }
     void Deactivate() {
         QEvent event(QEvent::WindowDeactivate);
-        QCoreApplication::sendEvent(&dlg, &event);
+        QCoreApplication::sendEvent(&m_dlg, &event);
     }
 
-    test::RecordingDlg dlg;
-    CKeyboardHook hook;
+    test::RecordingDlg m_dlg;
+    CKeyboardHook m_hook;
 };
 
 TEST_F(KeyboardHookTest, PressesAndReleasesArriveWithTheirTimeAndReleaseFlag) {
-    EXPECT_TRUE(hook.HasKeyboard());
-    EXPECT_EQ(QWidget::keyboardGrabber(), &dlg);
-    PressKey(&dlg, KEY_LEFTSHIFT, 1000);
-    PressKey(&dlg, KEY_A, 1040);
-    ReleaseKey(&dlg, KEY_A, 1100);
-    ReleaseKey(&dlg, KEY_LEFTSHIFT, 1180);
+    EXPECT_TRUE(m_hook.HasKeyboard());
+    EXPECT_EQ(QWidget::keyboardGrabber(), &m_dlg);
+    PressKey(&m_dlg, KEY_LEFTSHIFT, 1000);
+    PressKey(&m_dlg, KEY_A, 1040);
+    ReleaseKey(&m_dlg, KEY_A, 1100);
+    ReleaseKey(&m_dlg, KEY_LEFTSHIFT, 1180);
     // The event clock wraps at 2^31 ms in the message.
-    PressKey(&dlg, KEY_ESC, (std::uint64_t{1} << 31) + 7);
+    PressKey(&m_dlg, KEY_ESC, (std::uint64_t{1} << 31) + 7);
     EXPECT_EQ(HookMessages(), (std::vector<test::SentMessage>{
                                   Press(kVkLeftShift, 1000), Press(kVkA, 1040), Release(kVkA, 1100),
                                   Release(kVkLeftShift, 1180), Press(kVkEsc, 7)}));
     // The key went to the hook only: Escape did not close the dialog.
-    EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.messages.size(), HookMessages().size());
+    EXPECT_TRUE(m_dlg.isVisible());
+    EXPECT_EQ(m_dlg.messages.size(), HookMessages().size());
 }
 
 TEST_F(KeyboardHookTest, AHeldKeyGivesOnePressAndOneRelease) {
-    PressKey(&dlg, KEY_A, 100);
+    PressKey(&m_dlg, KEY_A, 100);
     for (std::uint64_t t = 600; t < 1000; t += 33) {
         // X11 repeats as a release and a press at the same time, marked as
         // a repeat or not; other platforms repeat the bare press.
         const bool marked = t % 2 == 0;
-        ReleaseKey(&dlg, KEY_A, t, marked);
-        PressKey(&dlg, KEY_A, t, marked);
-        PressKey(&dlg, KEY_A, t + 1);
+        ReleaseKey(&m_dlg, KEY_A, t, marked);
+        PressKey(&m_dlg, KEY_A, t, marked);
+        PressKey(&m_dlg, KEY_A, t + 1);
     }
     // A quick real press after a release is no repeat.
-    ReleaseKey(&dlg, KEY_A, 1010);
-    PressKey(&dlg, KEY_A, 1011);
+    ReleaseKey(&m_dlg, KEY_A, 1010);
+    PressKey(&m_dlg, KEY_A, 1011);
     // A key held from before the hook started lets go like any other; a key
     // the table has no code for is no message.
-    ReleaseKey(&dlg, KEY_B, 1020);
-    PressKey(&dlg, KEY_BRIGHTNESSUP, 1030);
-    ReleaseKey(&dlg, KEY_A, 1050);
+    ReleaseKey(&m_dlg, KEY_B, 1020);
+    PressKey(&m_dlg, KEY_BRIGHTNESSUP, 1030);
+    ReleaseKey(&m_dlg, KEY_A, 1050);
     EXPECT_EQ(HookMessages(),
               (std::vector<test::SentMessage>{Press(kVkA, 100), Release(kVkA, 1010),
                                               Press(kVkA, 1011), Release(0x42, 1020)}));
     // The last release is let through once no repeat press can follow it.
     QElapsedTimer waited;
     waited.start();
-    while (HookMessages().size() < 5 && waited.elapsed() < 5000)
+    while (HookMessages().size() < 5 && waited.elapsed() < 5000) {
         QTest::qWait(5);
+    }
     EXPECT_EQ(HookMessages().back(), Release(kVkA, 1050));
 }
 
 TEST_F(KeyboardHookTest, KeysHeldWhenTheKeyboardGoesAreReleasedThen) {
-    PressKey(&dlg, KEY_LEFTSHIFT, 5000);
-    PressKey(&dlg, KEY_A, 5020);
+    PressKey(&m_dlg, KEY_LEFTSHIFT, 5000);
+    PressKey(&m_dlg, KEY_A, 5020);
     Deactivate();
     const std::vector<test::SentMessage> messages = HookMessages();
     ASSERT_EQ(messages.size(), 4u);
@@ -104,25 +105,25 @@ TEST_F(KeyboardHookTest, KeysHeldWhenTheKeyboardGoesAreReleasedThen) {
     const auto lParam = static_cast<std::uint32_t>(messages[2].second);
     EXPECT_TRUE(HookEventIsRelease(lParam));
     EXPECT_GE(HookEventTime(lParam), 5020u);
-    EXPECT_FALSE(hook.HasKeyboard());
+    EXPECT_FALSE(m_hook.HasKeyboard());
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
 
     // The real releases that follow are not reported a second time, nor is
     // a key that still reaches the dialog without the keyboard; coming back
     // takes the keyboard again.
-    ReleaseKey(&dlg, KEY_A, 5300);
-    ReleaseKey(&dlg, KEY_LEFTSHIFT, 5310);
-    PressKey(&dlg, KEY_C, 5320);
+    ReleaseKey(&m_dlg, KEY_A, 5300);
+    ReleaseKey(&m_dlg, KEY_LEFTSHIFT, 5310);
+    PressKey(&m_dlg, KEY_C, 5320);
     EXPECT_EQ(HookMessages().size(), 4u);
     QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(&dlg, &activate);
-    EXPECT_EQ(QWidget::keyboardGrabber(), &dlg);
-    ReleaseKey(&dlg, KEY_C, 5330);
-    PressKey(&dlg, KEY_A, 5400);
+    QCoreApplication::sendEvent(&m_dlg, &activate);
+    EXPECT_EQ(QWidget::keyboardGrabber(), &m_dlg);
+    ReleaseKey(&m_dlg, KEY_C, 5330);
+    PressKey(&m_dlg, KEY_A, 5400);
     EXPECT_EQ(HookMessages().back(), Press(kVkA, 5400));
 
     // Hiding the dialog lets go as well.
-    dlg.hide();
+    m_dlg.hide();
     EXPECT_EQ(HookMessages().back().first, kVkA);
     EXPECT_TRUE(HookEventIsRelease(static_cast<std::uint32_t>(HookMessages().back().second)));
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
@@ -145,29 +146,29 @@ TEST(HookKeyState, TheReleaseTimeOfALostKeyboardRunsOnFromTheLastEvent) {
 }
 
 TEST_F(KeyboardHookTest, StoppingRightAfterAReleaseStillDeliversIt) {
-    PressKey(&dlg, KEY_A, 100);
-    ReleaseKey(&dlg, KEY_A, 150);
-    PressKey(&dlg, KEY_B, 160);
-    ReleaseKey(&dlg, KEY_B, 170); // held back: a repeat press could follow
-    hook.StopHook();
+    PressKey(&m_dlg, KEY_A, 100);
+    ReleaseKey(&m_dlg, KEY_A, 150);
+    PressKey(&m_dlg, KEY_B, 160);
+    ReleaseKey(&m_dlg, KEY_B, 170); // held back: a repeat press could follow
+    m_hook.StopHook();
     EXPECT_EQ(HookMessages(),
               (std::vector<test::SentMessage>{Press(kVkA, 100), Release(kVkA, 150),
                                               Press(0x42, 160), Release(0x42, 170)}));
 }
 
 TEST_F(KeyboardHookTest, StoppingEndsTheMessagesAndGivesTheKeyboardBack) {
-    PressKey(&dlg, KEY_A, 100);
-    hook.StopHook();
-    hook.StopHook(); // harmless twice
+    PressKey(&m_dlg, KEY_A, 100);
+    m_hook.StopHook();
+    m_hook.StopHook(); // harmless twice
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
-    ReleaseKey(&dlg, KEY_A, 200);
-    PressKey(&dlg, KEY_B, 300);
+    ReleaseKey(&m_dlg, KEY_A, 200);
+    PressKey(&m_dlg, KEY_B, 300);
     Deactivate();
     EXPECT_EQ(HookMessages(), (std::vector<test::SentMessage>{Press(kVkA, 100)}));
     // Keys reach the dialog itself again: Escape cancels it.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(&dlg, &escape);
-    EXPECT_FALSE(dlg.isVisible());
+    QCoreApplication::sendEvent(&m_dlg, &escape);
+    EXPECT_FALSE(m_dlg.isVisible());
 
     // A hook that goes away while started lets the dialog go too.
     test::RecordingDlg other;
@@ -180,7 +181,7 @@ TEST_F(KeyboardHookTest, StoppingEndsTheMessagesAndGivesTheKeyboardBack) {
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
     PressKey(&other, KEY_A, 400);
     EXPECT_TRUE(other.MessagesNumbered(kMessageKeyboardHook).empty());
-    EXPECT_EQ(hook.StartHook(nullptr), 0);
+    EXPECT_EQ(m_hook.StartHook(nullptr), 0);
 }
 
 TEST(DesktopKeys, AWaylandSessionKeepsKeysAlsoFromAProgramOnItsXServer) {

@@ -56,8 +56,9 @@ TEST(MacroCommands, DumpAndEventsOfAForeignFileNameItsForm) {
     test::ScratchFolder folder("foreign");
     const std::string example = test::FixtureBytes("example.mlf");
     std::string utf8;
-    for (std::size_t i = 2; i < example.size(); i += 2)
+    for (std::size_t i = 2; i < example.size(); i += 2) {
         utf8 += example[i];
+    }
     const std::string path = (folder / "utf8.mlf").string();
     ASSERT_TRUE(WriteFileAtomically(path, utf8));
     const std::string form =
@@ -79,8 +80,9 @@ TEST(MacroCommands, RewriteWritesOnlyWhatReadWholeOrWhatWasAskedFor) {
     for (std::size_t i = 2; i + 1 < example.size(); i += 2) {
         utf8 += example[i];
         utf16be += {example[i + 1], example[i]};
-        if (example[i] == '\n')
+        if (example[i] == '\n') {
             crlf += std::string("\r\0", 2);
+        }
         crlf += {example[i], example[i + 1]};
     }
     const auto write = [&folder](const char* name, const std::string& bytes) {
@@ -170,7 +172,7 @@ TEST(MacroCommands, ControlCharactersInNamesAreEscapedInTextOutput) {
         MacroSelection s;
         ASSERT_EQ(tree.CreateMacroItem(c.name, s), CreateItemResult::Created);
         const auto path = (folder / "names.mlf").string();
-        ASSERT_TRUE(WriteMacroLibraryFile(path, tree, MacroItemLocation::none()));
+        ASSERT_TRUE(WriteMacroLibraryFile(path, tree, MacroItemLocation::None()));
         const CommandRun text = RunMacro({"dump", path});
         EXPECT_NE(text.out.find(c.shown), std::string::npos) << text.out;
         EXPECT_EQ(text.out.find('\x1B'), std::string::npos);

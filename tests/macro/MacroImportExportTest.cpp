@@ -18,7 +18,7 @@ struct Library {
     MacroSelection selection;
     MacroLibraryTree importLibrary;
 
-    MacroLibraryEdit edit() { return {tree, selection, importLibrary}; }
+    MacroLibraryEdit Edit() { return {tree, selection, importLibrary}; }
 };
 
 void Fill(MacroLibraryTree& tree) {
@@ -29,144 +29,144 @@ void Fill(MacroLibraryTree& tree) {
     m.InsertAction(1, MakeKeyAction(0x41, true));
     m.commandActionCount = 2;
     m.loopType = 4;
-    s = L::none();
+    s = L::None();
     tree.CreateFolderItem(u"F", s);
     const L f = s;
     tree.CreateMacroItem(u"f1", s);
     s = f;
     tree.CreateFolderItem(u"S", s);
     tree.CreateMacroItem(u"s1", s);
-    s = L::none();
+    s = L::None();
     tree.CreateMacroItem(u"N", s);
 }
 
 class MacroImportExport : public ::testing::Test {
 protected:
-    test::ScratchFolder folder{"import"};
-    Library source;
-    Library target;
+    test::ScratchFolder m_folder{"import"};
+    Library m_source;
+    Library m_target;
 
-    void SetUp() override { Fill(source.tree); }
+    void SetUp() override { Fill(m_source.tree); }
 
     std::filesystem::path ExportBundle(const MacroSelection& selected) {
-        const auto path = folder / "bundle.mbf";
-        EXPECT_TRUE(ExportBundleFile(path, source.tree, selected));
+        const auto path = m_folder / "bundle.mbf";
+        EXPECT_TRUE(ExportBundleFile(path, m_source.tree, selected));
         return path;
     }
 };
 
 TEST_F(MacroImportExport, MacroFileIsRefusedWhereTheNameExistsAndCopiedIntoAFolder) {
-    const auto path = folder / "M.mkf";
-    EXPECT_FALSE(ExportMacroFile(path, source.tree, L::at(1))); // a folder
-    EXPECT_FALSE(ExportMacroFile(path, source.tree, L::none()));
+    const auto path = m_folder / "M.mkf";
+    EXPECT_FALSE(ExportMacroFile(path, m_source.tree, L::At(1))); // a folder
+    EXPECT_FALSE(ExportMacroFile(path, m_source.tree, L::None()));
     EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_TRUE(ExportMacroFile(path, source.tree, L::at(0)));
-    EXPECT_EQ(MacroFileDefaultName(source.tree, L::at(0)), u"M.mkf");
+    ASSERT_TRUE(ExportMacroFile(path, m_source.tree, L::At(0)));
+    EXPECT_EQ(MacroFileDefaultName(m_source.tree, L::At(0)), u"M.mkf");
 
     // The macro itself still selected: the destination is the top level, where M exists.
-    source.selection = L::at(0);
-    const std::uint32_t next = source.tree.NextMacroKeyIndex;
-    const auto refused = ImportMacroFile(path, source.edit());
+    m_source.selection = L::At(0);
+    const std::uint32_t next = m_source.tree.NextMacroKeyIndex;
+    const auto refused = ImportMacroFile(path, m_source.Edit());
     EXPECT_EQ(refused.status, MacroImportStatus::NameExists);
     EXPECT_EQ(refused.noticeTextIndex, textid::NameExists);
-    EXPECT_EQ(source.tree.UsedSlotCount(), 6u);
-    EXPECT_EQ(source.importLibrary.UsedSlotCount(), 0u);
+    EXPECT_EQ(m_source.tree.UsedSlotCount(), 6u);
+    EXPECT_EQ(m_source.importLibrary.UsedSlotCount(), 0u);
 
-    source.selection = L::at(1);
-    const auto copied = ImportMacroFile(path, source.edit());
+    m_source.selection = L::At(1);
+    const auto copied = ImportMacroFile(path, m_source.Edit());
     EXPECT_EQ(copied.status, MacroImportStatus::Imported);
-    EXPECT_EQ(source.selection, L::at(1, 2));
-    const MacroKey& copy = *source.tree.ItemAt(L::at(1, 2))->macro;
+    EXPECT_EQ(m_source.selection, L::At(1, 2));
+    const MacroKey& copy = *m_source.tree.ItemAt(L::At(1, 2))->macro;
     EXPECT_EQ(copy.macroKeyIndex, next);
     EXPECT_EQ(copy.actionCount, 2u);
     EXPECT_EQ(copy.commandActionCount, 2);
     EXPECT_EQ(copy.loopType, 4);
     EXPECT_EQ(copy.actions[1], MakeKeyAction(0x41, true));
-    EXPECT_EQ(source.tree.ItemAt(L::at(1))->folderOpen, 1);
-    EXPECT_EQ(source.importLibrary.UsedSlotCount(), 0u);
+    EXPECT_EQ(m_source.tree.ItemAt(L::At(1))->folderOpen, 1);
+    EXPECT_EQ(m_source.importLibrary.UsedSlotCount(), 0u);
 }
 
 TEST_F(MacroImportExport, MacroFileWithoutSavedItemOrUnreadableImportsNothing) {
-    const auto path = folder / "all.mkf";
-    ASSERT_TRUE(WriteMacroLibraryFile(path, source.tree, L::none()));
-    EXPECT_EQ(ImportMacroFile(path, target.edit()).status, MacroImportStatus::NothingImported);
-    EXPECT_EQ(ImportMacroFile(folder / "absent.mkf", target.edit()).status,
+    const auto path = m_folder / "all.mkf";
+    ASSERT_TRUE(WriteMacroLibraryFile(path, m_source.tree, L::None()));
+    EXPECT_EQ(ImportMacroFile(path, m_target.Edit()).status, MacroImportStatus::NothingImported);
+    EXPECT_EQ(ImportMacroFile(m_folder / "absent.mkf", m_target.Edit()).status,
               MacroImportStatus::NothingImported);
-    EXPECT_EQ(target.tree.UsedSlotCount(), 0u);
+    EXPECT_EQ(m_target.tree.UsedSlotCount(), 0u);
 
     // A file whose saved item is a folder gives an empty macro of that name.
-    ASSERT_TRUE(WriteMacroLibraryFile(path, source.tree, L::at(1)));
-    EXPECT_EQ(ImportMacroFile(path, target.edit()).status, MacroImportStatus::Imported);
-    const MacroItem& made = *target.tree.ItemAt(L::at(0));
+    ASSERT_TRUE(WriteMacroLibraryFile(path, m_source.tree, L::At(1)));
+    EXPECT_EQ(ImportMacroFile(path, m_target.Edit()).status, MacroImportStatus::Imported);
+    const MacroItem& made = *m_target.tree.ItemAt(L::At(0));
     EXPECT_EQ(made.name, u"F");
-    ASSERT_TRUE(made.holdsMacro());
+    ASSERT_TRUE(made.HoldsMacro());
     EXPECT_EQ(made.macro->actionCount, 0u);
-    EXPECT_EQ(target.tree.UsedSlotCount(), 1u);
+    EXPECT_EQ(m_target.tree.UsedSlotCount(), 1u);
 }
 
 TEST_F(MacroImportExport, BundleWithNothingSelectedBringsTheWholeTopLevel) {
-    EXPECT_EQ(BundleFileDefaultName(source.tree, L::none()), u"AllMacroKey.mbf");
-    const auto path = ExportBundle(L::none());
-    target.tree.NextMacroKeyIndex = 100;
-    const auto result = ImportBundleFile(path, target.edit());
+    EXPECT_EQ(BundleFileDefaultName(m_source.tree, L::None()), u"AllMacroKey.mbf");
+    const auto path = ExportBundle(L::None());
+    m_target.tree.NextMacroKeyIndex = 100;
+    const auto result = ImportBundleFile(path, m_target.Edit());
     EXPECT_EQ(result.status, MacroImportStatus::Imported);
     // Nothing selected in the target: everything lands at the top level, the
     // folder keeps its sub-folder, and every macro gets a new index.
-    EXPECT_EQ(target.tree.ItemAt(L::at(0))->name, u"M");
-    EXPECT_EQ(target.tree.ItemAt(L::at(0))->macro->macroKeyIndex, 100u);
-    EXPECT_EQ(target.tree.ItemAt(L::at(0))->macro->actionCount, 2u);
-    EXPECT_EQ(target.tree.ItemAt(L::at(1, 0))->name, u"f1");
-    EXPECT_EQ(target.tree.ItemAt(L::at(1, 1))->name, u"S");
-    EXPECT_EQ(target.tree.ItemAt(L::at(1, 1, 0))->name, u"s1");
-    EXPECT_EQ(target.tree.ItemAt(L::at(2))->name, u"N");
-    EXPECT_EQ(target.tree.UsedSlotCount(), 6u);
-    EXPECT_EQ(target.selection, L::at(2));
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(0))->name, u"M");
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(0))->macro->macroKeyIndex, 100u);
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(0))->macro->actionCount, 2u);
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(1, 0))->name, u"f1");
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(1, 1))->name, u"S");
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(1, 1, 0))->name, u"s1");
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(2))->name, u"N");
+    EXPECT_EQ(m_target.tree.UsedSlotCount(), 6u);
+    EXPECT_EQ(m_target.selection, L::At(2));
 
     // A second import clashes on the first name and changes nothing.
-    target.selection = L::none();
-    const auto again = ImportBundleFile(path, target.edit());
+    m_target.selection = L::None();
+    const auto again = ImportBundleFile(path, m_target.Edit());
     EXPECT_EQ(again.noticeTextIndex, textid::NameExists);
-    EXPECT_EQ(target.tree.UsedSlotCount(), 6u);
+    EXPECT_EQ(m_target.tree.UsedSlotCount(), 6u);
 }
 
 TEST_F(MacroImportExport, BundleWithAMacroSelectedBringsItAndTheItemsAfterIt) {
-    const auto path = ExportBundle(L::at(1, 0)); // f1, then S
-    EXPECT_EQ(BundleFileDefaultName(source.tree, L::at(1, 0)), u"f1.mbf");
-    ImportBundleFile(path, target.edit());
-    EXPECT_EQ(target.tree.ItemAt(L::at(0))->name, u"f1");
-    EXPECT_EQ(target.tree.ItemAt(L::at(1))->name, u"S");
-    EXPECT_EQ(target.tree.ItemAt(L::at(1, 0))->name, u"s1");
-    EXPECT_EQ(target.tree.UsedSlotCount(), 3u);
+    const auto path = ExportBundle(L::At(1, 0)); // f1, then S
+    EXPECT_EQ(BundleFileDefaultName(m_source.tree, L::At(1, 0)), u"f1.mbf");
+    ImportBundleFile(path, m_target.Edit());
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(0))->name, u"f1");
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(1))->name, u"S");
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(1, 0))->name, u"s1");
+    EXPECT_EQ(m_target.tree.UsedSlotCount(), 3u);
 }
 
 TEST_F(MacroImportExport, BundleWithAFolderSelectedBringsThatFolderOnly) {
-    const auto path = ExportBundle(L::at(1));
-    ImportBundleFile(path, target.edit());
-    EXPECT_EQ(target.tree.ItemAt(L::at(0))->name, u"F");
-    EXPECT_EQ(target.tree.UsedSlotCount(), 4u);
-    EXPECT_EQ(target.selection, L::at(0));
+    const auto path = ExportBundle(L::At(1));
+    ImportBundleFile(path, m_target.Edit());
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(0))->name, u"F");
+    EXPECT_EQ(m_target.tree.UsedSlotCount(), 4u);
+    EXPECT_EQ(m_target.selection, L::At(0));
 }
 
 TEST_F(MacroImportExport, FolderIntoTopLevelFolderDropsItsSubFolder) {
-    const auto path = ExportBundle(L::at(1));
+    const auto path = ExportBundle(L::At(1));
     MacroSelection s;
-    target.tree.CreateFolderItem(u"Dest", s);
-    target.selection = s;
-    const auto result = ImportBundleFile(path, target.edit());
+    m_target.tree.CreateFolderItem(u"Dest", s);
+    m_target.selection = s;
+    const auto result = ImportBundleFile(path, m_target.Edit());
     EXPECT_EQ(result.status, MacroImportStatus::Imported);
-    EXPECT_EQ(target.tree.ItemAt(L::at(0))->folderOpen, 1);
-    EXPECT_EQ(target.tree.ItemAt(L::at(0, 0))->name, u"F");
-    EXPECT_EQ(target.tree.ItemAt(L::at(0, 0, 0))->name, u"f1");
-    EXPECT_FALSE(target.tree.ItemAt(L::at(0, 0, 1))->used());
-    EXPECT_EQ(target.tree.UsedSlotCount(), 3u);
-    EXPECT_EQ(target.selection, L::at(0, 0));
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(0))->folderOpen, 1);
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(0, 0))->name, u"F");
+    EXPECT_EQ(m_target.tree.ItemAt(L::At(0, 0, 0))->name, u"f1");
+    EXPECT_FALSE(m_target.tree.ItemAt(L::At(0, 0, 1))->Used());
+    EXPECT_EQ(m_target.tree.UsedSlotCount(), 3u);
+    EXPECT_EQ(m_target.selection, L::At(0, 0));
 
     // Into a stage-1 folder, folders are dropped with their contents.
-    target.selection = L::at(0, 0);
-    EXPECT_EQ(ImportBundleFile(ExportBundle(L::at(1)), target.edit()).status,
+    m_target.selection = L::At(0, 0);
+    EXPECT_EQ(ImportBundleFile(ExportBundle(L::At(1)), m_target.Edit()).status,
               MacroImportStatus::NothingImported);
-    EXPECT_EQ(target.selection, L::at(0, 0));
-    EXPECT_EQ(target.tree.UsedSlotCount(), 3u);
+    EXPECT_EQ(m_target.selection, L::At(0, 0));
+    EXPECT_EQ(m_target.tree.UsedSlotCount(), 3u);
 }
 
 TEST(MacroFileName, CharactersAFileNameCannotHoldAreReplaced) {
@@ -189,19 +189,19 @@ TEST(MacroFileName, CharactersAFileNameCannotHoldAreReplaced) {
 
 TEST_F(MacroImportExport, NamesWithLineBreaksAreRefused) {
     // A file written by another program may carry a carriage return in a name.
-    source.tree.RenameItem(L::at(2), u"ok");
-    const std::string bytes = SerializeMacroLibrary(source.tree, L::at(2));
+    m_source.tree.RenameItem(L::At(2), u"ok");
+    const std::string bytes = SerializeMacroLibrary(m_source.tree, L::At(2));
     std::string patched = bytes;
     const std::string ok("o\0k\0", 4);
     patched.replace(patched.find(ok), ok.size(), std::string("o\0\r\0", 4));
-    const auto path = folder / "cr.mbf";
+    const auto path = m_folder / "cr.mbf";
     ASSERT_TRUE(WriteFileAtomically(path, patched));
-    const auto bundle = ImportBundleFile(path, target.edit());
+    const auto bundle = ImportBundleFile(path, m_target.Edit());
     EXPECT_EQ(bundle.status, MacroImportStatus::InvalidName);
     EXPECT_EQ(bundle.noticeTextIndex, textid::EmptyName);
-    const auto single = ImportMacroFile(path, target.edit());
+    const auto single = ImportMacroFile(path, m_target.Edit());
     EXPECT_EQ(single.noticeTextIndex, textid::EmptyName);
-    EXPECT_EQ(target.tree.UsedSlotCount(), 0u);
+    EXPECT_EQ(m_target.tree.UsedSlotCount(), 0u);
 }
 
 } // namespace

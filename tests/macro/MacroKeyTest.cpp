@@ -13,8 +13,9 @@ MacroKey MacroOf(std::initializer_list<MacroAction> actions) {
     MacroKey macro;
     for (const auto& action : actions) {
         EXPECT_TRUE(macro.InsertAction(macro.actionCount, action));
-        if (action[0] != kPauseActionCode)
+        if (action[0] != kPauseActionCode) {
             ++macro.commandActionCount;
+        }
     }
     return macro;
 }
@@ -44,8 +45,9 @@ TEST(MacroKeyActions, InsertDeleteAndIndexRules) {
 
 TEST(MacroKeyActions, FullMacroRefusesInsertAndDeleteZeroesLastSlot) {
     MacroKey macro;
-    for (std::size_t i = 0; i < kMacroActionCapacity; ++i)
+    for (std::size_t i = 0; i < kMacroActionCapacity; ++i) {
         ASSERT_TRUE(macro.InsertAction(i, MakePauseAction(static_cast<std::uint32_t>(i))));
+    }
     const MacroKey before = macro;
     EXPECT_FALSE(macro.InsertAction(0, MakeKeyAction(0x41, false)));
     EXPECT_EQ(macro, before);
@@ -132,8 +134,9 @@ TEST(MacroEvents, OnlyThePauseDirectlyAfterAnEventCounts) {
 
 TEST(MacroEvents, StreamAndImageStayBoundedWhateverTheRecordSays) {
     MacroKey macro;
-    for (std::size_t i = 0; i < kMacroActionCapacity; ++i)
+    for (std::size_t i = 0; i < kMacroActionCapacity; ++i) {
         macro.actions[i] = MakeKeyAction(0x41, i % 2 != 0);
+    }
     macro.actionCount = 100000;
     macro.commandActionCount = 255;
     EXPECT_EQ(BuildMacroEvents(macro).size(), kMacroEventCapacity);
@@ -144,8 +147,9 @@ TEST(MacroEvents, StreamAndImageStayBoundedWhateverTheRecordSays) {
     EXPECT_EQ(image[2], 3);
     EXPECT_EQ(image[3], kMacroEventCapacity);
     EXPECT_EQ(image[4 + 3 * 167 + 2], 0x04);
-    for (std::size_t i = 4 + 3 * kMacroEventCapacity; i < kMacroImageSize; ++i)
+    for (std::size_t i = 4 + 3 * kMacroEventCapacity; i < kMacroImageSize; ++i) {
         EXPECT_EQ(image[i], 0) << i;
+    }
 }
 
 TEST(MacroEvents, ButtonCodeCarriesSlotAndLoop) {

@@ -28,24 +28,24 @@ MacroLibraryTree ExampleLibrary() {
 
 void ExpectSameTree(const MacroLibraryTree& a, const MacroLibraryTree& b) {
     EXPECT_EQ(a.NextMacroKeyIndex, b.NextMacroKeyIndex);
-    EXPECT_EQ(SerializeMacroLibrary(a, L::none()), SerializeMacroLibrary(b, L::none()));
+    EXPECT_EQ(SerializeMacroLibrary(a, L::None()), SerializeMacroLibrary(b, L::None()));
 }
 
 TEST(MacroLibraryFile, ExampleIsWrittenAndReadBackByteForByte) {
     const std::string example = FixtureBytes("example.mlf");
     ASSERT_FALSE(example.empty());
-    EXPECT_EQ(SerializeMacroLibrary(ExampleLibrary(), L::none()), example);
+    EXPECT_EQ(SerializeMacroLibrary(ExampleLibrary(), L::None()), example);
 
     MacroLibraryTree read;
     const auto result = ParseMacroLibrary(example, read);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.recordsPlaced, 2u);
-    EXPECT_EQ(result.savedSelection, L::none());
-    EXPECT_EQ(read.ItemAt(L::at(0))->folderOpen, 1);
-    const MacroKey& reload = *read.ItemAt(L::at(0, 0))->macro;
+    EXPECT_EQ(result.savedSelection, L::None());
+    EXPECT_EQ(read.ItemAt(L::At(0))->folderOpen, 1);
+    const MacroKey& reload = *read.ItemAt(L::At(0, 0))->macro;
     EXPECT_EQ(reload.name, u"Reload");
     EXPECT_EQ(reload.actions[1], MakePauseAction(50));
-    EXPECT_EQ(SerializeMacroLibrary(read, L::none()), example);
+    EXPECT_EQ(SerializeMacroLibrary(read, L::None()), example);
 }
 
 TEST(MacroLibraryFile, RecordOrderDoesNotMatter) {
@@ -57,7 +57,7 @@ TEST(MacroLibraryFile, RecordOrderDoesNotMatter) {
 
 TEST(MacroLibraryFile, WrittenFileReadsBackWithSelectionAndAllDepths) {
     MacroLibraryTree tree = ExampleLibrary();
-    MacroSelection s = L::at(0);
+    MacroSelection s = L::At(0);
     tree.CreateFolderItem(u"Sub ✓", s);
     tree.CreateMacroItem(u"Deep=name", s); // "=" in a name is fine: values start after the first
     MacroKey& deep = *tree.MacroAt(s);
@@ -65,7 +65,7 @@ TEST(MacroLibraryFile, WrittenFileReadsBackWithSelectionAndAllDepths) {
     deep.loopCount = 200;
     deep.actions[335] = {0xDE, 0xAD, 0xBE, 0xEF}; // beyond the count, still written
     const MacroSelection saved = s;
-    s = L::none();
+    s = L::None();
     tree.CreateMacroItem(u"Top", s);
 
     test::ScratchFolder folder("roundtrip");
@@ -74,7 +74,7 @@ TEST(MacroLibraryFile, WrittenFileReadsBackWithSelectionAndAllDepths) {
     const auto result = ReadMacroLibraryFile(folder / "lib.mlf", read);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.recordsPlaced, 5u);
-    EXPECT_EQ(result.savedSelection, L::at(0, 1, 0));
+    EXPECT_EQ(result.savedSelection, L::At(0, 1, 0));
     ExpectSameTree(tree, read);
     EXPECT_EQ(read.ItemAt(saved)->macro->actions[335], (MacroAction{0xDE, 0xAD, 0xBE, 0xEF}));
     EXPECT_EQ(read.ItemAt(saved)->name, u"Deep=name");
@@ -85,21 +85,21 @@ TEST(MacroLibraryFile, DamagedRecordKeepsTheRecordsBeforeIt) {
     const auto result = ParseMacroLibrary(FixtureBytes("short-actions.mlf"), tree);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.recordsPlaced, 2u);
-    EXPECT_TRUE(tree.ItemAt(L::at(0, 0))->holdsMacro());
-    EXPECT_FALSE(tree.ItemAt(L::at(1))->used());
+    EXPECT_TRUE(tree.ItemAt(L::At(0, 0))->HoldsMacro());
+    EXPECT_FALSE(tree.ItemAt(L::At(1))->Used());
 
     // A CR left before the LF makes the actions 2689 characters long.
     std::string withCr = FixtureBytes("example.mlf");
     withCr.insert(withCr.size() - 2, std::string("\r\0", 2));
     EXPECT_FALSE(ParseMacroLibrary(withCr, tree).ok);
-    EXPECT_TRUE(tree.ItemAt(L::at(0))->holdsFolder());
-    EXPECT_FALSE(tree.ItemAt(L::at(0, 0))->used());
+    EXPECT_TRUE(tree.ItemAt(L::At(0))->HoldsFolder());
+    EXPECT_FALSE(tree.ItemAt(L::At(0, 0))->Used());
 }
 
 TEST(MacroLibraryFile, CountsAreClampedAndTheNextIndexIsNeverReused) {
     MacroLibraryTree tree;
     EXPECT_TRUE(ParseMacroLibrary(FixtureBytes("over-limits.mlf"), tree).ok);
-    const MacroKey& huge = *tree.ItemAt(L::at(0))->macro;
+    const MacroKey& huge = *tree.ItemAt(L::At(0))->macro;
     EXPECT_EQ(huge.actionCount, kMacroActionCapacity);
     EXPECT_EQ(huge.commandActionCount, kMacroEventCapacity);
     EXPECT_EQ(tree.NextMacroKeyIndex, 41u); // the file said 3, a macro holds 40
@@ -124,15 +124,15 @@ TEST(MacroLibraryFile, MacroIndexesReadBackWholeAndZeroIsNeverHandedOut) {
     tree.NextMacroKeyIndex = 4000000000u;
     MacroSelection s;
     tree.CreateMacroItem(u"High", s);
-    s = L::none();
+    s = L::None();
     tree.CreateMacroItem(u"Higher", s);
-    const std::string bytes = SerializeMacroLibrary(tree, L::none());
+    const std::string bytes = SerializeMacroLibrary(tree, L::None());
     MacroLibraryTree read;
     ASSERT_TRUE(ParseMacroLibrary(bytes, read).ok);
-    EXPECT_EQ(read.ItemAt(L::at(0))->macro->macroKeyIndex, 4000000000u);
-    EXPECT_EQ(read.ItemAt(L::at(1))->macro->macroKeyIndex, 4000000001u);
+    EXPECT_EQ(read.ItemAt(L::At(0))->macro->macroKeyIndex, 4000000000u);
+    EXPECT_EQ(read.ItemAt(L::At(1))->macro->macroKeyIndex, 4000000001u);
     EXPECT_EQ(read.NextMacroKeyIndex, 4000000002u);
-    EXPECT_EQ(SerializeMacroLibrary(read, L::none()), bytes);
+    EXPECT_EQ(SerializeMacroLibrary(read, L::None()), bytes);
 
     // Index 0 means "no macro" to a button, so a header of 0 must not hand it out.
     MacroLibraryTree zero;
@@ -141,7 +141,7 @@ TEST(MacroLibraryFile, MacroIndexesReadBackWholeAndZeroIsNeverHandedOut) {
                                     u"stage=-1;stage0Index=0;stage1Index=0;stage2Index=0;\n"),
                           zero)
             .ok);
-    s = L::none();
+    s = L::None();
     zero.CreateMacroItem(u"First", s);
     EXPECT_NE(zero.ItemAt(s)->macro->macroKeyIndex, 0u);
 }
@@ -223,10 +223,10 @@ TEST(MacroLibraryFile, UnreadableFileLeavesTheTreeAlone) {
     tree.CreateMacroItem(u"kept", s);
     test::ScratchFolder folder("missing");
     EXPECT_FALSE(ReadMacroLibraryFile(folder / "absent.mlf", tree).ok);
-    EXPECT_TRUE(tree.ItemAt(L::at(0))->used());
+    EXPECT_TRUE(tree.ItemAt(L::At(0))->Used());
     // The reason goes with the failure.
     std::string error;
-    EXPECT_FALSE(WriteMacroLibraryFile(folder / "no-such-dir" / "x.mlf", tree, L::none(), &error));
+    EXPECT_FALSE(WriteMacroLibraryFile(folder / "no-such-dir" / "x.mlf", tree, L::None(), &error));
     EXPECT_NE(error.find((folder / "no-such-dir").string()), std::string::npos) << error;
     EXPECT_NE(error.find(": No such file or directory"), std::string::npos) << error;
 }
@@ -250,13 +250,13 @@ TEST(MacroLibraryFile, FolderRecordOverAMacroSlotWritesAPlainFolder) {
     }
     MacroLibraryTree tree;
     ASSERT_TRUE(ParseMacroLibrary(bytes, tree).ok);
-    EXPECT_TRUE(tree.ItemAt(MacroItemLocation::at(0))->holdsFolder());
-    EXPECT_EQ(tree.ItemAt(MacroItemLocation::at(0))->macro, nullptr);
-    const std::string rewritten = SerializeMacroLibrary(tree, MacroItemLocation::none());
+    EXPECT_TRUE(tree.ItemAt(MacroItemLocation::At(0))->HoldsFolder());
+    EXPECT_EQ(tree.ItemAt(MacroItemLocation::At(0))->macro, nullptr);
+    const std::string rewritten = SerializeMacroLibrary(tree, MacroItemLocation::None());
     MacroLibraryTree again;
     const auto result = ParseMacroLibrary(rewritten, again);
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(SerializeMacroLibrary(again, MacroItemLocation::none()), rewritten);
+    EXPECT_EQ(SerializeMacroLibrary(again, MacroItemLocation::None()), rewritten);
 }
 
 // Values a file may hold that no macro can: each is brought into range by
@@ -270,9 +270,11 @@ TEST(MacroLibraryFile, OutOfRangeLoopsAndIndexesAreBroughtIntoRange) {
                               u";stage1Index=0;stage2Index=0;\nMacroItemIsFolder=0\n"
                               u"MacroItemFolderIsOpen=0\nMacroKeyIndex=";
         for (const char* part : {index, "\nMacroKeyLoopType=", loopType, "\nMacroKeyLoopNum=",
-                                 loopCount, "\nMacroActionNum=0\nMacroCommandActionNum=0\n"})
-            for (const char* c = part; *c; ++c)
+                                 loopCount, "\nMacroActionNum=0\nMacroCommandActionNum=0\n"}) {
+            for (const char* c = part; *c; ++c) {
                 text.push_back(static_cast<char16_t>(*c));
+            }
+        }
         return text + u"AllAction=" + std::u16string(2688, u'0') + u"\n";
     };
     struct Case {
@@ -295,14 +297,15 @@ TEST(MacroLibraryFile, OutOfRangeLoopsAndIndexesAreBroughtIntoRange) {
         u"[MacroLibrary]\nMacroKeyIndex=-1\nSelect Locaton:stage=-1;stage0Index=0;stage1Index=0;"
         u"stage2Index=0;\n";
     int slot = 0;
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         text += record(slot++, c.index, c.loopType, c.loopCount);
+    }
     MacroLibraryTree tree;
     ASSERT_TRUE(ParseMacroLibrary(Utf16File(text), tree).ok);
     slot = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(slot);
-        const MacroKey& macro = *tree.ItemAt(L::at(slot++))->macro;
+        const MacroKey& macro = *tree.ItemAt(L::At(slot++))->macro;
         EXPECT_EQ(macro.macroKeyIndex, c.expectedIndex);
         EXPECT_EQ(macro.loopType, c.expectedType);
         EXPECT_EQ(macro.loopCount, c.expectedCount);

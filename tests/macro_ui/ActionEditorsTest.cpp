@@ -36,7 +36,7 @@ protected:
 
     ShowMacroNotice Recorder() {
         return [this](QWidget*, const std::u16string& title, const std::u16string& text) {
-            notices.push_back(title + u": " + text);
+            m_notices.push_back(title + u": " + text);
         };
     }
     static void Click(CDlgBase& dlg, std::uint32_t id) {
@@ -57,7 +57,7 @@ protected:
         return text != nullptr ? text->Caption() : u"<none>";
     }
 
-    std::vector<std::u16string> notices;
+    std::vector<std::u16string> m_notices;
 };
 
 TEST_F(ActionEditorsTest, EveryEditorHasTheCommonFrameAndItsTitle) {
@@ -163,7 +163,7 @@ TEST_F(ActionEditorsTest, TheMoveEditorShowsTheAmountAndStoresItsSignAndAxis) {
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(action, c.stored);
     }
-    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(m_notices.empty());
 }
 
 TEST_F(ActionEditorsTest, ANonDigitWarnsButStillReachesTheBox) {
@@ -173,24 +173,24 @@ TEST_F(ActionEditorsTest, ANonDigitWarnsButStillReachesTheBox) {
     CActionXYModifyDlg moveDlg(move, 8, Recorder());
     for (CMacroEditorFrame* dlg :
          {static_cast<CMacroEditorFrame*>(&pauseDlg), static_cast<CMacroEditorFrame*>(&moveDlg)}) {
-        notices.clear();
+        m_notices.clear();
         dlg->ShowModeless();
         Retype(dlg->Edit(), QStringLiteral("4x"));
         QTest::keyClick(dlg->Edit(), Qt::Key_Backspace);
         QTest::keyClick(dlg->Edit(), Qt::Key_Left);
-        EXPECT_EQ(notices, (std::vector<std::u16string>{u"Attention: digits only"}));
+        EXPECT_EQ(m_notices, (std::vector<std::u16string>{u"Attention: digits only"}));
         EXPECT_EQ(dlg->Edit()->text(), QStringLiteral("4"));
         QTest::keyClicks(dlg->Edit(), QStringLiteral("."));
         EXPECT_EQ(dlg->Edit()->text(), QStringLiteral(".4"));
-        EXPECT_EQ(notices.size(), 2u);
+        EXPECT_EQ(m_notices.size(), 2u);
     }
     // The name dialogs take any character without a word.
-    notices.clear();
+    m_notices.clear();
     CMacroKeyOrFolderNameDlg name(0);
     name.ShowModeless();
     QTest::keyClicks(name.Edit(), QStringLiteral("Combo #1"));
     EXPECT_EQ(name.Edit()->text(), QStringLiteral("Combo #1"));
-    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(m_notices.empty());
 }
 
 TEST_F(ActionEditorsTest, PastedNonDigitsWarnAsTypedOnesAndControlCharactersStayOut) {
@@ -200,7 +200,7 @@ TEST_F(ActionEditorsTest, PastedNonDigitsWarnAsTypedOnesAndControlCharactersStay
     CActionXYModifyDlg moveDlg(move, 8, Recorder());
     for (CMacroEditorFrame* dlg :
          {static_cast<CMacroEditorFrame*>(&pauseDlg), static_cast<CMacroEditorFrame*>(&moveDlg)}) {
-        notices.clear();
+        m_notices.clear();
         dlg->ShowModeless();
         QLineEdit* edit = dlg->Edit();
         edit->selectAll();
@@ -208,16 +208,16 @@ TEST_F(ActionEditorsTest, PastedNonDigitsWarnAsTypedOnesAndControlCharactersStay
         edit->paste();
         EXPECT_EQ(edit->text(), QStringLiteral("75"));
         EXPECT_EQ(edit->cursorPosition(), 2);
-        EXPECT_EQ(notices.size(), 1u);
+        EXPECT_EQ(m_notices.size(), 1u);
         QGuiApplication::clipboard()->setText(QStringLiteral("x"));
         edit->paste();
         EXPECT_EQ(edit->text(), QStringLiteral("75x"));
-        EXPECT_EQ(notices.size(), 2u);
+        EXPECT_EQ(m_notices.size(), 2u);
         QGuiApplication::clipboard()->setText(QStringLiteral("1"));
         edit->home(false);
         edit->paste();
         EXPECT_EQ(edit->text(), QStringLiteral("175x"));
-        EXPECT_EQ(notices.size(), 2u) << "digits alone say nothing";
+        EXPECT_EQ(m_notices.size(), 2u) << "digits alone say nothing";
         dlg->done(QDialog::Rejected);
     }
 }
@@ -368,8 +368,9 @@ TEST_F(ActionEditorsTest, TheNameDialogsLeaveTheTypedNameForTheManager) {
         CMacroKeyRenameDlg dlg(u"Combo");
         dlg.ShowModeless();
         EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("Combo"));
-        if (!r.typed.isNull())
+        if (!r.typed.isNull()) {
             Retype(dlg.Edit(), r.typed);
+        }
         Click(dlg, editorid::Confirm);
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), r.accepted ? QDialog::Accepted : QDialog::Rejected);

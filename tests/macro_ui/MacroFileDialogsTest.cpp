@@ -55,26 +55,26 @@ TEST_F(MacroFileDialogsTest, AnExportedMacroComesBackAsACopyInTheSelectedFolder)
     reload.commandActionCount = 2;
     reload.loopType = 4;
     Open();
-    chosenFile = m_folder / "Reload.mkf";
+    m_chosenFile = m_folder / "Reload.mkf";
     TreeMenu(1, CMacroListPopup::ExportMacroFile);
-    ASSERT_EQ(fileRequests.size(), 1u);
-    EXPECT_EQ(fileRequests[0].proposedName, u"Reload.mkf");
-    ASSERT_TRUE(std::filesystem::exists(chosenFile));
+    ASSERT_EQ(m_fileRequests.size(), 1u);
+    EXPECT_EQ(m_fileRequests[0].proposedName, u"Reload.mkf");
+    ASSERT_TRUE(std::filesystem::exists(m_chosenFile));
 
     // With the macro itself selected the name is taken on its level.
     TreeMenu(1, CMacroListPopup::ImportMacroFile);
-    EXPECT_EQ(notices, std::vector<std::u16string>{T(241)});
+    EXPECT_EQ(m_notices, std::vector<std::u16string>{T(241)});
 
     TreeMenu(0, CMacroListPopup::ImportMacroFile);
-    EXPECT_EQ(fileRequests.back().mode, Mode::Open);
-    const MacroKey* copy = library.MacroAt(MacroItemLocation::at(0, 0));
+    EXPECT_EQ(m_fileRequests.back().mode, Mode::Open);
+    const MacroKey* copy = m_library.MacroAt(MacroItemLocation::At(0, 0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name, u"Reload");
     EXPECT_EQ(Actions(*copy), Actions(reload));
     EXPECT_EQ(copy->loopType, 4);
     EXPECT_NE(copy->macroKeyIndex, reload.macroKeyIndex);
-    EXPECT_EQ(library.ItemAt(games)->folderOpen, 1);
-    EXPECT_EQ(m_dlg->Selection(), MacroItemLocation::at(0, 0));
+    EXPECT_EQ(m_library.ItemAt(games)->folderOpen, 1);
+    EXPECT_EQ(m_dlg->Selection(), MacroItemLocation::At(0, 0));
     EXPECT_EQ(m_dlg->TreeList()->SelectedRow(), 1);
     EXPECT_EQ(m_dlg->CurrentMacro(), copy);
     EXPECT_TRUE(m_dlg->Outcome().libraryEdited);
@@ -85,24 +85,24 @@ TEST_F(MacroFileDialogsTest, ABundleOfTheWholeLibraryComesBackUnderAnEmptyLibrar
     AddMacro(u"Reload", games);
     AddMacro(u"Jump");
     Open();
-    chosenFile = m_folder / "All.mbf";
+    m_chosenFile = m_folder / "All.mbf";
     TreeMenu(5, CMacroListPopup::ExportBundleFile); // below the rows: nothing selected
-    EXPECT_EQ(fileRequests.back().proposedName, u"AllMacroKey.mbf");
+    EXPECT_EQ(m_fileRequests.back().proposedName, u"AllMacroKey.mbf");
 
     m_dlg.reset();
-    library = MacroLibraryTree();
+    m_library = MacroLibraryTree();
     Open();
     TreeMenu(5, CMacroListPopup::ImportBundleFile);
-    EXPECT_TRUE(notices.empty());
-    EXPECT_TRUE(library.ItemAt(MacroItemLocation::at(0))->holdsFolder());
-    EXPECT_EQ(library.ItemAt(MacroItemLocation::at(0, 0))->name, u"Reload");
-    EXPECT_EQ(library.ItemAt(MacroItemLocation::at(1))->name, u"Jump");
+    EXPECT_TRUE(m_notices.empty());
+    EXPECT_TRUE(m_library.ItemAt(MacroItemLocation::At(0))->HoldsFolder());
+    EXPECT_EQ(m_library.ItemAt(MacroItemLocation::At(0, 0))->name, u"Reload");
+    EXPECT_EQ(m_library.ItemAt(MacroItemLocation::At(1))->name, u"Jump");
 }
 
 TEST_F(MacroFileDialogsTest, ADamagedOrForeignFileChangesNothingAndSaysWhy) {
     AddMacro(u"Jump");
     const std::filesystem::path libraryFile = m_folder / "library.mlf";
-    ASSERT_TRUE(WriteMacroLibraryFile(libraryFile, library, MacroSelection::none()));
+    ASSERT_TRUE(WriteMacroLibraryFile(libraryFile, m_library, MacroSelection::None()));
     const std::string whole = ReadFileBytes(libraryFile).value();
     const std::filesystem::path cut = m_folder / "cut.mkf";
     const std::filesystem::path foreign = m_folder / "notes.mbf";
@@ -122,12 +122,12 @@ TEST_F(MacroFileDialogsTest, ADamagedOrForeignFileChangesNothingAndSaysWhy) {
           Case{"a text file as a bundle", foreign, CMacroListPopup::ImportBundleFile},
           Case{"a missing file", m_folder / "gone.mbf", CMacroListPopup::ImportBundleFile}}) {
         SCOPED_TRACE(c.what);
-        notices.clear();
+        m_notices.clear();
         Open();
-        chosenFile = c.file;
+        m_chosenFile = c.file;
         TreeMenu(5, c.code);
-        EXPECT_EQ(notices, std::vector<std::u16string>{T(259)});
-        EXPECT_EQ(library.UsedSlotCount(), 1u);
+        EXPECT_EQ(m_notices, std::vector<std::u16string>{T(259)});
+        EXPECT_EQ(m_library.UsedSlotCount(), 1u);
         EXPECT_FALSE(m_dlg->Outcome().libraryEdited);
         m_dlg.reset();
     }
@@ -155,14 +155,14 @@ TEST_F(MacroFileDialogsTest, AnExportOverALinkOrDeviceIsRefusedWithItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.string());
-        notices.clear();
+        m_notices.clear();
         Open();
-        chosenFile = c.file;
+        m_chosenFile = c.file;
         TreeMenu(5, CMacroListPopup::ExportBundleFile);
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].substr(0, T(textid::ExportFailed).size() + 1),
+        ASSERT_EQ(m_notices.size(), 1u);
+        EXPECT_EQ(m_notices[0].substr(0, T(textid::ExportFailed).size() + 1),
                   T(textid::ExportFailed) + u"\n");
-        EXPECT_NE(notices[0].find(c.reason), std::u16string::npos);
+        EXPECT_NE(m_notices[0].find(c.reason), std::u16string::npos);
         m_dlg.reset();
     }
     EXPECT_EQ(ReadFileBytes(target).value(), "kept");
@@ -174,32 +174,32 @@ TEST_F(MacroFileDialogsTest, AFailedExportSaysSoAndProposesANameAFileCanHold) {
     Open();
     for (const int code : {CMacroListPopup::ExportMacroFile, CMacroListPopup::ExportBundleFile}) {
         SCOPED_TRACE(code);
-        notices.clear();
-        fileRequests.clear();
-        chosenFile = m_folder / "no such folder" / "out.mkf";
+        m_notices.clear();
+        m_fileRequests.clear();
+        m_chosenFile = m_folder / "no such folder" / "out.mkf";
         TreeMenu(0, code);
-        ASSERT_EQ(fileRequests.size(), 1u);
-        EXPECT_EQ(fileRequests[0].proposedName, code == CMacroListPopup::ExportMacroFile
-                                                    ? u"Fire_reload_ _fast__.mkf"
-                                                    : u"Fire_reload_ _fast__.mbf");
+        ASSERT_EQ(m_fileRequests.size(), 1u);
+        EXPECT_EQ(m_fileRequests[0].proposedName, code == CMacroListPopup::ExportMacroFile
+                                                      ? u"Fire_reload_ _fast__.mkf"
+                                                      : u"Fire_reload_ _fast__.mbf");
         // The failure, then the file with the system's reason.
-        const std::u16string head = T(textid::ExportFailed) + u"\n" + chosenFile.u16string();
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].substr(0, head.size()), head);
-        EXPECT_NE(notices[0].find(u"No such file or directory"), std::u16string::npos);
-        EXPECT_FALSE(std::filesystem::exists(chosenFile.parent_path()));
+        const std::u16string head = T(textid::ExportFailed) + u"\n" + m_chosenFile.u16string();
+        ASSERT_EQ(m_notices.size(), 1u);
+        EXPECT_EQ(m_notices[0].substr(0, head.size()), head);
+        EXPECT_NE(m_notices[0].find(u"No such file or directory"), std::u16string::npos);
+        EXPECT_FALSE(std::filesystem::exists(m_chosenFile.parent_path()));
     }
 }
 
 TEST_F(MacroFileDialogsTest, ACancelledDialogDoesNothing) {
     AddMacro(u"Jump");
     Open();
-    chosenFile.clear();
+    m_chosenFile.clear();
     TreeMenu(0, CMacroListPopup::ExportMacroFile);
     TreeMenu(0, CMacroListPopup::ImportBundleFile);
-    EXPECT_EQ(fileRequests.size(), 2u);
-    EXPECT_TRUE(notices.empty());
-    EXPECT_EQ(library.UsedSlotCount(), 1u);
+    EXPECT_EQ(m_fileRequests.size(), 2u);
+    EXPECT_TRUE(m_notices.empty());
+    EXPECT_EQ(m_library.UsedSlotCount(), 1u);
 }
 
 } // namespace

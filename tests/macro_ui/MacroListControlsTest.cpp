@@ -18,15 +18,15 @@ using test::SentMessage;
 
 class Controls : public ::testing::Test {
 protected:
-    test::SkinStateGuard stateGuard;
-    RecordingDlg dlg;
+    test::SkinStateGuard m_stateGuard;
+    RecordingDlg m_dlg;
 };
 
 TEST_F(Controls, LockedListsNeverChangeOrSend) {
     constexpr SkinRect kBox{10, 10, 60, 40};
     std::vector<std::unique_ptr<CControlBase>> locked;
-    locked.push_back(std::make_unique<CEditShowList>(&dlg, kBox, true, true, true));
-    locked.push_back(std::make_unique<CImageShowList>(&dlg, kBox, true, true, true));
+    locked.push_back(std::make_unique<CEditShowList>(&m_dlg, kBox, true, true, true));
+    locked.push_back(std::make_unique<CImageShowList>(&m_dlg, kBox, true, true, true));
     for (auto& c : locked) {
         const QPoint inside = c->GetBounds().ToQRect().center();
         EXPECT_FALSE(c->OnMouseMove(0, inside)) << c->Id();
@@ -36,7 +36,7 @@ TEST_F(Controls, LockedListsNeverChangeOrSend) {
         EXPECT_FALSE(c->OnRButtonUp(0, inside)) << c->Id();
         EXPECT_EQ(c->State(), 0) << c->Id();
     }
-    EXPECT_TRUE(dlg.messages.empty());
+    EXPECT_TRUE(m_dlg.messages.empty());
 }
 
 TEST_F(Controls, LibraryListSelectsRowsAndTogglesFolders) {
@@ -44,12 +44,12 @@ TEST_F(Controls, LibraryListSelectsRowsAndTogglesFolders) {
     MacroSelection selection;
     ASSERT_EQ(library.CreateFolderItem(u"Games", selection), CreateItemResult::Created);
     ASSERT_EQ(library.CreateMacroItem(u"Reload", selection), CreateItemResult::Created);
-    selection = MacroSelection::none();
+    selection = MacroSelection::None();
     ASSERT_EQ(library.CreateMacroItem(u"Copy", selection), CreateItemResult::Created);
-    library.SetFolderOpen(MacroItemLocation::at(0), true);
+    library.SetFolderOpen(MacroItemLocation::At(0), true);
     ASSERT_EQ(library.VisibleRowCount(), 3);
 
-    CEditShowList list(&dlg, {25, 54, 168, 323}, true, true, false);
+    CEditShowList list(&m_dlg, {25, 54, 168, 323}, true, true, false);
     list.SetLibrary(&library);
     EXPECT_EQ(list.RowCount(), 13);
     list.OnLButtonDown(1, {120, 54 + 20 + 5});
@@ -63,8 +63,8 @@ TEST_F(Controls, LibraryListSelectsRowsAndTogglesFolders) {
     EXPECT_EQ(library.VisibleRowCount(), 3);
     list.OnRButtonUp(0, {120, 54 + 40 + 5});
     EXPECT_EQ(list.SelectedRow(), 2);
-    ASSERT_FALSE(dlg.MessagesNumbered(CEditShowList::kId).empty());
-    const SentMessage last = dlg.MessagesNumbered(CEditShowList::kId).back();
+    ASSERT_FALSE(m_dlg.MessagesNumbered(CEditShowList::kId).empty());
+    const SentMessage last = m_dlg.MessagesNumbered(CEditShowList::kId).back();
     EXPECT_EQ(last.second, ev::RightClick);
     EXPECT_EQ(*reinterpret_cast<const QPoint*>(last.first), QPoint(120, 99));
 }
@@ -74,7 +74,7 @@ TEST_F(Controls, ListsLeaveUnusedRowsEmpty) {
     macro.actionCount = 2;
     macro.actions[0] = {0x41, 0x00, 0, 0};
     macro.actions[1] = {0x41, 0x80, 0, 0};
-    CImageShowList list(&dlg, {0, 0, 100, 100}, true, true, false);
+    CImageShowList list(&m_dlg, {0, 0, 100, 100}, true, true, false);
     list.SetMacro(&macro);
     list.SetSelectedRow(1);
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);

@@ -96,13 +96,13 @@ TEST_F(MacroManagerDlgTest, EscapeClosesTheTreeMenuAndTheInsertListButNotTheMana
 
 TEST_F(MacroManagerDlgTest, OpeningClosesEveryFolderAndShowsTheSelectedMacrosLoopSettings) {
     const MacroSelection games = AddFolder(u"Games");
-    library.SetFolderOpen(games, true);
+    m_library.SetFolderOpen(games, true);
     MacroKey& reload = AddMacro(u"Reload", games);
     reload.loopType = 4;
     MacroKey& jump = AddMacro(u"Jump");
     jump.loopCount = 7;
     Open();
-    EXPECT_EQ(library.ItemAt(games)->folderOpen, 0);
+    EXPECT_EQ(m_library.ItemAt(games)->folderOpen, 0);
     EXPECT_EQ(m_dlg->TreeList()->EntryCount(), 2); // the folder and Jump
     EXPECT_EQ(m_dlg->Selection().stage, -1);
     EXPECT_EQ(LoopRadios(), 0u);
@@ -155,18 +155,18 @@ TEST_F(MacroManagerDlgTest, TheLoopCountStaysBetween1And255) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("4a"));
-    EXPECT_EQ(notices, std::vector<std::u16string>{T(175)});
+    EXPECT_EQ(m_notices, std::vector<std::u16string>{T(175)});
     EXPECT_EQ(edit->text(), QStringLiteral("4a"));
     EXPECT_EQ(macro.loopCount, 4);
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), QStringLiteral("4"));
-    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(m_notices.size(), 1u);
     // Pasted text warns as typed text does; a pasted tab or line break stays out.
     QGuiApplication::clipboard()->setText(QStringLiteral("\t2\n"));
     edit->paste();
     EXPECT_EQ(edit->text(), QStringLiteral("42"));
     EXPECT_EQ(macro.loopCount, 42);
-    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_EQ(m_notices.size(), 2u);
 }
 
 TEST_F(MacroManagerDlgTest, InsertingAClickIntoAnEmptyMacroGivesThreeActions) {
@@ -179,7 +179,7 @@ TEST_F(MacroManagerDlgTest, InsertingAClickIntoAnEmptyMacroGivesThreeActions) {
                                         MakeKeyAction(0xE0, true)}));
     EXPECT_EQ(macro.commandActionCount, 2);
     EXPECT_EQ(m_dlg->ActionList()->SelectedRow(), 2);
-    EXPECT_EQ(editorsRun, 0);
+    EXPECT_EQ(m_editorsRun, 0);
 
     // The next insertion goes after the selected action.
     ClickActionRow(0);
@@ -195,7 +195,7 @@ TEST_F(MacroManagerDlgTest, InsertingWithoutAMacroIsRefused) {
     Open();
     ClickTreeRow(0);
     Insert(0);
-    EXPECT_EQ(notices, std::vector<std::u16string>{T(236)});
+    EXPECT_EQ(m_notices, std::vector<std::u16string>{T(236)});
 }
 
 TEST_F(MacroManagerDlgTest, APauseAfterAPauseEditsItInsteadOfAddingOne) {
@@ -205,7 +205,7 @@ TEST_F(MacroManagerDlgTest, APauseAfterAPauseEditsItInsteadOfAddingOne) {
     macro.commandActionCount = 1;
     Open();
     ClickTreeRow(0);
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("500")); };
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("500")); };
     ClickActionRow(1);
     Insert(3);
     EXPECT_EQ(Actions(macro),
@@ -213,10 +213,10 @@ TEST_F(MacroManagerDlgTest, APauseAfterAPauseEditsItInsteadOfAddingOne) {
 
     // After a key the pause is new; cancelling its editor takes it out again.
     ClickActionRow(0);
-    answer = [](CDlgBase&) { return kResultCancel; };
+    m_answer = [](CDlgBase&) { return kResultCancel; };
     Insert(3);
     EXPECT_EQ(macro.actionCount, 2u);
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("80")); };
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("80")); };
     ClickActionRow(0);
     Insert(3);
     EXPECT_EQ(Actions(macro),
@@ -229,9 +229,9 @@ TEST_F(MacroManagerDlgTest, AKeyAndAMoveComeFromTheirEditors) {
     MacroKey& macro = AddMacro(u"Walk");
     Open();
     ClickTreeRow(0);
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, {}, 0x57); };
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, {}, 0x57); };
     Insert(4);
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("9")); };
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("9")); };
     Insert(7); // move up
     EXPECT_EQ(Actions(macro),
               (std::vector<MacroAction>{MakeKeyAction(0x57, false), MakePauseAction(50),
@@ -239,7 +239,7 @@ TEST_F(MacroManagerDlgTest, AKeyAndAMoveComeFromTheirEditors) {
     EXPECT_EQ(macro.commandActionCount, 3);
     EXPECT_EQ(m_dlg->ActionList()->SelectedRow(), 3);
     // Cancelled editors leave nothing behind.
-    answer = [](CDlgBase&) { return kResultCancel; };
+    m_answer = [](CDlgBase&) { return kResultCancel; };
     Insert(4);
     Insert(6);
     EXPECT_EQ(macro.actionCount, 4u);
@@ -253,20 +253,20 @@ TEST_F(MacroManagerDlgTest, AMacroOf167EventsTakesAMoveButNoClickOrKey) {
     };
     for (const Case& c : {Case{0, false}, Case{4, false}, Case{5, true}, Case{8, true}}) {
         SCOPED_TRACE(c.code);
-        library = MacroLibraryTree();
+        m_library = MacroLibraryTree();
         MacroKey& macro = AddMacro(u"Full");
         for (std::size_t i = 0; i < 167; ++i) {
             macro.InsertAction(i, MakeKeyAction(kA, i % 2 != 0));
         }
         macro.commandActionCount = 167;
-        notices.clear();
+        m_notices.clear();
         Open();
         ClickTreeRow(0);
-        answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("3"), kA); };
+        m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("3"), kA); };
         Insert(c.code);
         EXPECT_EQ(macro.commandActionCount, c.accepted ? 168 : 167);
         EXPECT_EQ(macro.actionCount, c.accepted ? 168u : 167u);
-        EXPECT_EQ(notices,
+        EXPECT_EQ(m_notices,
                   c.accepted ? std::vector<std::u16string>{} : std::vector<std::u16string>{T(237)});
         // The list scrolls to its end when it holds more than it shows.
         EXPECT_EQ(m_dlg->ActionList()->FirstRow(),
@@ -285,12 +285,12 @@ TEST_F(MacroManagerDlgTest, OnlyPausesAndKeysCanBeModified) {
     }
     Open();
     ClickTreeRow(0);
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("70"), 0x42); };
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("70"), 0x42); };
     for (int row = 0; row < 3; ++row) {
         ClickActionRow(row);
         Click(macroid::ModifyAction);
     }
-    EXPECT_EQ(editorsRun, 0);
+    EXPECT_EQ(m_editorsRun, 0);
     EXPECT_EQ(Actions(macro), actions);
 
     ClickActionRow(3);
@@ -301,7 +301,7 @@ TEST_F(MacroManagerDlgTest, OnlyPausesAndKeysCanBeModified) {
     ClickAt(pause);
     test::DoubleClick(m_dlg.get(), pause);
     EXPECT_EQ(macro.GetAction(4), MakePauseAction(70));
-    EXPECT_EQ(editorsRun, 2);
+    EXPECT_EQ(m_editorsRun, 2);
 }
 
 TEST_F(MacroManagerDlgTest, DeletingAnActionKeepsTheCountsAndTheSelectionInStep) {
@@ -330,9 +330,9 @@ TEST_F(MacroManagerDlgTest, DeletingAnActionKeepsTheCountsAndTheSelectionInStep)
 TEST_F(MacroManagerDlgTest, AFolderInUseByTheCurrentProfileCannotBeDeleted) {
     for (const bool currentProfile : {true, false}) {
         SCOPED_TRACE(currentProfile);
-        library = MacroLibraryTree();
+        m_library = MacroLibraryTree();
         m_store.Profiles = {};
-        notices.clear();
+        m_notices.clear();
         const MacroSelection games = AddFolder(u"Games");
         const MacroKey& reload = AddMacro(u"Reload", games);
         AddMacro(u"Spare");
@@ -342,13 +342,13 @@ TEST_F(MacroManagerDlgTest, AFolderInUseByTheCurrentProfileCannotBeDeleted) {
         Open();
         ClickTreeRow(0);
         Click(macroid::DeleteItem);
-        EXPECT_EQ(questions.back(), T(232));
+        EXPECT_EQ(m_questions.back(), T(232));
         if (currentProfile) {
-            EXPECT_EQ(notices, std::vector<std::u16string>{T(257)});
-            EXPECT_EQ(library.ItemAt(games)->name, u"Games");
+            EXPECT_EQ(m_notices, std::vector<std::u16string>{T(257)});
+            EXPECT_EQ(m_library.ItemAt(games)->name, u"Games");
         } else {
-            EXPECT_TRUE(notices.empty());
-            EXPECT_EQ(library.ItemAt(MacroItemLocation::at(0))->name, u"Spare");
+            EXPECT_TRUE(m_notices.empty());
+            EXPECT_EQ(m_library.ItemAt(MacroItemLocation::At(0))->name, u"Spare");
             EXPECT_EQ(m_dlg->Selection().stage, -1);
             EXPECT_EQ(m_dlg->TreeList()->SelectedRow(), -1);
         }
@@ -360,40 +360,40 @@ TEST_F(MacroManagerDlgTest, DeletingAsksFirstAndNeedsASelection) {
     AddMacro(u"Spare");
     Open();
     Click(macroid::DeleteItem);
-    EXPECT_EQ(notices, std::vector<std::u16string>{T(233)});
+    EXPECT_EQ(m_notices, std::vector<std::u16string>{T(233)});
     ClickTreeRow(0);
-    confirm = false;
+    m_confirm = false;
     Click(macroid::DeleteItem);
-    EXPECT_EQ(questions, std::vector<std::u16string>{T(232)});
-    EXPECT_TRUE(library.ItemAt(MacroItemLocation::at(0))->used());
+    EXPECT_EQ(m_questions, std::vector<std::u16string>{T(232)});
+    EXPECT_TRUE(m_library.ItemAt(MacroItemLocation::At(0))->Used());
 }
 
 TEST_F(MacroManagerDlgTest, NewItemsGoIntoTheSelectedFolderWhichOpens) {
     const MacroSelection games = AddFolder(u"Games");
     AddMacro(u"Jump");
     Open();
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("Reload")); };
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("Reload")); };
     ClickTreeRow(0);
     Click(macroid::NewMacro);
-    EXPECT_EQ(library.ItemAt(games)->folderOpen, 1);
-    EXPECT_EQ(m_dlg->Selection(), MacroItemLocation::at(0, 0));
+    EXPECT_EQ(m_library.ItemAt(games)->folderOpen, 1);
+    EXPECT_EQ(m_dlg->Selection(), MacroItemLocation::At(0, 0));
     EXPECT_EQ(m_dlg->TreeList()->SelectedRow(), 1);
     EXPECT_NE(m_dlg->CurrentMacro(), nullptr);
 
     // The same name on the same level, and an empty one, are refused.
     ClickTreeRow(0);
     Click(macroid::NewMacro);
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QString()); };
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QString()); };
     Click(macroid::NewMacro);
-    EXPECT_EQ(notices, (std::vector<std::u16string>{T(241), T(242)}));
+    EXPECT_EQ(m_notices, (std::vector<std::u16string>{T(241), T(242)}));
 
     // The tree menu makes folders and renames.
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("Tools")); };
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("Tools")); };
     TreeMenu(0, CMacroListPopup::NewFolder);
-    EXPECT_TRUE(library.ItemAt(MacroItemLocation::at(0, 1))->holdsFolder());
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("Leap")); };
+    EXPECT_TRUE(m_library.ItemAt(MacroItemLocation::At(0, 1))->HoldsFolder());
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("Leap")); };
     TreeMenu(3, CMacroListPopup::Rename); // Jump, below the open folder's two children
-    EXPECT_EQ(library.ItemAt(MacroItemLocation::at(1))->name, u"Leap");
+    EXPECT_EQ(m_library.ItemAt(MacroItemLocation::At(1))->name, u"Leap");
 }
 
 TEST_F(MacroManagerDlgTest, NewItemsWithoutAPlaceSayWhy) {
@@ -403,22 +403,22 @@ TEST_F(MacroManagerDlgTest, NewItemsWithoutAPlaceSayWhy) {
         AddMacro(u"M" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
                  std::u16string(1, static_cast<char16_t>(u'a' + i / 26)));
     }
-    ASSERT_NE(library.ItemAt(MacroItemLocation::at(59)), nullptr);
-    ASSERT_TRUE(library.ItemAt(MacroItemLocation::at(59))->used()) << "the top level is full";
+    ASSERT_NE(m_library.ItemAt(MacroItemLocation::At(59)), nullptr);
+    ASSERT_TRUE(m_library.ItemAt(MacroItemLocation::At(59))->Used()) << "the top level is full";
     Open();
-    answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("More")); };
+    m_answer = [](CDlgBase& d) { return test::ConfirmEditor(d, QStringLiteral("More")); };
 
     ClickTreeRow(0);
     test::DoubleClick(m_dlg.get(), RowPoint(*m_dlg->TreeList(), 0)); // opens Games
     ClickTreeRow(1);                                                 // Inner, itself inside Games
-    ASSERT_EQ(m_dlg->Selection(), MacroItemLocation::at(0, 0));
+    ASSERT_EQ(m_dlg->Selection(), MacroItemLocation::At(0, 0));
     TreeMenu(1, CMacroListPopup::NewFolder);
     ClickTreeRow(2); // a macro on the full top level
     Click(macroid::NewMacro);
-    ASSERT_EQ(notices.size(), 2u);
-    EXPECT_NE(notices[0].find(u"folder inside a folder"), std::u16string::npos)
-        << QString::fromStdU16String(notices[0]).toStdString();
-    EXPECT_NE(notices[1].find(u"60 items"), std::u16string::npos);
+    ASSERT_EQ(m_notices.size(), 2u);
+    EXPECT_NE(m_notices[0].find(u"folder inside a folder"), std::u16string::npos)
+        << QString::fromStdU16String(m_notices[0]).toStdString();
+    EXPECT_NE(m_notices[1].find(u"60 items"), std::u16string::npos);
 }
 
 TEST_F(MacroManagerDlgTest, TheTreeMenuOffersWhatTheSelectionAllows) {
@@ -431,14 +431,15 @@ TEST_F(MacroManagerDlgTest, TheTreeMenuOffersWhatTheSelectionAllows) {
         test::RightRelease(m_dlg.get(), at);
         std::vector<std::u16string> labels;
         if (auto* menu = dynamic_cast<CMacroListPopup*>(m_dlg->Popup(2))) {
-            for (const PopupItem& item : menu->Items())
+            for (const PopupItem& item : menu->Items()) {
                 labels.push_back(item.label);
+            }
         }
         return labels;
     };
     EXPECT_EQ(offered(0), (std::vector<std::u16string>{T(245), T(246), T(248), T(249), T(250),
                                                        T(251), T(252)}));
-    EXPECT_EQ(m_dlg->Selection(), MacroItemLocation::at(0));
+    EXPECT_EQ(m_dlg->Selection(), MacroItemLocation::At(0));
     EXPECT_EQ(offered(1), (std::vector<std::u16string>{T(245), T(246), T(247), T(248), T(249),
                                                        T(250), T(251), T(252)}));
     EXPECT_EQ(offered(5), (std::vector<std::u16string>{T(245), T(246), T(248), T(251), T(252)}));
@@ -465,8 +466,9 @@ TEST_F(MacroManagerDlgTest, TheWheelAndTheScrollBarMoveTheListUnderThePointer) {
     EXPECT_EQ(m_dlg->TreeScrollBar()->ScrollPos(), 1);
     wheel(m_dlg->ActionList()->GetBounds().ToQRect().center(), -120); // no macro shown
     EXPECT_EQ(tree->FirstRow(), 1);
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         wheel(overTree, -120);
+    }
     EXPECT_EQ(tree->FirstRow(), 20 - tree->RowCount());
 
     // The scroll bar's arrows step a row, its track a page less one.
@@ -500,7 +502,7 @@ TEST_F(MacroManagerDlgTest, TheCloseButtonWritesTheLibraryAndEnterAndEscapeDoNot
     const MacroLibraryReadResult read = ReadMacroLibraryFile(m_dlg->LibraryFilePath(), written);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.savedSelection.stage, -1);
-    EXPECT_EQ(written.ItemAt(MacroItemLocation::at(0))->name, u"Jump");
+    EXPECT_EQ(written.ItemAt(MacroItemLocation::At(0))->name, u"Jump");
 }
 
 TEST_F(MacroManagerDlgTest, AFailedWriteIsTold) {
@@ -510,10 +512,10 @@ TEST_F(MacroManagerDlgTest, AFailedWriteIsTold) {
     Open();
     Click(macroid::Close);
     // The failure, then the file and the system's reason.
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].substr(0, T(258).size() + 1), T(258) + u"\n");
-    EXPECT_NE(notices[0].find(m_dlg->LibraryFilePath().u16string()), std::u16string::npos)
-        << QString::fromStdU16String(notices[0]).toStdString();
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].substr(0, T(258).size() + 1), T(258) + u"\n");
+    EXPECT_NE(m_notices[0].find(m_dlg->LibraryFilePath().u16string()), std::u16string::npos)
+        << QString::fromStdU16String(m_notices[0]).toStdString();
     EXPECT_FALSE(m_dlg->Outcome().libraryWritten);
     EXPECT_FALSE(m_dlg->isVisible());
 }
@@ -533,7 +535,7 @@ TEST_F(MacroManagerDlgTest, EndedWithoutItsCloseButtonItStillWritesWhatWasEdited
     EXPECT_FALSE(m_dlg->Outcome().libraryEdited);
     MacroLibraryTree read;
     ASSERT_TRUE(ReadMacroLibraryFile(m_dlg->LibraryFilePath(), read).ok);
-    EXPECT_EQ(read.MacroAt(MacroItemLocation::at(0))->actionCount, 0u);
+    EXPECT_EQ(read.MacroAt(MacroItemLocation::At(0))->actionCount, 0u);
 }
 
 TEST_F(MacroManagerDlgTest, EndedUneditedItWritesNothing) {

@@ -63,32 +63,32 @@ protected:
         seams.showNotice = [this](QWidget*, const std::u16string& title,
                                   const std::u16string& text) {
             EXPECT_EQ(title, T(150));
-            notices.push_back(text);
+            m_notices.push_back(text);
         };
         seams.askQuestion = [this](QWidget*, const std::u16string&, const std::u16string& text) {
-            questions.push_back(text);
-            return confirm;
+            m_questions.push_back(text);
+            return m_confirm;
         };
         seams.runDialog = [this](CDlgBase& dialog) {
-            ++editorsRun;
-            return answer ? answer(dialog) : kResultCancel;
+            ++m_editorsRun;
+            return m_answer ? m_answer(dialog) : kResultCancel;
         };
         seams.chooseFile = [this](QWidget*, const MacroFileRequest& request) {
-            fileRequests.push_back(request);
-            return chosenFile;
+            m_fileRequests.push_back(request);
+            return m_chosenFile;
         };
-        m_dlg = std::make_unique<CMacroManagerDlg>(library, m_store, std::move(seams));
+        m_dlg = std::make_unique<CMacroManagerDlg>(m_library, m_store, std::move(seams));
         m_dlg->ShowModeless();
         return *m_dlg;
     }
 
-    MacroKey& AddMacro(const std::u16string& name, MacroSelection at = MacroSelection::none()) {
-        library.CreateMacroItem(name, at);
-        return *library.MacroAt(at);
+    MacroKey& AddMacro(const std::u16string& name, MacroSelection at = MacroSelection::None()) {
+        m_library.CreateMacroItem(name, at);
+        return *m_library.MacroAt(at);
     }
     MacroSelection AddFolder(const std::u16string& name,
-                             MacroSelection at = MacroSelection::none()) {
-        library.CreateFolderItem(name, at);
+                             MacroSelection at = MacroSelection::None()) {
+        m_library.CreateFolderItem(name, at);
         return at;
     }
 
@@ -120,16 +120,16 @@ protected:
     ScratchFolder m_folder{"manager"};
     SettingsStore m_store{m_folder / "data"};
     SkinStateGuard m_skinState;
-    MacroLibraryTree library;
+    MacroLibraryTree m_library;
     std::unique_ptr<CMacroManagerDlg> m_dlg;
 
-    std::vector<std::u16string> notices;
-    std::vector<std::u16string> questions;
-    bool confirm = true;
-    std::function<int(CDlgBase&)> answer;
-    int editorsRun = 0;
-    std::vector<MacroFileRequest> fileRequests;
-    std::filesystem::path chosenFile;
+    std::vector<std::u16string> m_notices;
+    std::vector<std::u16string> m_questions;
+    bool m_confirm = true;
+    std::function<int(CDlgBase&)> m_answer;
+    int m_editorsRun = 0;
+    std::vector<MacroFileRequest> m_fileRequests;
+    std::filesystem::path m_chosenFile;
 };
 
 } // namespace gm::test

@@ -79,7 +79,7 @@ TEST_F(MacroRecordingTest, KeysBecomePressesAndReleasesWithThePausesBetweenThemW
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        library = MacroLibraryTree();
+        m_library = MacroLibraryTree();
         MacroKey& macro = StartRecording(c.pauses);
         for (const auto& [key, time, release] : c.keys) {
             Key(key, time, release);
@@ -112,11 +112,11 @@ TEST_F(MacroRecordingTest, StoppingWritesTheLibraryAndUnlocksTheWindow) {
 
     MacroLibraryTree written;
     ASSERT_TRUE(ReadMacroLibraryFile(m_dlg->LibraryFilePath(), written).ok);
-    ASSERT_NE(written.MacroAt(MacroItemLocation::at(0)), nullptr);
-    EXPECT_EQ(Actions(*written.MacroAt(MacroItemLocation::at(0))),
+    ASSERT_NE(written.MacroAt(MacroItemLocation::At(0)), nullptr);
+    EXPECT_EQ(Actions(*written.MacroAt(MacroItemLocation::At(0))),
               (std::vector<MacroAction>{MakeKeyAction(kA, false), MakeKeyAction(kA, true)}));
     EXPECT_TRUE(m_dlg->Outcome().libraryWritten);
-    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(m_notices.empty());
 }
 
 TEST_F(MacroRecordingTest, The169thEventStopsTheRecordingWithItsNotice) {
@@ -127,14 +127,14 @@ TEST_F(MacroRecordingTest, The169thEventStopsTheRecordingWithItsNotice) {
     EXPECT_EQ(macro.commandActionCount, kMacroEventCapacity);
     EXPECT_EQ(macro.actionCount, 2 * kMacroEventCapacity - 1);
     EXPECT_TRUE(m_dlg->IsRecording());
-    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(m_notices.empty());
     // The list follows the recording down to its last action.
     EXPECT_EQ(m_dlg->ActionList()->FirstRow() + m_dlg->ActionList()->RowCount(),
               static_cast<int>(macro.actionCount));
     EXPECT_EQ(m_dlg->ActionScrollBar()->ScrollPos(), m_dlg->ActionList()->FirstRow());
 
     Key(kA, 5000, true);
-    EXPECT_EQ(notices, std::vector<std::u16string>{T(235)});
+    EXPECT_EQ(m_notices, std::vector<std::u16string>{T(235)});
     EXPECT_EQ(macro.commandActionCount, kMacroEventCapacity);
     EXPECT_EQ(macro.actionCount, 2 * kMacroEventCapacity - 1);
     EXPECT_FALSE(m_dlg->IsRecording());
@@ -143,7 +143,7 @@ TEST_F(MacroRecordingTest, The169thEventStopsTheRecordingWithItsNotice) {
     EXPECT_FALSE(m_dlg->TreeList()->IsLocked());
     MacroLibraryTree written;
     ASSERT_TRUE(ReadMacroLibraryFile(m_dlg->LibraryFilePath(), written).ok);
-    EXPECT_EQ(written.MacroAt(MacroItemLocation::at(0))->commandActionCount, kMacroEventCapacity);
+    EXPECT_EQ(written.MacroAt(MacroItemLocation::At(0))->commandActionCount, kMacroEventCapacity);
 }
 
 TEST_F(MacroRecordingTest, RecordingNeedsAMacro) {
@@ -151,7 +151,7 @@ TEST_F(MacroRecordingTest, RecordingNeedsAMacro) {
     Open();
     ClickTreeRow(0); // a folder: no current macro
     Click(macroid::Record);
-    EXPECT_EQ(notices, std::vector<std::u16string>{T(234)});
+    EXPECT_EQ(m_notices, std::vector<std::u16string>{T(234)});
     EXPECT_FALSE(m_dlg->IsRecording());
     EXPECT_FALSE(Checked(macroid::Record));
     EXPECT_FALSE(m_dlg->Hook().IsStarted());
@@ -169,7 +169,7 @@ TEST_F(MacroRecordingTest, ClosingTheWindowOtherwiseEndsTheRecordingAndKeepsWhat
     EXPECT_FALSE(m_dlg->Outcome().libraryEdited);
     MacroLibraryTree read;
     ASSERT_TRUE(ReadMacroLibraryFile(m_dlg->LibraryFilePath(), read).ok);
-    EXPECT_EQ(Actions(*read.MacroAt(MacroItemLocation::at(0))),
+    EXPECT_EQ(Actions(*read.MacroAt(MacroItemLocation::At(0))),
               std::vector<MacroAction>{MakeKeyAction(kA, false)});
 }
 

@@ -33,22 +33,22 @@ protected:
         TextTable[textid::ChooseAMacro] = u"Choose a macro";
         // Games (open) { Jump, Sub (open) { Deep } }, Solo; the manager left
         // the folders open and Deep selected.
-        library.PlaceFolderItem(u"Games", MacroItemLocation::at(0), 1);
-        library.PlaceMacroItem(u"Jump", MacroItemLocation::at(0, 0), NewMacro(u"Jump", 1));
-        library.PlaceFolderItem(u"Sub", MacroItemLocation::at(0, 1), 1);
-        library.PlaceMacroItem(u"Deep", MacroItemLocation::at(0, 1, 0), NewMacro(u"Deep", 2));
-        library.PlaceMacroItem(u"Solo", MacroItemLocation::at(1), NewMacro(u"Solo", 3));
-        selection = MacroItemLocation::at(0, 1, 0);
+        m_library.PlaceFolderItem(u"Games", MacroItemLocation::At(0), 1);
+        m_library.PlaceMacroItem(u"Jump", MacroItemLocation::At(0, 0), NewMacro(u"Jump", 1));
+        m_library.PlaceFolderItem(u"Sub", MacroItemLocation::At(0, 1), 1);
+        m_library.PlaceMacroItem(u"Deep", MacroItemLocation::At(0, 1, 0), NewMacro(u"Deep", 2));
+        m_library.PlaceMacroItem(u"Solo", MacroItemLocation::At(1), NewMacro(u"Solo", 3));
+        m_selection = MacroItemLocation::At(0, 1, 0);
     }
     void TearDown() override { TextTable.fill(u""); }
 
     std::unique_ptr<CMacroSelectDlg> Open() {
         auto dlg = std::make_unique<CMacroSelectDlg>(
-            library, selection, kButtonWParam,
+            m_library, m_selection, kButtonWParam,
             [this](QWidget*, const std::u16string& title, const std::u16string& text) {
-                notices.push_back(title + u": " + text);
+                m_notices.push_back(title + u": " + text);
             },
-            &owner);
+            &m_owner);
         dlg->ShowModeless();
         return dlg;
     }
@@ -83,27 +83,27 @@ protected:
         QCoreApplication::sendEvent(&dlg, &e);
     }
 
-    MacroLibraryTree library;
-    MacroSelection selection;
-    test::RecordingDlg owner;
-    std::vector<std::u16string> notices;
+    MacroLibraryTree m_library;
+    MacroSelection m_selection;
+    test::RecordingDlg m_owner;
+    std::vector<std::u16string> m_notices;
 };
 
 TEST_F(MacroSelectDlgTest, OpensWithEveryFolderClosedAndNothingSelected) {
     for (const double scale : {1.0, 2.0}) {
         test::ScaleGuard guard(scale);
-        library.SetFolderOpen(MacroItemLocation::at(0), true);
-        library.SetFolderOpen(MacroItemLocation::at(0, 1), true);
-        selection = MacroItemLocation::at(0, 1, 0);
+        m_library.SetFolderOpen(MacroItemLocation::At(0), true);
+        m_library.SetFolderOpen(MacroItemLocation::At(0, 1), true);
+        m_selection = MacroItemLocation::At(0, 1, 0);
         auto dlg = Open();
         EXPECT_EQ(dlg->size(), QSize(geometry::Scaled(528, scale), geometry::Scaled(365, scale)));
         EXPECT_EQ(List(*dlg).GetBounds(), geometry::ScaledRect({25, 54, 488, 323}, scale));
         EXPECT_EQ(Bar(*dlg).GetBounds(), geometry::ScaledRect({489, 53, 507, 324}, scale));
-        EXPECT_EQ(library.ItemAt(MacroItemLocation::at(0))->folderOpen, 0);
-        EXPECT_EQ(library.ItemAt(MacroItemLocation::at(0, 1))->folderOpen, 0);
-        EXPECT_EQ(selection, MacroSelection::none());
+        EXPECT_EQ(m_library.ItemAt(MacroItemLocation::At(0))->folderOpen, 0);
+        EXPECT_EQ(m_library.ItemAt(MacroItemLocation::At(0, 1))->folderOpen, 0);
+        EXPECT_EQ(m_selection, MacroSelection::None());
         EXPECT_EQ(List(*dlg).SelectedRow(), -1);
-        EXPECT_EQ(library.VisibleRowCount(), 2);
+        EXPECT_EQ(m_library.VisibleRowCount(), 2);
         EXPECT_EQ(Bar(*dlg).ScrollRange(), 2);
         EXPECT_EQ(Bar(*dlg).ScrollPage(), List(*dlg).RowCount());
         const auto open = OpenDialogs();
@@ -122,37 +122,37 @@ TEST_F(MacroSelectDlgTest, OkOnNothingOrOnAFolderWarnsAndStaysOpen) {
     auto dlg = Open();
     Click(*dlg, selectid::Confirm);
     ClickAt(*dlg, RowPoint(*dlg, 0)); // the folder Games
-    EXPECT_EQ(selection, MacroItemLocation::at(0));
+    EXPECT_EQ(m_selection, MacroItemLocation::At(0));
     Click(*dlg, selectid::Confirm);
-    EXPECT_EQ(notices, (std::vector<std::u16string>{u"Attention: Choose a macro",
-                                                    u"Attention: Choose a macro"}));
+    EXPECT_EQ(m_notices, (std::vector<std::u16string>{u"Attention: Choose a macro",
+                                                      u"Attention: Choose a macro"}));
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_TRUE(owner.MessagesNumbered(kMessageMacroChosen).empty());
+    EXPECT_TRUE(m_owner.MessagesNumbered(kMessageMacroChosen).empty());
     // Pressing below the last row selects nothing again.
     ClickAt(*dlg, RowPoint(*dlg, 5));
-    EXPECT_EQ(selection, MacroSelection::none());
+    EXPECT_EQ(m_selection, MacroSelection::None());
     EXPECT_EQ(List(*dlg).SelectedRow(), -1);
 }
 
 TEST_F(MacroSelectDlgTest, OkOnAMacroTellsTheParentAndCloses) {
     auto dlg = Open();
     ClickAt(*dlg, RowPoint(*dlg, 1));
-    EXPECT_EQ(selection, MacroItemLocation::at(1));
+    EXPECT_EQ(m_selection, MacroItemLocation::At(1));
     Click(*dlg, selectid::Confirm);
-    EXPECT_EQ(owner.MessagesNumbered(kMessageMacroChosen),
+    EXPECT_EQ(m_owner.MessagesNumbered(kMessageMacroChosen),
               (std::vector<test::SentMessage>{{kMessageMacroChosen, kButtonWParam, 0}}));
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
-    EXPECT_EQ(selection, MacroItemLocation::at(1));
-    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(m_selection, MacroItemLocation::At(1));
+    EXPECT_TRUE(m_notices.empty());
 }
 
 TEST_F(MacroSelectDlgTest, FoldersOpenByDoubleClickOrTheirImageBeforeTheirMacrosCanBeChosen) {
     auto dlg = Open();
     DoubleClickAt(*dlg, RowPoint(*dlg, 0));
-    EXPECT_EQ(library.ItemAt(MacroItemLocation::at(0))->folderOpen, 1);
+    EXPECT_EQ(m_library.ItemAt(MacroItemLocation::At(0))->folderOpen, 1);
     // Games, Jump, Sub, Solo; the selection stays on the folder.
-    EXPECT_EQ(library.VisibleRowCount(), 4);
+    EXPECT_EQ(m_library.VisibleRowCount(), 4);
     EXPECT_EQ(Bar(*dlg).ScrollRange(), 4);
     EXPECT_EQ(List(*dlg).SelectedRow(), 0);
 
@@ -161,18 +161,18 @@ TEST_F(MacroSelectDlgTest, FoldersOpenByDoubleClickOrTheirImageBeforeTheirMacros
     const QPoint subImage(list.left + geometry::Scaled(2 + 19 + 8, UiScale),
                           list.top + geometry::Scaled(2 * 20 + 10, UiScale));
     ClickAt(*dlg, subImage);
-    EXPECT_EQ(selection, MacroItemLocation::at(0, 1));
-    EXPECT_EQ(library.ItemAt(MacroItemLocation::at(0, 1))->folderOpen, 1);
-    EXPECT_EQ(library.RowToLocation(3), MacroItemLocation::at(0, 1, 0));
+    EXPECT_EQ(m_selection, MacroItemLocation::At(0, 1));
+    EXPECT_EQ(m_library.ItemAt(MacroItemLocation::At(0, 1))->folderOpen, 1);
+    EXPECT_EQ(m_library.RowToLocation(3), MacroItemLocation::At(0, 1, 0));
 
     ClickAt(*dlg, RowPoint(*dlg, 3));
-    EXPECT_EQ(selection, MacroItemLocation::at(0, 1, 0));
+    EXPECT_EQ(m_selection, MacroItemLocation::At(0, 1, 0));
     // Closing Games again hides its macros; the folder it selects cannot be chosen.
     DoubleClickAt(*dlg, RowPoint(*dlg, 0));
-    EXPECT_EQ(library.VisibleRowCount(), 2);
-    EXPECT_EQ(selection, MacroItemLocation::at(0));
+    EXPECT_EQ(m_library.VisibleRowCount(), 2);
+    EXPECT_EQ(m_selection, MacroItemLocation::At(0));
     Click(*dlg, selectid::Confirm);
-    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(m_notices.size(), 1u);
     EXPECT_TRUE(dlg->isVisible());
 }
 
@@ -185,14 +185,14 @@ TEST_F(MacroSelectDlgTest, CloseSendsNothingAndEnterOrEscapeDoNothing) {
     Click(*dlg, selectid::Close);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
-    EXPECT_TRUE(owner.MessagesNumbered(kMessageMacroChosen).empty());
+    EXPECT_TRUE(m_owner.MessagesNumbered(kMessageMacroChosen).empty());
 }
 
 TEST_F(MacroSelectDlgTest, TheWheelAndTheScrollBarMoveALongList) {
-    library.ClearLibrary();
+    m_library.ClearLibrary();
     for (int i = 0; i < 30; ++i) {
-        library.PlaceMacroItem(u"M" + std::u16string(1, static_cast<char16_t>(u'A' + i)),
-                               MacroItemLocation::at(i), NewMacro(u"M", 10 + i));
+        m_library.PlaceMacroItem(u"M" + std::u16string(1, static_cast<char16_t>(u'A' + i)),
+                                 MacroItemLocation::At(i), NewMacro(u"M", 10 + i));
     }
     auto dlg = Open();
     CEditShowList& list = List(*dlg);
@@ -223,7 +223,7 @@ TEST_F(MacroSelectDlgTest, TheWheelAndTheScrollBarMoveALongList) {
 
     // A click takes the row shown at that place, not the row of that number.
     ClickAt(*dlg, RowPoint(*dlg, 0));
-    EXPECT_EQ(selection, MacroItemLocation::at(4));
+    EXPECT_EQ(m_selection, MacroItemLocation::At(4));
 }
 
 TEST(MacroScrollRules, AScrollBarPartMovesWithinTheList) {
@@ -245,26 +245,27 @@ TEST(MacroScrollRules, AScrollBarPartMovesWithinTheList) {
 }
 
 TEST_F(MacroSelectDlgTest, RunMacroSelectionAnswersWhetherAMacroWasChosen) {
-    const bool chosen = RunMacroSelection(&owner, library, selection, 7, {}, [this](CDlgBase& dlg) {
-        dlg.ShowModeless();
-        auto& select = dynamic_cast<CMacroSelectDlg&>(dlg);
-        ClickAt(select, RowPoint(select, 1));
-        Click(select, selectid::Confirm);
-        return select.result() == QDialog::Accepted ? kResultOk : kResultCancel;
-    });
+    const bool chosen =
+        RunMacroSelection(&m_owner, m_library, m_selection, 7, {}, [](CDlgBase& dlg) {
+            dlg.ShowModeless();
+            auto& select = dynamic_cast<CMacroSelectDlg&>(dlg);
+            ClickAt(select, RowPoint(select, 1));
+            Click(select, selectid::Confirm);
+            return select.result() == QDialog::Accepted ? kResultOk : kResultCancel;
+        });
     EXPECT_TRUE(chosen);
-    EXPECT_EQ(owner.MessagesNumbered(kMessageMacroChosen),
+    EXPECT_EQ(m_owner.MessagesNumbered(kMessageMacroChosen),
               (std::vector<test::SentMessage>{{kMessageMacroChosen, 7, 0}}));
-    EXPECT_EQ(selection, MacroItemLocation::at(1));
+    EXPECT_EQ(m_selection, MacroItemLocation::At(1));
 
-    owner.ClearRecords();
-    EXPECT_FALSE(RunMacroSelection(&owner, library, selection, 7, {}, [](CDlgBase& dlg) {
+    m_owner.ClearRecords();
+    EXPECT_FALSE(RunMacroSelection(&m_owner, m_library, m_selection, 7, {}, [](CDlgBase& dlg) {
         dlg.ShowModeless();
         Click(dlg, selectid::Close);
         return kResultCancel;
     }));
-    EXPECT_TRUE(owner.MessagesNumbered(kMessageMacroChosen).empty());
-    EXPECT_EQ(selection, MacroSelection::none());
+    EXPECT_TRUE(m_owner.MessagesNumbered(kMessageMacroChosen).empty());
+    EXPECT_EQ(m_selection, MacroSelection::None());
 }
 
 } // namespace

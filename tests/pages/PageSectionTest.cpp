@@ -57,38 +57,38 @@ public:
 class DpiSectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.store.DpiTable.DpiStepCount = 8;
-        host.section = &dpi;
+        m_host.store.DpiTable.DpiStepCount = 8;
+        m_host.section = &m_dpi;
     }
 
-    ProfileRecord& Profile() { return host.store.CurrentProfile(); }
+    ProfileRecord& Profile() { return m_host.store.CurrentProfile(); }
 
     // A click on level k's switch, whose check the button has toggled already.
     void ToggleLevel(std::uint32_t k) {
-        auto* check = dynamic_cast<CCheckButton*>(host.dialog.FindControl(FirstDpiCheck + k));
+        auto* check = dynamic_cast<CCheckButton*>(m_host.dialog.FindControl(FirstDpiCheck + k));
         ASSERT_NE(check, nullptr);
         check->SetChecked(!check->IsChecked());
-        dpi.OnMessage(FirstDpiCheck + k, 0, ev::Click);
+        m_dpi.OnMessage(FirstDpiCheck + k, 0, ev::Click);
     }
 
-    test::SkinStateGuard skinState;
-    RecordingHost host;
-    CDpiSection dpi{host};
+    test::SkinStateGuard m_skinState;
+    RecordingHost m_host;
+    CDpiSection m_dpi{m_host};
 };
 
 TEST_F(DpiSectionTest, ADragMarksTheSensorGroupAndOnlyTheReleaseApplies) {
     const device::ChangeMarks sensor{.sensorGroup = true};
-    dpi.Refresh();
+    m_dpi.Refresh();
     // Beyond the table's last step: the level takes the last one.
-    EXPECT_TRUE(dpi.OnMessage(FirstDpiSlider + 1, 12, ev::Changing));
+    EXPECT_TRUE(m_dpi.OnMessage(FirstDpiSlider + 1, 12, ev::Changing));
     EXPECT_EQ(Profile().XYSetting[1], 7);
-    EXPECT_EQ(host.marks, std::vector<device::ChangeMarks>{sensor});
-    EXPECT_EQ(host.applies, 0) << "sent when the drag ends";
+    EXPECT_EQ(m_host.marks, std::vector<device::ChangeMarks>{sensor});
+    EXPECT_EQ(m_host.applies, 0) << "sent when the drag ends";
 
-    EXPECT_TRUE(dpi.OnMessage(FirstDpiSlider + 1, 0, ev::Click));
-    EXPECT_EQ(host.marks.size(), 2u);
-    EXPECT_EQ(host.applies, 1);
-    EXPECT_FALSE(dpi.OnMessage(FirstColourSlot, 0, ev::Click)) << "not the section's control";
+    EXPECT_TRUE(m_dpi.OnMessage(FirstDpiSlider + 1, 0, ev::Click));
+    EXPECT_EQ(m_host.marks.size(), 2u);
+    EXPECT_EQ(m_host.applies, 1);
+    EXPECT_FALSE(m_dpi.OnMessage(FirstColourSlot, 0, ev::Click)) << "not the section's control";
 }
 
 TEST_F(DpiSectionTest, SwitchingLevelsKeepsTheActiveLevelAndTheLastOneOn) {
@@ -116,14 +116,14 @@ TEST_F(DpiSectionTest, SwitchingLevelsKeepsTheActiveLevelAndTheLastOneOn) {
         SCOPED_TRACE(c.name);
         Profile().DPIOffOnFlag = c.enabled;
         Profile().CurrentDPILevel = c.level;
-        host.applies = 0;
-        dpi.Refresh();
+        m_host.applies = 0;
+        m_dpi.Refresh();
         ToggleLevel(c.toggled);
         EXPECT_EQ(Profile().DPIOffOnFlag, c.enabledAfter);
         EXPECT_EQ(Profile().CurrentDPILevel, c.levelAfter);
-        EXPECT_EQ(host.applies, c.applies);
+        EXPECT_EQ(m_host.applies, c.applies);
         const auto* check =
-            dynamic_cast<CCheckButton*>(host.dialog.FindControl(FirstDpiCheck + c.toggled));
+            dynamic_cast<CCheckButton*>(m_host.dialog.FindControl(FirstDpiCheck + c.toggled));
         EXPECT_EQ(check->IsChecked(), (c.enabledAfter & (1u << c.toggled)) != 0);
     }
 }

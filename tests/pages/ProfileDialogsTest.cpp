@@ -19,13 +19,13 @@ protected:
 
     CProfileNameDlg::ApplyName Apply() {
         return [this](const std::u16string& name) {
-            applied.push_back(name);
-            return answer;
+            m_applied.push_back(name);
+            return m_answer;
         };
     }
     CProfileNameDlg::ShowNotice Notices() {
         return [this](QWidget*, const std::u16string& title, const std::u16string& text) {
-            notices.push_back({title, text});
+            m_notices.push_back({title, text});
         };
     }
     static void Click(CDlgBase& dlg, std::uint32_t id) {
@@ -37,9 +37,9 @@ protected:
         test::Release(&dlg, centre);
     }
 
-    std::vector<std::u16string> applied;
-    ProfileOperationResult answer;
-    std::vector<Notice> notices;
+    std::vector<std::u16string> m_applied;
+    ProfileOperationResult m_answer;
+    std::vector<Notice> m_notices;
 };
 
 TEST_F(ProfileDialogs, BothDialogsFollowTheScale) {
@@ -94,13 +94,13 @@ TEST_F(ProfileDialogs, EscapeIsIgnoredAndEnterConfirmsTheTypedName) {
     dlg.ShowModeless();
     QTest::keyClick(dlg.NameEdit(), Qt::Key_Escape);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_TRUE(applied.empty());
+    EXPECT_TRUE(m_applied.empty());
     dlg.NameEdit()->selectAll();
     QTest::keyClicks(dlg.NameEdit(), QStringLiteral("New name"));
     QTest::keyClick(dlg.NameEdit(), Qt::Key_Return);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(applied, (std::vector<std::u16string>{u"New name"}));
+    EXPECT_EQ(m_applied, (std::vector<std::u16string>{u"New name"}));
 }
 
 TEST_F(ProfileDialogs, TheButtonsConfirmOrLeaveWithoutAChange) {
@@ -112,13 +112,13 @@ TEST_F(ProfileDialogs, TheButtonsConfirmOrLeaveWithoutAChange) {
     for (const Case c :
          {Case{dlgid::Confirm, QDialog::Accepted, 1}, Case{dlgid::Cancel, QDialog::Rejected, 0},
           Case{dlgid::Close, QDialog::Rejected, 0}}) {
-        applied.clear();
+        m_applied.clear();
         CAddProfileDlg dlg(nullptr, Apply(), Notices());
         dlg.ShowModeless();
         dlg.NameEdit()->setText(QStringLiteral("Named"));
         Click(dlg, c.id);
         EXPECT_EQ(dlg.result(), c.result) << c.id;
-        EXPECT_EQ(applied.size(), c.applied) << c.id;
+        EXPECT_EQ(m_applied.size(), c.applied) << c.id;
     }
 }
 
@@ -132,19 +132,19 @@ TEST_F(ProfileDialogs, ARefusalShowsItsNoticeAndKeepsTheDialogOpen) {
         {textid::AllProfilesShown, {u"Attention", u"All five shown"}},
     };
     for (const Case& c : cases) {
-        notices.clear();
-        answer = ProfileOperationResult{false, c.notice, {}};
+        m_notices.clear();
+        m_answer = ProfileOperationResult{false, c.notice, {}};
         CAddProfileDlg dlg(nullptr, Apply(), Notices());
         dlg.ShowModeless();
         dlg.Confirm();
         EXPECT_TRUE(dlg.isVisible());
-        EXPECT_EQ(notices, (std::vector<Notice>{c.shown}));
+        EXPECT_EQ(m_notices, (std::vector<Notice>{c.shown}));
         // A failure that is not a refusal ends the dialog; the caller reports it.
-        answer = ProfileOperationResult{false, 0, "cannot write x", true};
+        m_answer = ProfileOperationResult{false, 0, "cannot write x", true};
         dlg.Confirm();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_TRUE(dlg.Applied().writeFailed);
-        EXPECT_EQ(notices.size(), 1u);
+        EXPECT_EQ(m_notices.size(), 1u);
     }
 }
 

@@ -24,8 +24,9 @@ protected:
         m_dlg.ShowModeless();
     }
     void TearDown() override {
-        for (int slot = 1; slot <= kPopupSlotCount; ++slot)
+        for (int slot = 1; slot <= kPopupSlotCount; ++slot) {
             m_dlg.ClosePopup(slot);
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProfileStoreTest::TearDown();
     }
@@ -33,16 +34,18 @@ protected:
     std::vector<SentMessage> ClickRow(CComboPopupBase& popup, int row, int height, bool right) {
         popup.HandleMouseMove(Row(row, height));
         m_dlg.ClearRecords();
-        if (right)
+        if (right) {
             popup.HandleRButtonUp(Row(row, height));
-        else
+        } else {
             popup.HandleLButtonUp(Row(row, height));
+        }
         return m_dlg.messages;
     }
     std::vector<std::u16string> Labels(const CComboPopupBase& popup) const {
         std::vector<std::u16string> labels;
-        for (const PopupItem& item : popup.Items())
+        for (const PopupItem& item : popup.Items()) {
             labels.push_back(item.label);
+        }
         return labels;
     }
 

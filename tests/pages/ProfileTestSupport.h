@@ -109,7 +109,7 @@ protected:
         SetProfileTexts();
         fs::create_directories(m_folder / "config");
         m_store = std::make_unique<SettingsStore>(m_folder / "");
-        ASSERT_TRUE(RunSettingsStartup(*m_store).ok());
+        ASSERT_TRUE(RunSettingsStartup(*m_store).Ok());
     }
     void TearDown() override {
         TempFolderTest::TearDown();
@@ -120,8 +120,9 @@ protected:
     }
     std::vector<int> ShowList() const {
         std::vector<int> list;
-        for (std::size_t k = 0; k < ProfileSlotCount; ++k)
+        for (std::size_t k = 0; k < ProfileSlotCount; ++k) {
             list.push_back(GetProfileShowList(m_store->AppConfig, k));
+        }
         return list;
     }
     std::u16string& Name(int profile) {

@@ -105,23 +105,23 @@ protected:
         }
         ASSERT_TRUE(m_dir.isValid());
         const fs::path root = m_dir.path().toStdString();
-        folder = root / "data";
-        runtime = root / "runtime";
-        fs::create_directories(runtime);
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        m_folder = root / "data";
+        m_runtime = root / "runtime";
+        fs::create_directories(m_runtime);
+        fs::permissions(m_runtime, fs::perms::owner_all, fs::perm_options::replace);
 
         m_bus.start(QStringLiteral("dbus-daemon"),
                     {"--session", "--nofork", "--nopidfile", "--print-address=1"});
         ASSERT_TRUE(m_bus.waitForStarted(10000));
         ASSERT_TRUE(m_bus.waitForReadyRead(10000));
-        address = QString::fromUtf8(m_bus.readLine()).trimmed();
-        ASSERT_FALSE(address.isEmpty());
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        ASSERT_FALSE(m_address.isEmpty());
 
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-        env.remove("GAMING_MOUSE_DATA_DIR");
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("QT_QPA_PLATFORM", "offscreen");
+        m_env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_runtime.string()));
+        m_env.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
+        m_env.remove("GAMING_MOUSE_DATA_DIR");
     }
 
     void TearDown() override {
@@ -141,9 +141,9 @@ protected:
     // The data folder with profile 2 set to sleep sooner than profile 0, and
     // nothing else apart: a switch must send the power group and no other.
     void PrepareFolder() {
-        fs::create_directories(folder / "config");
-        SettingsStore store(folder / "");
-        ASSERT_TRUE(RunSettingsStartup(store).ok());
+        fs::create_directories(m_folder / "config");
+        SettingsStore store(m_folder / "");
+        ASSERT_TRUE(RunSettingsStartup(store).Ok());
         SetProfilePairNumber(store.Profiles[2], kPairPowerDownTime,
                              GetProfilePairNumber(store.Profiles[0], kPairPowerDownTime) - 2);
         ASSERT_TRUE(WriteAllProfileFiles(store));
@@ -151,23 +151,23 @@ protected:
 
     void StartWindow() {
         PrepareFolder();
-        m_window.setProcessEnvironment(env);
+        m_window.setProcessEnvironment(m_env);
         m_window.start(GM_APP_PATH, {"--simulate", "--trace", "--data-dir",
-                                     QString::fromStdString(folder.string())});
+                                     QString::fromStdString(m_folder.string())});
         ASSERT_TRUE(m_window.waitForStarted(10000));
-        bus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(address, QStringLiteral("test")));
-        ASSERT_TRUE(bus->isConnected());
+        m_connection = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(m_address, QStringLiteral("test")));
+        ASSERT_TRUE(m_connection->isConnected());
         ASSERT_TRUE(WaitFor([this] {
-            return bus->interface()->isServiceRegistered(service::kBusName).value();
+            return m_connection->interface()->isServiceRegistered(service::kBusName).value();
         })) << "the program never took its name";
         // What the start sends (the whole profile, at the first connection)
         // is not what a test looks at: it has ended once the trace is quiet.
         QString seen;
         auto quietSince = std::chrono::steady_clock::now();
         WaitFor([&] {
-            if (trace.size() != seen.size()) {
-                seen = trace;
+            if (m_trace.size() != seen.size()) {
+                seen = m_trace;
                 quietSince = std::chrono::steady_clock::now();
             }
             return seen.contains(u'>') && std::chrono::steady_clock::now() - quietSince > 700ms;
@@ -183,15 +183,15 @@ protected:
                 return true;
             }
             m_window.waitForReadyRead(20);
-            trace += QString::fromUtf8(m_window.readAllStandardError());
+            m_trace += QString::fromUtf8(m_window.readAllStandardError());
             std::this_thread::sleep_for(10ms);
         }
         return done();
     }
 
     QString TakeTrace() {
-        trace += QString::fromUtf8(m_window.readAllStandardError());
-        return std::exchange(trace, QString());
+        m_trace += QString::fromUtf8(m_window.readAllStandardError());
+        return std::exchange(m_trace, QString());
     }
 
     struct ToolRun {
@@ -201,8 +201,8 @@ protected:
     };
     ToolRun Tool(QStringList arguments) {
         QProcess tool;
-        tool.setProcessEnvironment(env);
-        arguments.prepend(QString::fromStdString(folder.string()));
+        tool.setProcessEnvironment(m_env);
+        arguments.prepend(QString::fromStdString(m_folder.string()));
         arguments.prepend(QStringLiteral("--data-dir"));
         tool.start(GM_CTL_PATH, arguments);
         tool.waitForFinished(60000);
@@ -217,7 +217,7 @@ protected:
         QDBusMessage call = QDBusMessage::createMethodCall(service::kBusName, service::kObjectPath,
                                                            interface, method);
         call.setArguments(arguments);
-        return bus->call(call);
+        return m_connection->call(call);
     }
     QDBusMessage Call(const QString& method, const QVariantList& arguments = {}) const {
         return Call(QString::fromLatin1(service::kInterface), method, arguments);
@@ -233,17 +233,17 @@ protected:
 
     int CurrentOnDisk() const {
         AppConfigTable config;
-        return LoadAppConfig(config, folder / "config" / "config.ini") ? GetCurrentProfile(config)
-                                                                       : -1;
+        return LoadAppConfig(config, m_folder / "config" / "config.ini") ? GetCurrentProfile(config)
+                                                                         : -1;
     }
 
-    fs::path folder;
-    fs::path runtime;
-    QString address;
-    QProcessEnvironment env;
-    std::unique_ptr<QDBusConnection> bus;
+    fs::path m_folder;
+    fs::path m_runtime;
+    QString m_address;
+    QProcessEnvironment m_env;
+    std::unique_ptr<QDBusConnection> m_connection;
     // What the program printed since the last TakeTrace().
-    QString trace;
+    QString m_trace;
 
 private:
     QTemporaryDir m_dir;
@@ -262,9 +262,9 @@ TEST_F(RunningWindowServiceTest, ASwitchByTheToolReachesTheWindowTheMouseAndTheD
     // Only the group in which the two profiles differ went to the mouse.
     std::vector<int> sent;
     EXPECT_TRUE(WaitFor([&] {
-        sent = SentCommands(trace);
+        sent = SentCommands(m_trace);
         return Has(sent, 0x0B);
-    })) << trace.toStdString();
+    })) << m_trace.toStdString();
     for (const int command : sent) {
         EXPECT_TRUE(command == 0x0B || command == 0x20) << "also sent " << command;
     }
@@ -282,7 +282,7 @@ TEST_F(RunningWindowServiceTest, AnImportWhileTheWindowRunsSurvivesItsNextSave) 
     ProfileRecord imported;
     ResetProfileToDefaults(imported, 0, 0x3395);
     imported.ProfileSettingPairs[kPairProfileName].value = u"Imported";
-    const fs::path file = folder.parent_path() / "imported.psf";
+    const fs::path file = m_folder.parent_path() / "imported.psf";
     ASSERT_TRUE(WriteProfileFile(imported, file));
 
     const ToolRun run = Tool({"profile", "import", "1", QString::fromStdString(file.string())});
@@ -294,7 +294,7 @@ TEST_F(RunningWindowServiceTest, AnImportWhileTheWindowRunsSurvivesItsNextSave) 
     ASSERT_EQ(Tool({"profile", "switch", "2"}).status, 0);
     ASSERT_TRUE(WaitFor([this] { return CurrentOnDisk() == 2; }));
     AppConfigTable config;
-    ASSERT_TRUE(LoadAppConfig(config, folder / "config" / "config.ini"));
+    ASSERT_TRUE(LoadAppConfig(config, m_folder / "config" / "config.ini"));
     ProfileRecord stored;
     ASSERT_TRUE(ParseProfile(FileText(ProfileSlotPath(config, 1)), stored));
     EXPECT_EQ(stored.ProfileSettingPairs[kPairProfileName].value, u"Imported");
@@ -307,10 +307,10 @@ TEST_F(RunningWindowServiceTest, AnImportWhileTheWindowRunsSurvivesItsNextSave) 
 
 TEST_F(RunningWindowServiceTest, BadArgumentsGetTheirErrorAndChangeNothing) {
     StartWindow();
-    const auto config = folder / "config" / "config.ini";
+    const auto config = m_folder / "config" / "config.ini";
     ASSERT_TRUE(WaitFor([&] { return fs::exists(config); }));
     const std::string before = FileText(config);
-    const std::string profileBefore = FileText(folder / "config" / "default1.psf");
+    const std::string profileBefore = FileText(m_folder / "config" / "default1.psf");
     const QString prefix = QString::fromLatin1(service::kErrorPrefix);
 
     struct Case {
@@ -346,7 +346,7 @@ TEST_F(RunningWindowServiceTest, BadArgumentsGetTheirErrorAndChangeNothing) {
     }
     EXPECT_EQ(Property("CurrentProfile").toInt(), 0);
     EXPECT_EQ(FileText(config), before);
-    EXPECT_EQ(FileText(folder / "config" / "default1.psf"), profileBefore);
+    EXPECT_EQ(FileText(m_folder / "config" / "default1.psf"), profileBefore);
 
     // The tool refuses what would take the mouse behind the window's back.
     const ToolRun apply = Tool({"apply", "--profile", "3"});
@@ -399,7 +399,7 @@ TEST_F(RunningWindowServiceTest, ProgramsAreLinkedListedAndUnlinkedThroughTheWin
     // The window saved the link: the file carries it for the next start.
     EXPECT_TRUE(WaitFor([this] {
         ProfileRecord stored;
-        return ParseProfile(FileText(folder / "config" / "default2.psf"), stored) &&
+        return ParseProfile(FileText(m_folder / "config" / "default2.psf"), stored) &&
                stored.ProfileSettingPairs[kPairGameFile0].value == u"game.exe";
     }));
 
@@ -413,12 +413,13 @@ TEST_F(RunningWindowServiceTest, ProgramsAreLinkedListedAndUnlinkedThroughTheWin
 // focus moved between them.
 TEST_F(RunningWindowServiceTest, TheProfileFollowsTheFocusedXProgram) {
     if (!XServer::Available() || !ProgramInPath("openbox") || !ProgramInPath("xlogo") ||
-        !ProgramInPath("xmessage") || !ProgramInPath("xdotool"))
+        !ProgramInPath("xmessage") || !ProgramInPath("xdotool")) {
         GTEST_SKIP() << "needs Xvfb, openbox, xlogo, xmessage and xdotool (scripts/deps)";
+    }
     XServer x;
     ASSERT_FALSE(x.Display().empty());
     ASSERT_TRUE(x.StartWindowManager());
-    env.insert("DISPLAY", QString::fromStdString(x.Display()));
+    m_env.insert("DISPLAY", QString::fromStdString(x.Display()));
     StartWindow();
     ASSERT_EQ(Tool({"profile", "link", "2", "xlogo"}).status, 0);
 
@@ -444,7 +445,8 @@ TEST_F(RunningWindowServiceTest, TheProfileFollowsTheFocusedXProgram) {
         << TakeTrace().toStdString();
     // The switch pass went to the emulated mouse: the power group, in which
     // the two profiles differ.
-    EXPECT_TRUE(WaitFor([this] { return Has(SentCommands(trace), 0x0B); })) << trace.toStdString();
+    EXPECT_TRUE(WaitFor([this] { return Has(SentCommands(m_trace), 0x0B); }))
+        << m_trace.toStdString();
     // The user's profile stays the one on disk.
     EXPECT_EQ(CurrentOnDisk(), 0);
 

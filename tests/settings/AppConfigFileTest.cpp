@@ -37,8 +37,9 @@ TEST(AppConfigFileTest, ReaderAcceptsAndRefusesByTheLineRules) {
         {"as written", [](auto&) {}, true, 0},
         {"CR LF line ends",
          [](auto& l) {
-             for (auto& s : l)
+             for (auto& s : l) {
                  s += u'\r';
+             }
          },
          false, 1},
         {"empty value", [](auto& l) { l[6] = u"CurrentProfile="; }, false, 7},
@@ -137,13 +138,15 @@ TEST(AppConfigFileTest, RepairMakesTheIndexesSafe) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppConfigTable table = Defaults();
-        for (const auto& [position, value] : c.values)
+        for (const auto& [position, value] : c.values) {
             table[position].value = value;
+        }
         RepairAppConfig(table, "/data/");
         EXPECT_EQ(table[kConfigCurrentProfile].value, c.current);
         EXPECT_EQ(table[kConfigProfileShowCount].value, c.count);
-        for (std::size_t k = 0; k < 5; ++k)
+        for (std::size_t k = 0; k < 5; ++k) {
             EXPECT_EQ(table[kConfigProfileShowList0 + k].value, c.list[k]) << k;
+        }
     }
 }
 

@@ -58,8 +58,9 @@ TEST_F(LanguageTest, SelectionPicksTheFileAndEntryZeroPicksTheFont) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(m_folder / "LanSetting.ini");
-        if (!c.selection.empty())
+        if (!c.selection.empty()) {
             Write("LanSetting.ini", c.selection);
+        }
         UiScale = c.scale;
         ApplicationFont = FontChoice{u"unset", 0, 0};
         EXPECT_TRUE(LoadLanguage(m_folder));
@@ -102,8 +103,9 @@ TEST_F(LanguageTest, MalformedFilesStopLoadingAndKeepTheDefaultFont) {
         TextTable.fill(u"");
         ApplicationFont = FontChoice{};
         fs::remove(m_folder / "Lan.txt");
-        if (!c.lines.empty())
+        if (!c.lines.empty()) {
             Write("Lan.txt", c.lines);
+        }
         EXPECT_EQ(LoadLanguage(m_folder), c.loaded);
         EXPECT_EQ(TextTable[4], c.text4);
         EXPECT_EQ(TextTable[9], c.text9);

@@ -75,8 +75,9 @@ TEST(ProfileFileTest, ReaderChecksEveryLineByPosition) {
     const FailureCase cases[] = {
         {"CR LF line ends",
          [](auto& l) {
-             for (auto& s : l)
+             for (auto& s : l) {
                  s += u'\r';
+             }
          },
          false, 1},
         {"header only", [](auto& l) { l.resize(1); }, false, 2},

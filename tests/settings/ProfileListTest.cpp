@@ -18,12 +18,13 @@ protected:
         TempFolderTest::SetUp();
         fs::create_directories(m_folder / "config");
         m_store = std::make_unique<SettingsStore>(m_folder / "");
-        ASSERT_TRUE(RunSettingsStartup(*m_store).ok());
+        ASSERT_TRUE(RunSettingsStartup(*m_store).Ok());
     }
     std::vector<int> ShowList() const {
         std::vector<int> list;
-        for (std::size_t k = 0; k < 5; ++k)
+        for (std::size_t k = 0; k < 5; ++k) {
             list.push_back(GetProfileShowList(m_store->AppConfig, k));
+        }
         return list;
     }
     // What the next start would see.

@@ -39,8 +39,9 @@ TEST(SensorDpiTableTest, EverySensorIsBuiltFromItsRuns) {
         EXPECT_EQ(table.DpiStepCode[0], c.firstCode);
         EXPECT_EQ(table.DpiStepCode[c.steps - 1], c.steps - 1 + c.firstCode);
         EXPECT_EQ(table.SensorFamilyFlag, c.family);
-        for (std::uint32_t i = 1; i < c.steps; ++i)
+        for (std::uint32_t i = 1; i < c.steps; ++i) {
             ASSERT_GT(table.DpiStepValue[i], table.DpiStepValue[i - 1]) << "step " << i;
+        }
     }
 }
 
@@ -66,8 +67,9 @@ TEST(SettingsModelTest, DefaultDpiLevelsOfTheDefaultSensor) {
     SensorDpiTable table;
     SelectSensorDpiTable(table, 0x3395);
     std::vector<std::uint32_t> dpi;
-    for (std::uint16_t step : record.XYSetting)
+    for (std::uint16_t step : record.XYSetting) {
         dpi.push_back(StepIndexToDpi(table, step));
+    }
     EXPECT_EQ(dpi, (std::vector<std::uint32_t>{800, 1600, 2400, 3200, 6400, 12800, 16000, 19000}));
     EXPECT_EQ(record.CurrentDPILevel, 2);
     EXPECT_EQ(record.DPIOffOnFlag, 0xFF);

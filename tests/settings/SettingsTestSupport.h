@@ -35,16 +35,18 @@ inline std::vector<std::u16string> SplitLines(std::string_view bytes) {
     Utf16LineReader reader(bytes);
     std::vector<std::u16string> lines;
     std::u16string line;
-    while (reader.readLine(line))
-        lines.push_back(line);
+    while (reader.ReadLine(line)) {
+        { lines.push_back(line); }
+    }
     return lines;
 }
 
 inline std::string JoinLines(const std::vector<std::u16string>& lines) {
     Utf16LineWriter writer;
-    for (const auto& line : lines)
-        writer.writeLine(line);
-    return writer.bytes();
+    for (const auto& line : lines) {
+        { writer.WriteLine(line); }
+    }
+    return writer.Bytes();
 }
 
 // The texts the model takes its default names from, as the fixtures expect.
@@ -66,10 +68,13 @@ inline std::vector<std::string> Summary(const StartupReport& report) {
         "placed",  "not-found", "not-loaded",      "created",     "kept-as-bad",
         "damaged", "repaired",  "sensor-defaults", "read-failed", "write-failed"};
     std::vector<std::string> words;
-    for (const StartupEntry& entry : report.entries)
-        words.push_back(items[static_cast<int>(entry.item)] +
-                        (entry.profile >= 0 ? std::to_string(entry.profile) : std::string()) + " " +
-                        events[static_cast<int>(entry.event)]);
+    for (const StartupEntry& entry : report.entries) {
+        {
+            words.push_back(items[static_cast<int>(entry.item)] +
+                            (entry.profile >= 0 ? std::to_string(entry.profile) : std::string()) +
+                            " " + events[static_cast<int>(entry.event)]);
+        }
+    }
     return words;
 }
 

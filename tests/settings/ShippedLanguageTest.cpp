@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 std::set<int> Indexes(const fs::path& file) {
     std::set<int> indexes;
     const auto lines = test::SplitLines(test::FileBytes(file));
-    for (std::size_t i = 1; i < lines.size(); ++i)
+    for (std::size_t i = 1; i < lines.size(); ++i) {
         indexes.insert(ParseDecimal(lines[i]));
+    }
     return indexes;
 }
 
@@ -41,8 +42,9 @@ TEST_F(ShippedLanguageTest, BothFilesLoadCompletelyAndCoverTheSameTexts) {
         EXPECT_EQ(ApplicationFont.UiFontName, c.font);
         // The texts the settings store itself takes defaults from.
         for (int index :
-             {4, 5, 20, 21, 22, 23, 24, 34, 85, 86, 87, 88, 89, 100, 145, 147, 150, 152})
+             {4, 5, 20, 21, 22, 23, 24, 34, 85, 86, 87, 88, 89, 100, 145, 147, 150, 152}) {
             EXPECT_FALSE(TextTable[static_cast<std::size_t>(index)].empty()) << index;
+        }
     }
     EXPECT_EQ(Indexes(shipped / "Lan.txt"), Indexes(shipped / "Lan_EN.txt"));
 }

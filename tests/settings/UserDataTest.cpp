@@ -24,14 +24,15 @@ class LockedFolder {
 public:
     explicit LockedFolder(fs::path folder) : m_folder(std::move(folder)) {
         fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
-        if (::geteuid() == 0)
+        if (::geteuid() == 0) {
             m_immutable.emplace(m_folder);
+        }
     }
     ~LockedFolder() {
         m_immutable.reset();
         fs::permissions(m_folder, fs::perms::owner_all);
     }
-    bool ok() const { return !m_immutable || m_immutable->ok(); }
+    bool Ok() const { return !m_immutable || m_immutable->Ok(); }
 
 private:
     fs::path m_folder;
@@ -42,25 +43,25 @@ class UserDataTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        fs::create_directories(shipped());
-        ASSERT_TRUE(WriteFileAtomically(shipped() / "Lan.txt",
+        fs::create_directories(Shipped());
+        ASSERT_TRUE(WriteFileAtomically(Shipped() / "Lan.txt",
                                         test::JoinLines({u"[Setting]", u"0=中文", u"85=档案一"})));
         ASSERT_TRUE(WriteFileAtomically(
-            shipped() / "Lan_EN.txt", test::JoinLines({u"[Setting]", u"0=English", u"85=First"})));
+            Shipped() / "Lan_EN.txt", test::JoinLines({u"[Setting]", u"0=English", u"85=First"})));
     }
 
-    fs::path shipped() const { return m_folder / "shipped"; }
-    fs::path data() const { return m_folder / "data"; }
-    fs::path config() const { return data() / "config"; }
-    fs::path profilePath(int i) const {
-        return config() / ("default" + std::to_string(i) + ".psf");
+    fs::path Shipped() const { return m_folder / "shipped"; }
+    fs::path Data() const { return m_folder / "data"; }
+    fs::path Config() const { return Data() / "config"; }
+    fs::path ProfilePath(int i) const {
+        return Config() / ("default" + std::to_string(i) + ".psf");
     }
-    fs::path libraryPath() const { return config() / kMacroLibraryFileName; }
+    fs::path LibraryPath() const { return Config() / kMacroLibraryFileName; }
 
     UserDataOptions Options() const {
         UserDataOptions options;
-        options.folder = data();
-        options.shippedLanguageFolder = shipped();
+        options.folder = Data();
+        options.shippedLanguageFolder = Shipped();
         options.chinese = false;
         return options;
     }
@@ -75,8 +76,9 @@ protected:
 
     std::map<std::string, std::string> Snapshot() const {
         std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(config()))
+        for (const auto& entry : fs::directory_iterator(Config())) {
             files[entry.path().filename().string()] = test::FileBytes(entry.path());
+        }
         return files;
     }
 
@@ -85,19 +87,20 @@ protected:
         MacroLibraryTree tree;
         MacroSelection selection;
         EXPECT_EQ(tree.CreateMacroItem(u"Keep", selection), CreateItemResult::Created);
-        selection = MacroSelection::none();
+        selection = MacroSelection::None();
         EXPECT_EQ(tree.CreateMacroItem(u"Lost", selection), CreateItemResult::Created);
-        return SerializeMacroLibrary(tree, MacroItemLocation::at(1));
+        return SerializeMacroLibrary(tree, MacroItemLocation::At(1));
     }
 
     // The library with the record of "Lost" broken after its name line.
     static std::string DamagedLibrary() {
         auto lines = test::SplitLines(TwoMacroLibrary());
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
             if (lines[i].find(u"=Lost") != std::u16string::npos) {
                 lines[i + 1] = u"not a location";
                 break;
             }
+        }
         return test::JoinLines(lines);
     }
 };
@@ -112,18 +115,18 @@ Words Concat(Words a, const Words& b) {
 
 TEST_F(UserDataTest, FreshFolderIsCreatedAndASecondOpenChangesNothing) {
     const auto first = Open();
-    EXPECT_EQ(first->store.UserDataFolder, data());
+    EXPECT_EQ(first->store.UserDataFolder, Data());
     EXPECT_EQ(test::Summary(first->report),
               Concat({"language-files placed", "language-files placed", "language-files placed"},
                      kFreshFolder));
-    EXPECT_TRUE(first->report.ok());
-    EXPECT_EQ(test::FileBytes(config() / "Lan.txt"), test::FileBytes(shipped() / "Lan.txt"));
-    EXPECT_EQ(ReadLanguageSelection(config()), u"EN");
+    EXPECT_TRUE(first->report.Ok());
+    EXPECT_EQ(test::FileBytes(Config() / "Lan.txt"), test::FileBytes(Shipped() / "Lan.txt"));
+    EXPECT_EQ(ReadLanguageSelection(Config()), u"EN");
     EXPECT_EQ(TextTable[0], u"English");
     // The language is loaded before the defaults take their names from it.
     EXPECT_EQ(first->store.Profiles[0].ProfileSettingPairs[kPairProfileName].value, u"First");
     EXPECT_EQ(first->library.UsedSlotCount(), 0u);
-    EXPECT_FALSE(fs::exists(libraryPath())); // written when the macro manager first saves
+    EXPECT_FALSE(fs::exists(LibraryPath())); // written when the macro manager first saves
 
     const auto before = Snapshot();
     const auto second = Open();
@@ -139,22 +142,22 @@ TEST_F(UserDataTest, ExistingFolderIsReadAsItIs) {
         first->store.Profiles[1].ProfileSettingPairs[kPairProfileName].value = u"Mine";
         ASSERT_TRUE(WriteAllProfileFiles(first->store));
     }
-    ASSERT_TRUE(WriteFileAtomically(libraryPath(), TwoMacroLibrary()));
+    ASSERT_TRUE(WriteFileAtomically(LibraryPath(), TwoMacroLibrary()));
     const auto before = Snapshot();
 
     const auto opened = Open();
     EXPECT_EQ(test::Summary(opened->report), Words{});
     EXPECT_EQ(opened->store.Profiles[1].ProfileSettingPairs[kPairProfileName].value, u"Mine");
     EXPECT_EQ(opened->library.UsedSlotCount(), 2u);
-    EXPECT_EQ(opened->library.ItemAt(MacroItemLocation::at(1))->name, u"Lost");
-    EXPECT_EQ(opened->librarySelection, MacroItemLocation::at(1));
+    EXPECT_EQ(opened->library.ItemAt(MacroItemLocation::At(1))->name, u"Lost");
+    EXPECT_EQ(opened->librarySelection, MacroItemLocation::At(1));
     EXPECT_EQ(Snapshot(), before);
 
     // What was loaded moves into its owner whole.
     SettingsStore store = std::move(opened->store);
     MacroLibraryTree library = std::move(opened->library);
-    EXPECT_EQ(store.UserDataFolder, data());
-    EXPECT_EQ(library.FindMacroByKeyIndex(2), MacroItemLocation::at(1));
+    EXPECT_EQ(store.UserDataFolder, Data());
+    EXPECT_EQ(library.FindMacroByKeyIndex(2), MacroItemLocation::At(1));
 }
 
 TEST_F(UserDataTest, FirstRunPlacesTheLanguageFilesAndNeverOverwrites) {
@@ -169,11 +172,11 @@ TEST_F(UserDataTest, FirstRunPlacesTheLanguageFilesAndNeverOverwrites) {
     const std::string ownEnglish = test::JoinLines({u"[Setting]", u"0=Own"});
     const std::string selectEnglish = test::JoinLines({u"[ChangeLanguage]", u"Language=EN"});
     const Case cases[] = {
-        {"English system", false, shipped(), {}, {"placed", "placed", "placed"}, u"English"},
-        {"Chinese system", true, shipped(), {}, {"placed", "placed", "placed"}, u"中文"},
+        {"English system", false, Shipped(), {}, {"placed", "placed", "placed"}, u"English"},
+        {"Chinese system", true, Shipped(), {}, {"placed", "placed", "placed"}, u"中文"},
         {"the user's files stay",
          true,
-         shipped(),
+         Shipped(),
          {{"Lan_EN.txt", ownEnglish}, {"LanSetting.ini", selectEnglish}},
          {"placed"},
          u"Own"},
@@ -193,20 +196,24 @@ TEST_F(UserDataTest, FirstRunPlacesTheLanguageFilesAndNeverOverwrites) {
         options.chinese = c.chinese;
         options.shippedLanguageFolder = c.shippedFolder;
         fs::create_directories(options.folder / "config");
-        for (const auto& [file, bytes] : c.userFiles)
+        for (const auto& [file, bytes] : c.userFiles) {
             ASSERT_TRUE(WriteFileAtomically(options.folder / "config" / file, bytes));
+        }
 
         const auto opened = Open(options);
         Words languageEntries;
-        for (const std::string& words : test::Summary(opened->report))
-            if (words.rfind("language", 0) == 0)
+        for (const std::string& words : test::Summary(opened->report)) {
+            if (words.rfind("language", 0) == 0) {
                 languageEntries.push_back(words.rfind("language-files ", 0) == 0 ? words.substr(15)
                                                                                  : words);
+            }
+        }
         EXPECT_EQ(languageEntries, c.languageEntries);
         EXPECT_EQ(TextTable[0], c.text0);
-        for (const auto& [file, bytes] : c.userFiles)
+        for (const auto& [file, bytes] : c.userFiles) {
             EXPECT_EQ(test::FileBytes(options.folder / "config" / file), bytes) << file;
-        EXPECT_EQ(opened->report.ok(), c.languageEntries.front() != "read-failed");
+        }
+        EXPECT_EQ(opened->report.Ok(), c.languageEntries.front() != "read-failed");
     }
     EXPECT_FALSE(fs::exists(m_folder / "shipped folder empty" / "config" / "Lan.txt"));
     EXPECT_EQ(ReadLanguageSelection(m_folder / "Chinese system" / "config"), u"CN");
@@ -252,7 +259,7 @@ TEST_F(UserDataTest, DamagedFilesAreKeptAsBadReportedAndRepaired) {
         EXPECT_NE(opened->report.entries[0].text.find(c.text), std::string::npos)
             << opened->report.entries[0].text;
         EXPECT_EQ(opened->report.entries[0].file, file);
-        EXPECT_TRUE(opened->report.ok());
+        EXPECT_TRUE(opened->report.Ok());
         EXPECT_EQ(test::FileBytes(fs::path(file) += ".bad"), c.damaged);
 
         // The repaired files read as they are at the next start.
@@ -268,7 +275,7 @@ TEST_F(UserDataTest, DamagedFilesAreKeptAsBadReportedAndRepaired) {
         return options;
     }());
     EXPECT_EQ(library->library.UsedSlotCount(), 1u);
-    EXPECT_EQ(library->library.ItemAt(MacroItemLocation::at(0))->name, u"Keep");
+    EXPECT_EQ(library->library.ItemAt(MacroItemLocation::At(0))->name, u"Keep");
 }
 
 TEST_F(UserDataTest, AFolderThatCannotBeCreatedOpensNothing) {
@@ -284,12 +291,13 @@ TEST_F(UserDataTest, AFolderThatCannotBeCreatedOpensNothing) {
 }
 
 TEST_F(UserDataTest, AFolderThatCannotBeWrittenIsOpenedWithEveryFailureReported) {
-    fs::create_directories(config());
+    fs::create_directories(Config());
     {
-        LockedFolder locked(config());
-        if (!locked.ok())
+        LockedFolder locked(Config());
+        if (!locked.Ok()) {
             GTEST_SKIP() << "root writes into read-only folders, and the immutable flag is not "
                             "available here";
+        }
         const auto opened = Open();
         Words expected = {"language-files write-failed",
                           "language-files write-failed",
@@ -302,24 +310,24 @@ TEST_F(UserDataTest, AFolderThatCannotBeWrittenIsOpenedWithEveryFailureReported)
             expected.push_back("profile" + std::to_string(i) + " write-failed");
         }
         EXPECT_EQ(test::Summary(opened->report), expected);
-        EXPECT_EQ(opened->report.failures().size(), 9u);
-        EXPECT_NE(opened->report.failures({StartupItem::Profile})[2].find("default2.psf"),
+        EXPECT_EQ(opened->report.Failures().size(), 9u);
+        EXPECT_NE(opened->report.Failures({StartupItem::Profile})[2].find("default2.psf"),
                   std::string::npos);
         // The defaults are there to work with, unsaved.
         ProfileRecord defaults;
         ResetProfileToDefaults(defaults, 0, 0x3395);
         EXPECT_EQ(opened->store.Profiles[0], defaults);
-        EXPECT_TRUE(fs::is_empty(config()));
+        EXPECT_TRUE(fs::is_empty(Config()));
     }
 
     // A damaged library that cannot be kept as .bad is left as it is.
     Open();
-    ASSERT_TRUE(WriteFileAtomically(libraryPath(), DamagedLibrary()));
-    LockedFolder locked(config());
+    ASSERT_TRUE(WriteFileAtomically(LibraryPath(), DamagedLibrary()));
+    LockedFolder locked(Config());
     const auto opened = Open();
     EXPECT_EQ(test::Summary(opened->report), Words{"library damaged"});
-    EXPECT_EQ(test::FileBytes(libraryPath()), DamagedLibrary());
-    EXPECT_FALSE(fs::exists(fs::path(libraryPath()) += ".bad"));
+    EXPECT_EQ(test::FileBytes(LibraryPath()), DamagedLibrary());
+    EXPECT_FALSE(fs::exists(fs::path(LibraryPath()) += ".bad"));
     EXPECT_EQ(opened->library.UsedSlotCount(), 1u);
 }
 

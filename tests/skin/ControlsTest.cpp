@@ -22,32 +22,33 @@ const QPoint kOut(200, 200);
 
 class Controls : public ::testing::Test {
 protected:
-    test::SkinStateGuard stateGuard;
-    SkinState& state = SharedSkinState();
-    RecordingDlg dlg;
+    test::SkinStateGuard m_stateGuard;
+    SkinState& m_state = SharedSkinState();
+    RecordingDlg m_dlg;
 };
 
 TEST_F(Controls, ALockedControlNeverChangesOrSends) {
     std::vector<std::unique_ptr<CControlBase>> locked;
-    locked.push_back(std::make_unique<CImageButton>(&dlg, 3502, kBox, u"x", true, true, true));
-    locked.push_back(std::make_unique<CCheckButton>(&dlg, 3008, kBox, u"x", true, true, true));
-    locked.push_back(std::make_unique<CRadioButton>(&dlg, 3031, kBox, u"", true, true, true));
-    locked.push_back(std::make_unique<CDPIRadioButton>(&dlg, 3295, kBox, u"", true, true, true));
+    locked.push_back(std::make_unique<CImageButton>(&m_dlg, 3502, kBox, u"x", true, true, true));
+    locked.push_back(std::make_unique<CCheckButton>(&m_dlg, 3008, kBox, u"x", true, true, true));
+    locked.push_back(std::make_unique<CRadioButton>(&m_dlg, 3031, kBox, u"", true, true, true));
+    locked.push_back(std::make_unique<CDPIRadioButton>(&m_dlg, 3295, kBox, u"", true, true, true));
     locked.push_back(
-        std::make_unique<CColorSelectButton>(&dlg, 3270, kBox, kBox, true, true, true));
+        std::make_unique<CColorSelectButton>(&m_dlg, 3270, kBox, kBox, true, true, true));
     locked.push_back(
-        std::make_unique<CColorSelectCheckButton>(&dlg, 3180, kBox, u"", true, true, true));
-    locked.push_back(std::make_unique<CComboButton>(&dlg, 2013, kBox, 1028, true, true, true));
-    locked.push_back(std::make_unique<CLinkButton>(&dlg, kBox, u"site", true, true, true));
+        std::make_unique<CColorSelectCheckButton>(&m_dlg, 3180, kBox, u"", true, true, true));
+    locked.push_back(std::make_unique<CComboButton>(&m_dlg, 2013, kBox, 1028, true, true, true));
+    locked.push_back(std::make_unique<CLinkButton>(&m_dlg, kBox, u"site", true, true, true));
     locked.push_back(
-        std::make_unique<CPowerManageButton>(&dlg, SkinRect{0, 0, 140, 84}, true, true, true));
-    locked.push_back(std::make_unique<CSliderControl>(&dlg, 3220, kBox, 4, 6, 7, true, true, true));
+        std::make_unique<CPowerManageButton>(&m_dlg, SkinRect{0, 0, 140, 84}, true, true, true));
     locked.push_back(
-        std::make_unique<CVerticalSliderControl>(&dlg, 3280, kBox, 8, 12, 12, true, true, true));
+        std::make_unique<CSliderControl>(&m_dlg, 3220, kBox, 4, 6, 7, true, true, true));
     locked.push_back(
-        std::make_unique<CDPIValueShowControl>(&dlg, 3300, kBox, 8, 12, 12, true, true, true));
-    locked.push_back(std::make_unique<CVScrollBar>(&dlg, 2016, kBox, true, true, true));
-    locked.push_back(std::make_unique<CTabControl>(&dlg, 2051, kBox, u"p", 1, true, true, true));
+        std::make_unique<CVerticalSliderControl>(&m_dlg, 3280, kBox, 8, 12, 12, true, true, true));
+    locked.push_back(
+        std::make_unique<CDPIValueShowControl>(&m_dlg, 3300, kBox, 8, 12, 12, true, true, true));
+    locked.push_back(std::make_unique<CVScrollBar>(&m_dlg, 2016, kBox, true, true, true));
+    locked.push_back(std::make_unique<CTabControl>(&m_dlg, 2051, kBox, u"p", 1, true, true, true));
 
     for (auto& c : locked) {
         const QPoint inside = c->GetBounds().ToQRect().center();
@@ -59,47 +60,47 @@ TEST_F(Controls, ALockedControlNeverChangesOrSends) {
         EXPECT_FALSE(c->OnRButtonUp(0, inside)) << c->Id();
         EXPECT_EQ(c->State(), 0) << c->Id();
     }
-    EXPECT_TRUE(dlg.messages.empty());
-    EXPECT_EQ(state.RadioSelection, kRadioSelectionInitial);
-    EXPECT_EQ(state.DpiLevelMask, kDpiLevelMaskInitial);
-    EXPECT_EQ(state.ProfileTabIndex, 0);
+    EXPECT_TRUE(m_dlg.messages.empty());
+    EXPECT_EQ(m_state.RadioSelection, kRadioSelectionInitial);
+    EXPECT_EQ(m_state.DpiLevelMask, kDpiLevelMaskInitial);
+    EXPECT_EQ(m_state.ProfileTabIndex, 0);
     EXPECT_FALSE(static_cast<CCheckButton&>(*locked[1]).IsChecked());
     EXPECT_EQ(static_cast<CPowerManageButton&>(*locked[8]).PowerValue(), 6);
     EXPECT_EQ(static_cast<CSliderControl&>(*locked[9]).StopIndex(), 0);
 }
 
 TEST_F(Controls, PressMoveOffReleaseSendsThePressButNoClick) {
-    auto* button = dlg.AddControl(
-        1, std::make_unique<CImageButton>(&dlg, 2010, kBox, u"OK", true, true, false));
-    test::Move(&dlg, kIn);
-    test::Press(&dlg, kIn);
+    auto* button = m_dlg.AddControl(
+        1, std::make_unique<CImageButton>(&m_dlg, 2010, kBox, u"OK", true, true, false));
+    test::Move(&m_dlg, kIn);
+    test::Press(&m_dlg, kIn);
     EXPECT_EQ(button->State(), 2);
-    test::Move(&dlg, kOut, Qt::LeftButton);
-    test::Release(&dlg, kOut);
-    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{2010, 0, ev::Press}}));
+    test::Move(&m_dlg, kOut, Qt::LeftButton);
+    test::Release(&m_dlg, kOut);
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{2010, 0, ev::Press}}));
     EXPECT_EQ(button->State(), 0);
 
     // A click inside carries the image button's id.
-    dlg.ClearRecords();
-    test::Move(&dlg, kIn);
-    test::Press(&dlg, kIn);
-    test::Release(&dlg, kIn);
-    EXPECT_EQ(dlg.messages,
+    m_dlg.ClearRecords();
+    test::Move(&m_dlg, kIn);
+    test::Press(&m_dlg, kIn);
+    test::Release(&m_dlg, kIn);
+    EXPECT_EQ(m_dlg.messages,
               (std::vector<SentMessage>{{2010, 0, ev::Press}, {2010, 2010, ev::Click}}));
     EXPECT_EQ(button->State(), 1);
 }
 
 TEST_F(Controls, TheHelpButtonReportsEveryMoveOverIt) {
-    CImageButton help(&dlg, 3502, kBox, u"", true, true, false);
+    CImageButton help(&m_dlg, 3502, kBox, u"", true, true, false);
     help.OnMouseMove(0, kIn);
     help.OnMouseMove(0, kIn + QPoint(1, 0));
     help.OnMouseMove(0, kOut);
-    EXPECT_EQ(dlg.MessagesNumbered(3502),
+    EXPECT_EQ(m_dlg.MessagesNumbered(3502),
               (std::vector<SentMessage>{{3502, 0, ev::Hover}, {3502, 0, ev::Hover}}));
 }
 
 TEST_F(Controls, ACheckButtonTogglesOnlyOnAReleaseInside) {
-    CCheckButton check(&dlg, 2030, kBox, u"", true, true, false);
+    CCheckButton check(&m_dlg, 2030, kBox, u"", true, true, false);
     check.OnLButtonDown(1, kIn);
     check.OnLButtonUp(0, kOut);
     EXPECT_FALSE(check.IsChecked());
@@ -113,11 +114,11 @@ TEST_F(Controls, ACheckButtonTogglesOnlyOnAReleaseInside) {
     check.OnLButtonDown(1, kIn);
     check.OnLButtonUp(0, kIn);
     EXPECT_FALSE(check.IsChecked());
-    EXPECT_EQ(dlg.MessagesNumbered(2030).size(), 5u); // three presses inside and two clicks
+    EXPECT_EQ(m_dlg.MessagesNumbered(2030).size(), 5u); // three presses inside and two clicks
 }
 
 TEST_F(Controls, CheckButtonStateTextsFollowTheCheck) {
-    CCheckButton record(&dlg, 2018, kBox, u"", true, true, false);
+    CCheckButton record(&m_dlg, 2018, kBox, u"", true, true, false);
     record.SetStateTexts(u"Start", u"Stop");
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -139,70 +140,70 @@ TEST_F(Controls, RadioButtonsAreExclusiveWithinTheirGroupOnly) {
         {3030, 0x00210282}, {3510, 0x00180282}, {4000, 0x00280282}, // no group: the word stays
     };
     for (const Case& c : cases) {
-        state.RadioSelection = kRadioSelectionInitial;
-        CRadioButton radio(&dlg, c.id, kBox, u"", true, true, false);
+        m_state.RadioSelection = kRadioSelectionInitial;
+        CRadioButton radio(&m_dlg, c.id, kBox, u"", true, true, false);
         radio.OnLButtonDown(1, kIn);
         radio.OnLButtonUp(0, kIn);
-        EXPECT_EQ(state.RadioSelection, c.expected) << c.id;
+        EXPECT_EQ(m_state.RadioSelection, c.expected) << c.id;
         EXPECT_EQ(radio.IsSelected(), RadioBitFor(c.id).bit != 0) << c.id;
     }
-    EXPECT_EQ(dlg.MessagesNumbered(4000),
+    EXPECT_EQ(m_dlg.MessagesNumbered(4000),
               (std::vector<SentMessage>{{4000, 0, ev::Press}, {4000, 0, ev::Click}}));
 }
 
 TEST_F(Controls, DpiLevelButtonsLightEveryLevelUpToTheChosenOne) {
     for (int k = 0; k < 8; ++k) {
-        CDPIRadioButton level(&dlg, 3290 + static_cast<std::uint32_t>(k), kBox, u"", true, true,
+        CDPIRadioButton level(&m_dlg, 3290 + static_cast<std::uint32_t>(k), kBox, u"", true, true,
                               false);
         level.OnLButtonUp(0, kIn);
-        EXPECT_EQ(state.DpiLevelMask, (1u << (k + 1)) - 1) << k;
+        EXPECT_EQ(m_state.DpiLevelMask, (1u << (k + 1)) - 1) << k;
         EXPECT_TRUE(level.IsHighlighted());
     }
-    state.DpiLevelMask = 0x07;
-    CDPIRadioButton fourth(&dlg, 3293, kBox, u"", true, true, false);
+    m_state.DpiLevelMask = 0x07;
+    CDPIRadioButton fourth(&m_dlg, 3293, kBox, u"", true, true, false);
     EXPECT_FALSE(fourth.IsHighlighted());
 }
 
 TEST_F(Controls, ComboHoverBurstAndNoPointerOutWhileOpen) {
-    CComboButton combo(&dlg, 2013, kBox, 1028, true, true, false);
+    CComboButton combo(&m_dlg, 2013, kBox, 1028, true, true, false);
     for (int i = 0; i < 7; ++i) {
         combo.OnMouseMove(0, kIn + QPoint(i, 0));
     }
-    EXPECT_EQ(dlg.MessagesNumbered(1028),
+    EXPECT_EQ(m_dlg.MessagesNumbered(1028),
               std::vector<SentMessage>(5, SentMessage{1028, 2013, ev::PointerIn}));
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     combo.OnMouseMove(0, kOut);
     combo.OnMouseMove(0, kOut);
-    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{1028, 2013, ev::PointerOut}}));
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{1028, 2013, ev::PointerOut}}));
 
     // Clicking opens the popup: the click goes out under the message number.
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     combo.OnMouseMove(0, kIn);
     combo.OnLButtonDown(1, kIn);
     combo.OnLButtonUp(0, kIn);
-    EXPECT_EQ(dlg.messages,
+    EXPECT_EQ(m_dlg.messages,
               (std::vector<SentMessage>{
                   {1028, 2013, ev::PointerIn}, {2013, 0, ev::Press}, {1028, 2013, ev::Click}}));
     combo.SetOpen(true);
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     combo.OnMouseMove(0, kOut);
-    EXPECT_TRUE(dlg.messages.empty());
+    EXPECT_TRUE(m_dlg.messages.empty());
     EXPECT_EQ(combo.State(), 0);
 
     // A disabled combo still lights up but reports no press and no click.
-    CComboButton disabled(&dlg, 2014, kBox, 1028, true, true, false);
+    CComboButton disabled(&m_dlg, 2014, kBox, 1028, true, true, false);
     disabled.SetDisabled(true);
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     disabled.OnLButtonDown(1, kIn);
     disabled.OnLButtonUp(0, kIn);
-    EXPECT_TRUE(dlg.messages.empty());
+    EXPECT_TRUE(m_dlg.messages.empty());
 }
 
 TEST_F(Controls, AnOpenComboIsDrawnWithItsOverPicture) {
     test::TempSkins skins;
     skins.Add("combo2_nr.png", {50, 30}, Qt::blue);
     skins.Add("combo2_ov.png", {50, 30}, Qt::green);
-    CComboButton combo(&dlg, 2013, kBox, 1028, true, true, false);
+    CComboButton combo(&m_dlg, 2013, kBox, 1028, true, true, false);
     ASSERT_TRUE(combo.LoadImages("combo2_nr.png", "combo2_ov.png"));
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -217,7 +218,7 @@ TEST_F(Controls, SliderDragIsClampedAtBothEnds) {
     test::TempSkins skins;
     skins.Add("Slider_Circle.png", {13, 13}, Qt::white);
     // 145 pixels wide from x 42: stops at 48, 92, 136, 180.
-    CSliderControl slider(&dlg, 3220, {42, 92, 187, 105}, 4, 6, 7, true, true, false);
+    CSliderControl slider(&m_dlg, 3220, {42, 92, 187, 105}, 4, 6, 7, true, true, false);
     ASSERT_TRUE(slider.LoadThumb("Slider_Circle.png"));
     slider.SetStopIndex(1);
     ASSERT_EQ(slider.Stops(), (std::vector<int>{48, 92, 136, 180}));
@@ -230,7 +231,7 @@ TEST_F(Controls, SliderDragIsClampedAtBothEnds) {
     slider.OnMouseMove(1, {-50, 98});
     EXPECT_EQ(slider.StopIndex(), 0);
     EXPECT_EQ(slider.ThumbDrawX(), 42);
-    EXPECT_EQ(dlg.MessagesNumbered(3220),
+    EXPECT_EQ(m_dlg.MessagesNumbered(3220),
               (std::vector<SentMessage>{
                   {3220, 0, ev::Press}, {3220, 3, ev::Changing}, {3220, 0, ev::Changing}}));
 
@@ -251,7 +252,7 @@ TEST_F(Controls, SliderMarginsFollowTheScale) {
         test::ScaleGuard guard(scale);
         const auto px = [scale](int design) { return geometry::Scaled(design, scale); };
         const SkinRect r = geometry::ScaledRect({42, 92, 187, 105}, scale);
-        CSliderControl slider(&dlg, 3220, r, 4, 6, 7, true, true, false);
+        CSliderControl slider(&m_dlg, 3220, r, 4, 6, 7, true, true, false);
         ASSERT_TRUE(slider.LoadThumb("Slider_Circle.png"));
         ASSERT_EQ(slider.Stops().size(), 4u);
         EXPECT_EQ(slider.Stops().front(), r.left + px(6));
@@ -268,14 +269,14 @@ TEST_F(Controls, SliderMarginsFollowTheScale) {
         EXPECT_EQ(slider.ThumbRect().left, stop2 - px(6));
 
         const SkinRect bar = geometry::ScaledRect({861, 75, 868, 207}, scale);
-        CVerticalSliderControl level(&dlg, 3280, bar, 8, 12, 12, true, true, false);
+        CVerticalSliderControl level(&m_dlg, 3280, bar, 8, 12, 12, true, true, false);
         EXPECT_EQ(level.Stops().front(), bar.top + px(12));
         EXPECT_EQ(level.Stops().back(), bar.bottom - px(12));
     }
 }
 
 TEST_F(Controls, SliderClickOnTheTrackJumpsToTheNearestStop) {
-    CSliderControl slider(&dlg, 2043, {20, 56, 205, 69}, 11, 6, 7, true, true, false);
+    CSliderControl slider(&m_dlg, 2043, {20, 56, 205, 69}, 11, 6, 7, true, true, false);
     slider.SetStopIndex(5);
     slider.OnLButtonDown(1, {30, 60}); // not on the thumb: no drag
     EXPECT_FALSE(slider.IsDragging());
@@ -286,7 +287,7 @@ TEST_F(Controls, SliderClickOnTheTrackJumpsToTheNearestStop) {
 }
 
 TEST_F(Controls, VerticalBarFollowsThePointerWhileDragging) {
-    CVerticalSliderControl bar(&dlg, 3280, {861, 75, 868, 207}, 8, 12, 12, true, true, false);
+    CVerticalSliderControl bar(&m_dlg, 3280, {861, 75, 868, 207}, 8, 12, 12, true, true, false);
     bar.OnLButtonDown(1, {864, 141});
     EXPECT_EQ(bar.LevelValue(), 3);
     bar.OnMouseMove(1, {864, 500});
@@ -298,23 +299,23 @@ TEST_F(Controls, VerticalBarFollowsThePointerWhileDragging) {
     bar.OnMouseMove(0, {864, 206});
     EXPECT_EQ(bar.LevelValue(), 7); // no drag, no change
     // The drag ended above the bar and still reports the release.
-    EXPECT_EQ(dlg.MessagesNumbered(3280), (std::vector<SentMessage>{{3280, 0, ev::Press},
-                                                                    {3280, 0, ev::Changing},
-                                                                    {3280, 7, ev::Changing},
-                                                                    {3280, 0, ev::Click}}));
+    EXPECT_EQ(m_dlg.MessagesNumbered(3280), (std::vector<SentMessage>{{3280, 0, ev::Press},
+                                                                      {3280, 0, ev::Changing},
+                                                                      {3280, 7, ev::Changing},
+                                                                      {3280, 0, ev::Click}}));
 }
 
 TEST_F(Controls, PowerFanChoosesBySectorAndIgnoresTheGaps) {
-    CPowerManageButton fan(&dlg, {81, 550, 221, 634}, true, true, false);
+    CPowerManageButton fan(&m_dlg, {81, 550, 221, 634}, true, true, false);
     fan.OnLButtonUp(0, {82, 551}); // inside the box, in no sector
     EXPECT_EQ(fan.PowerValue(), 6);
-    EXPECT_TRUE(dlg.messages.empty());
+    EXPECT_TRUE(m_dlg.messages.empty());
     fan.OnLButtonUp(0, {206, 615});
     EXPECT_EQ(fan.PowerValue(), 10);
-    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{3500, 0, ev::Click}}));
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{3500, 0, ev::Click}}));
     // The sectors stay where they were built.
     fan.SetBounds({0, 0, 700, 700});
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     fan.OnLButtonUp(0, {101, 616});
     EXPECT_EQ(fan.PowerValue(), 3);
 }
@@ -331,87 +332,87 @@ TEST_F(Controls, ClickOnReleaseControlsShareTheReleaseRule) {
     };
     const Case cases[] = {
         {"check",
-         [&] { return std::make_unique<CCheckButton>(&dlg, 2030, kBox, u"", true, true, false); },
+         [&] { return std::make_unique<CCheckButton>(&m_dlg, 2030, kBox, u"", true, true, false); },
          kIn},
         {"radio",
-         [&] { return std::make_unique<CRadioButton>(&dlg, 3031, kBox, u"", true, true, false); },
+         [&] { return std::make_unique<CRadioButton>(&m_dlg, 3031, kBox, u"", true, true, false); },
          kIn},
         {"dpi",
          [&] {
-             return std::make_unique<CDPIRadioButton>(&dlg, 3292, kBox, u"", true, true, false);
+             return std::make_unique<CDPIRadioButton>(&m_dlg, 3292, kBox, u"", true, true, false);
          },
          kIn},
         {"tab",
          [&] {
-             return std::make_unique<CTabControl>(&dlg, 2051, kBox, u"P3", 1, true, true, false);
+             return std::make_unique<CTabControl>(&m_dlg, 2051, kBox, u"P3", 1, true, true, false);
          },
          kIn},
         {"fan",
-         [&] { return std::make_unique<CPowerManageButton>(&dlg, kFanBox, true, true, false); },
+         [&] { return std::make_unique<CPowerManageButton>(&m_dlg, kFanBox, true, true, false); },
          kInSector},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dlg.ClearRecords();
+        m_dlg.ClearRecords();
         auto control = c.make();
         control->OnMouseMove(0, c.inside);
         ASSERT_EQ(control->State(), 1);
         EXPECT_TRUE(control->OnLButtonUp(0, kOut)); // the highlight drops
         EXPECT_EQ(control->State(), 0);
         EXPECT_FALSE(control->OnLButtonUp(0, kOut)); // nothing left to drop
-        EXPECT_TRUE(dlg.messages.empty());
+        EXPECT_TRUE(m_dlg.messages.empty());
         EXPECT_TRUE(control->OnLButtonUp(0, c.inside));
         EXPECT_EQ(control->State(), 1);
-        EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{control->Id(), 0, ev::Click}}));
+        EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{control->Id(), 0, ev::Click}}));
     }
 
     // A release between the fan's sectors changes nothing, not even the look.
-    CPowerManageButton fan(&dlg, kFanBox, true, true, false);
+    CPowerManageButton fan(&m_dlg, kFanBox, true, true, false);
     fan.OnMouseMove(0, kInSector);
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     EXPECT_FALSE(fan.OnLButtonUp(0, {82, 551}));
     EXPECT_EQ(fan.State(), 1);
-    EXPECT_TRUE(dlg.messages.empty());
+    EXPECT_TRUE(m_dlg.messages.empty());
 }
 
 TEST_F(Controls, SetTextRepaintsOnlyOnAChange) {
-    CImageButton button(&dlg, 2062, kBox, u"Macro", true, true, false);
+    CImageButton button(&m_dlg, 2062, kBox, u"Macro", true, true, false);
     button.SetText(u"Macro");
-    EXPECT_TRUE(dlg.repaints.empty());
+    EXPECT_TRUE(m_dlg.repaints.empty());
     button.SetText(u"Macros");
-    EXPECT_EQ(dlg.repaints, (std::vector<SkinRect>{kBox}));
+    EXPECT_EQ(m_dlg.repaints, (std::vector<SkinRect>{kBox}));
 }
 
 TEST_F(Controls, ColourCheckSwatchReportsDoubleClicksAndKeepsItsCheck) {
-    CColorSelectCheckButton swatch(&dlg, 3181, kBox, u"", true, true, false);
+    CColorSelectCheckButton swatch(&m_dlg, 3181, kBox, u"", true, true, false);
     swatch.OnLButtonDblClk(1, kIn);
     swatch.OnLButtonDblClk(1, kOut);
     EXPECT_FALSE(swatch.IsChecked());
     EXPECT_EQ(swatch.State(), 0);
-    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{3181, 0, ev::DoubleClick}}));
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{3181, 0, ev::DoubleClick}}));
 }
 
 TEST_F(Controls, LinkReportsEnteringAndLeavingOnce) {
-    CLinkButton link(&dlg, kBox, u"site", true, true, false);
+    CLinkButton link(&m_dlg, kBox, u"site", true, true, false);
     link.OnMouseMove(0, kIn);
     link.OnMouseMove(0, kIn + QPoint(2, 2));
     link.OnMouseMove(0, kOut);
     link.OnMouseMove(0, kOut + QPoint(2, 2));
-    EXPECT_EQ(dlg.messages,
+    EXPECT_EQ(m_dlg.messages,
               (std::vector<SentMessage>{{3503, 0, ev::PointerIn}, {3503, 0, ev::PointerOut}}));
 }
 
 TEST_F(Controls, ProfileTabs) {
-    CTabControl third(&dlg, 2051, kBox, u"P3", 1, true, true, false);
+    CTabControl third(&m_dlg, 2051, kBox, u"P3", 1, true, true, false);
     EXPECT_FALSE(third.IsSelected());
     third.OnMouseMove(0, kIn);
     third.OnLButtonUp(0, kIn);
-    EXPECT_EQ(state.ProfileTabIndex, 2);
+    EXPECT_EQ(m_state.ProfileTabIndex, 2);
     EXPECT_EQ(third.DisplayIndex(), 3); // selected and hovered
     third.OnMouseMove(0, kOut);
     EXPECT_EQ(third.DisplayIndex(), 2);
     third.OnRButtonUp(0, kIn);
-    EXPECT_EQ(dlg.messages,
+    EXPECT_EQ(m_dlg.messages,
               (std::vector<SentMessage>{{2051, 0, ev::Click}, {2051, 2051, ev::RightClick}}));
 }
 
@@ -438,7 +439,7 @@ TEST_F(Controls, ChoicesOutliveTheDialogThatMadeThem) {
 
 TEST_F(Controls, ScrollBarPressesReportTheirPartAndTheThumbDrags) {
     // No arrow pictures: the track is the whole bar, rows 0..99.
-    CVScrollBar bar(&dlg, 2016, {0, 0, 10, 100}, true, true, false);
+    CVScrollBar bar(&m_dlg, 2016, {0, 0, 10, 100}, true, true, false);
     bar.SetScrollInfo(20, 20, 100);
     ASSERT_EQ(bar.ThumbRect(), (SkinRect{0, 20, 10, 40}));
     struct Case {
@@ -446,12 +447,12 @@ TEST_F(Controls, ScrollBarPressesReportTheirPartAndTheThumbDrags) {
         std::intptr_t part;
     };
     for (const Case c : {Case{{5, 5}, CVScrollBar::PageUp}, Case{{5, 70}, CVScrollBar::PageDown}}) {
-        dlg.ClearRecords();
+        m_dlg.ClearRecords();
         bar.OnLButtonDown(1, c.point);
         bar.OnLButtonUp(0, c.point);
-        EXPECT_EQ(dlg.messages.front(), (SentMessage{2016, c.part, ev::Press}));
+        EXPECT_EQ(m_dlg.messages.front(), (SentMessage{2016, c.part, ev::Press}));
     }
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     bar.OnLButtonDown(1, {5, 25});
     EXPECT_TRUE(bar.IsDragging());
     bar.OnMouseMove(1, {5, 55});
@@ -460,10 +461,10 @@ TEST_F(Controls, ScrollBarPressesReportTheirPartAndTheThumbDrags) {
     EXPECT_EQ(bar.ThumbRect(), (SkinRect{0, 80, 10, 100}));
     EXPECT_EQ(bar.ScrollPos(), 80);
     bar.OnLButtonUp(0, {50, 500}); // after a drag a release anywhere counts
-    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{2016, CVScrollBar::Thumb, ev::Press},
-                                                      {2016, 50, ev::Changing},
-                                                      {2016, 80, ev::Changing},
-                                                      {2016, 0, ev::Click}}));
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{2016, CVScrollBar::Thumb, ev::Press},
+                                                        {2016, 50, ev::Changing},
+                                                        {2016, 80, ev::Changing},
+                                                        {2016, 0, ev::Click}}));
 }
 
 // A DPI of five digits or a debounce time must never show as "12…": a value

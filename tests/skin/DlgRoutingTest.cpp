@@ -62,40 +62,40 @@ public:
 class DlgRouting : public ::testing::Test {
 protected:
     ProbeControl* Add(std::uint32_t id, SkinRect rect, int list = 1) {
-        return dlg.AddControl(list, std::make_unique<ProbeControl>(&dlg, id, rect));
+        return m_dlg.AddControl(list, std::make_unique<ProbeControl>(&m_dlg, id, rect));
     }
-    RecordingDlg dlg;
+    RecordingDlg m_dlg;
 };
 
 TEST_F(DlgRouting, PressDragOffAndReleaseLeavesNothingHot) {
     ProbeControl* button = Add(100, {10, 10, 60, 40});
     ProbeControl* beside = Add(101, {150, 150, 250, 250});
-    test::Move(&dlg, {20, 20});
-    ASSERT_EQ(dlg.HotControl(), button);
-    test::Press(&dlg, {20, 20});
-    EXPECT_TRUE(dlg.IsButtonHeld());
-    EXPECT_EQ(dlg.PressedControl(), button);
-    EXPECT_EQ(dlg.PressRect(), (SkinRect{10, 10, 60, 40}));
+    test::Move(&m_dlg, {20, 20});
+    ASSERT_EQ(m_dlg.HotControl(), button);
+    test::Press(&m_dlg, {20, 20});
+    EXPECT_TRUE(m_dlg.IsButtonHeld());
+    EXPECT_EQ(m_dlg.PressedControl(), button);
+    EXPECT_EQ(m_dlg.PressRect(), (SkinRect{10, 10, 60, 40}));
 
     // A held press keeps its control hot while the pointer wanders off, and
     // the control keeps hearing the moves.
     button->moves.clear();
     beside->moves.clear();
-    dlg.ClearRecords();
-    test::Move(&dlg, {200, 200}, Qt::LeftButton);
-    EXPECT_EQ(dlg.HotControl(), button);
+    m_dlg.ClearRecords();
+    test::Move(&m_dlg, {200, 200}, Qt::LeftButton);
+    EXPECT_EQ(m_dlg.HotControl(), button);
     EXPECT_EQ(button->moves, (std::vector<QPoint>{{200, 200}}));
-    EXPECT_EQ(dlg.LastMousePoint(), QPoint(200, 200));
-    EXPECT_EQ(dlg.repaints, (std::vector<SkinRect>{{10, 10, 60, 40}}));
+    EXPECT_EQ(m_dlg.LastMousePoint(), QPoint(200, 200));
+    EXPECT_EQ(m_dlg.repaints, (std::vector<SkinRect>{{10, 10, 60, 40}}));
     EXPECT_TRUE(beside->moves.empty());
 
-    test::Release(&dlg, {200, 200});
+    test::Release(&m_dlg, {200, 200});
     ASSERT_EQ(button->releases.size(), 1u); // the control decides by the point
     EXPECT_EQ(button->releases[0], QPoint(200, 200));
-    EXPECT_EQ(dlg.LastMousePoint(), QPoint(-1, -1));
-    EXPECT_EQ(dlg.HotControl(), nullptr);
-    EXPECT_FALSE(dlg.IsButtonHeld());
-    EXPECT_EQ(dlg.PressRect(), kNoPressRect);
+    EXPECT_EQ(m_dlg.LastMousePoint(), QPoint(-1, -1));
+    EXPECT_EQ(m_dlg.HotControl(), nullptr);
+    EXPECT_FALSE(m_dlg.IsButtonHeld());
+    EXPECT_EQ(m_dlg.PressRect(), kNoPressRect);
 }
 
 // A slider dragged past its control follows the pointer to its end and hears
@@ -112,18 +112,18 @@ TEST_F(DlgRouting, ASliderDragFollowsThePointerPastTheControlUntilTheRelease) {
         {"horizontal",
          [&] {
              // Stops at 48, 92, 136 and 180; the thumb sits on 48.
-             return dlg.AddControl(1, std::make_unique<CSliderControl>(&dlg, 3220,
-                                                                       SkinRect{42, 92, 187, 105},
-                                                                       4, 6, 7, true, true, false));
+             return m_dlg.AddControl(
+                 1, std::make_unique<CSliderControl>(&m_dlg, 3220, SkinRect{42, 92, 187, 105}, 4, 6,
+                                                     7, true, true, false));
          },
          {45, 98},
          {390, 20},
          3},
         {"vertical",
          [&] {
-             return dlg.AddControl(
+             return m_dlg.AddControl(
                  1, std::make_unique<CVerticalSliderControl>(
-                        &dlg, 3280, SkinRect{300, 20, 307, 152}, 8, 12, 12, true, true, false));
+                        &m_dlg, 3280, SkinRect{300, 20, 307, 152}, 8, 12, 12, true, true, false));
          },
          {303, 30},
          {250, 295},
@@ -132,29 +132,29 @@ TEST_F(DlgRouting, ASliderDragFollowsThePointerPastTheControlUntilTheRelease) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int list = 1; list <= kControlListCount; ++list) {
-            dlg.ClearControlList(list);
+            m_dlg.ClearControlList(list);
         }
         CControlBase* slider = c.add();
         const std::uint32_t id = slider->Id();
-        test::Move(&dlg, c.press);
-        ASSERT_EQ(dlg.HotControl(), slider);
-        test::Press(&dlg, c.press);
-        dlg.ClearRecords();
+        test::Move(&m_dlg, c.press);
+        ASSERT_EQ(m_dlg.HotControl(), slider);
+        test::Press(&m_dlg, c.press);
+        m_dlg.ClearRecords();
 
-        test::Move(&dlg, c.away, Qt::LeftButton);
-        EXPECT_EQ(dlg.MessagesNumbered(id),
+        test::Move(&m_dlg, c.away, Qt::LeftButton);
+        EXPECT_EQ(m_dlg.MessagesNumbered(id),
                   (std::vector<test::SentMessage>{{id, c.valueAway, ev::Changing}}));
-        ASSERT_FALSE(dlg.repaints.empty());
-        for (const SkinRect& repainted : dlg.repaints) {
+        ASSERT_FALSE(m_dlg.repaints.empty());
+        for (const SkinRect& repainted : m_dlg.repaints) {
             EXPECT_EQ(repainted, slider->GetBounds());
         }
-        EXPECT_EQ(dlg.HotControl(), slider);
+        EXPECT_EQ(m_dlg.HotControl(), slider);
 
-        dlg.ClearRecords();
-        test::Release(&dlg, c.away);
-        ASSERT_EQ(dlg.MessagesNumbered(id).size(), 1u);
-        EXPECT_EQ(dlg.MessagesNumbered(id)[0].second, ev::Click);
-        EXPECT_EQ(dlg.HotControl(), nullptr);
+        m_dlg.ClearRecords();
+        test::Release(&m_dlg, c.away);
+        ASSERT_EQ(m_dlg.MessagesNumbered(id).size(), 1u);
+        EXPECT_EQ(m_dlg.MessagesNumbered(id)[0].second, ev::Click);
+        EXPECT_EQ(m_dlg.HotControl(), nullptr);
         if (auto* h = dynamic_cast<CSliderControl*>(slider)) {
             EXPECT_EQ(h->StopIndex(), c.valueAway);
             EXPECT_FALSE(h->IsDragging());
@@ -167,21 +167,21 @@ TEST_F(DlgRouting, ASliderDragFollowsThePointerPastTheControlUntilTheRelease) {
 
 TEST_F(DlgRouting, ReleaseInsideKeepsTheControlHot) {
     ProbeControl* button = Add(100, {10, 10, 60, 40});
-    test::Move(&dlg, {20, 20});
-    test::Press(&dlg, {20, 20});
-    test::Release(&dlg, {30, 25});
-    EXPECT_EQ(dlg.HotControl(), button);
-    EXPECT_EQ(dlg.LastMousePoint(), QPoint(30, 25));
+    test::Move(&m_dlg, {20, 20});
+    test::Press(&m_dlg, {20, 20});
+    test::Release(&m_dlg, {30, 25});
+    EXPECT_EQ(m_dlg.HotControl(), button);
+    EXPECT_EQ(m_dlg.LastMousePoint(), QPoint(30, 25));
 }
 
 TEST_F(DlgRouting, OverlappingControlsBothHearTheMoveAndTheLaterOneTakesThePress) {
     ProbeControl* below = Add(100, {10, 10, 60, 40});
     ProbeControl* above = Add(101, {30, 20, 80, 50}, 2);
-    test::Move(&dlg, {40, 30});
+    test::Move(&m_dlg, {40, 30});
     EXPECT_EQ(below->moves.size(), 1u);
     EXPECT_EQ(above->moves.size(), 1u);
-    EXPECT_EQ(dlg.HotControl(), above);
-    test::Press(&dlg, {40, 30});
+    EXPECT_EQ(m_dlg.HotControl(), above);
+    test::Press(&m_dlg, {40, 30});
     EXPECT_EQ(above->presses, 1);
     EXPECT_EQ(below->presses, 0);
 }
@@ -209,9 +209,9 @@ TEST_F(DlgRouting, AControlWithOneVisibilityFlagClearedIsNeitherDrawnNorHotButFo
 TEST_F(DlgRouting, AControlWithoutHitTestIsDrawnButNeverHot) {
     ProbeControl* c = Add(100, {10, 10, 60, 40});
     c->SetHitTest(false);
-    test::Move(&dlg, {20, 20});
-    EXPECT_EQ(dlg.HotControl(), nullptr);
-    const QImage image = dlg.RenderToImage();
+    test::Move(&m_dlg, {20, 20});
+    EXPECT_EQ(m_dlg.HotControl(), nullptr);
+    const QImage image = m_dlg.RenderToImage();
     EXPECT_EQ(c->draws, 1);
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
 }
@@ -221,9 +221,9 @@ TEST_F(DlgRouting, AControlWithoutHitTestIsDrawnButNeverHot) {
 TEST_F(DlgRouting, APaintOfADamagedPartDrawsOnlyThatPart) {
     ProbeControl* damaged = Add(100, {10, 10, 60, 40});
     ProbeControl* elsewhere = Add(101, {100, 100, 150, 140});
-    QImage picture(dlg.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(m_dlg.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::green);
-    dlg.render(&picture, QPoint(5, 5), QRegion(5, 5, 60, 40));
+    m_dlg.render(&picture, QPoint(5, 5), QRegion(5, 5, 60, 40));
     EXPECT_EQ(damaged->draws, 1);
     EXPECT_EQ(elsewhere->draws, 0);
     EXPECT_EQ(picture.pixelColor(20, 20), QColor(Qt::red));
@@ -232,7 +232,7 @@ TEST_F(DlgRouting, APaintOfADamagedPartDrawsOnlyThatPart) {
     EXPECT_EQ(picture.pixelColor(120, 120), QColor(Qt::green));
 
     // The whole window still draws every control.
-    const QImage whole = dlg.RenderToImage();
+    const QImage whole = m_dlg.RenderToImage();
     EXPECT_EQ(elsewhere->draws, 1);
     EXPECT_EQ(whole.pixelColor(120, 120), QColor(Qt::red));
 }
@@ -240,81 +240,81 @@ TEST_F(DlgRouting, APaintOfADamagedPartDrawsOnlyThatPart) {
 TEST_F(DlgRouting, FindControlReturnsTheFirstInListOrder) {
     ProbeControl* second = Add(7, {0, 0, 5, 5}, 3);
     ProbeControl* first = Add(7, {0, 0, 5, 5}, 1);
-    EXPECT_EQ(dlg.FindControl(7), first);
-    EXPECT_NE(dlg.FindControl(7), second);
-    EXPECT_EQ(dlg.FindControl(8), nullptr);
+    EXPECT_EQ(m_dlg.FindControl(7), first);
+    EXPECT_NE(m_dlg.FindControl(7), second);
+    EXPECT_EQ(m_dlg.FindControl(8), nullptr);
 }
 
 TEST_F(DlgRouting, PressOnAnEmptyPointDragsTheWindow) {
     Add(100, {10, 10, 60, 40});
-    dlg.move(100, 100);
-    dlg.show();
-    const QPoint start = dlg.pos();
+    m_dlg.move(100, 100);
+    m_dlg.show();
+    const QPoint start = m_dlg.pos();
     const QPoint grab(200, 150);
     const QPoint globalGrab = start + grab;
-    test::SendMouse(&dlg, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton,
+    test::SendMouse(&m_dlg, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton,
                     globalGrab);
-    EXPECT_EQ(dlg.PressRect(), kNoPressRect);
-    EXPECT_TRUE(dlg.IsDraggingWindow());
-    test::SendMouse(&dlg, QEvent::MouseMove, grab, Qt::NoButton, Qt::LeftButton,
+    EXPECT_EQ(m_dlg.PressRect(), kNoPressRect);
+    EXPECT_TRUE(m_dlg.IsDraggingWindow());
+    test::SendMouse(&m_dlg, QEvent::MouseMove, grab, Qt::NoButton, Qt::LeftButton,
                     globalGrab + QPoint(30, 20));
-    EXPECT_EQ(dlg.pos(), start + QPoint(30, 20));
-    test::SendMouse(&dlg, QEvent::MouseButtonRelease, grab, Qt::LeftButton, Qt::NoButton,
+    EXPECT_EQ(m_dlg.pos(), start + QPoint(30, 20));
+    test::SendMouse(&m_dlg, QEvent::MouseButtonRelease, grab, Qt::LeftButton, Qt::NoButton,
                     globalGrab + QPoint(30, 20));
-    EXPECT_FALSE(dlg.IsDraggingWindow());
-    dlg.hide();
+    EXPECT_FALSE(m_dlg.IsDraggingWindow());
+    m_dlg.hide();
 }
 
 TEST_F(DlgRouting, LeaveClearsTheHotControlAndTellsIt) {
     ProbeControl* c = Add(100, {10, 10, 60, 40});
-    test::Move(&dlg, {20, 20});
+    test::Move(&m_dlg, {20, 20});
     c->moves.clear();
-    test::Leave(&dlg);
-    EXPECT_EQ(dlg.HotControl(), nullptr);
+    test::Leave(&m_dlg);
+    EXPECT_EQ(m_dlg.HotControl(), nullptr);
     ASSERT_EQ(c->moves.size(), 1u);
     EXPECT_EQ(c->moves[0], QPoint(-1, -1));
-    EXPECT_FALSE(dlg.IsTracking());
+    EXPECT_FALSE(m_dlg.IsTracking());
 }
 
 TEST_F(DlgRouting, AClickWhereThePointerStayedReachesTheControlOnceAModalDialogHasClosed) {
     ProbeControl* c = Add(100, {10, 10, 60, 40});
-    dlg.move(100, 100);
-    dlg.show();
-    test::Move(&dlg, {20, 20});
-    QCursor::setPos(dlg.mapToGlobal(QPoint(20, 20)));
+    m_dlg.move(100, 100);
+    m_dlg.show();
+    test::Move(&m_dlg, {20, 20});
+    QCursor::setPos(m_dlg.mapToGlobal(QPoint(20, 20)));
 
     // The dialog on top takes the pointer; the window hears it leave.
     RecordingDlg modal(QSize(100, 80));
-    modal.setParent(&dlg, Qt::Dialog);
+    modal.setParent(&m_dlg, Qt::Dialog);
     QTimer::singleShot(0, &modal, [&] {
-        test::Leave(&dlg);
-        EXPECT_EQ(dlg.HotControl(), nullptr);
+        test::Leave(&m_dlg);
+        EXPECT_EQ(m_dlg.HotControl(), nullptr);
         modal.accept();
     });
     modal.RunModal();
 
     // Pressed and released without a move in between.
-    EXPECT_EQ(dlg.HotControl(), c);
-    test::Press(&dlg, {20, 20});
-    test::Release(&dlg, {20, 20});
-    EXPECT_FALSE(dlg.IsDraggingWindow());
+    EXPECT_EQ(m_dlg.HotControl(), c);
+    test::Press(&m_dlg, {20, 20});
+    test::Release(&m_dlg, {20, 20});
+    EXPECT_FALSE(m_dlg.IsDraggingWindow());
     EXPECT_EQ(c->presses, 1);
     EXPECT_EQ(c->releases.size(), 1u);
 
     // Shown again after being hidden, the same.
-    test::Leave(&dlg);
-    dlg.hide();
-    dlg.show();
-    EXPECT_EQ(dlg.HotControl(), c);
-    dlg.hide();
+    test::Leave(&m_dlg);
+    m_dlg.hide();
+    m_dlg.show();
+    EXPECT_EQ(m_dlg.HotControl(), c);
+    m_dlg.hide();
 }
 
 TEST_F(DlgRouting, LeaveWhileTheButtonIsHeldChangesNothing) {
     ProbeControl* c = Add(100, {10, 10, 60, 40});
-    test::Move(&dlg, {20, 20});
-    test::Press(&dlg, {20, 20});
-    test::Leave(&dlg);
-    EXPECT_EQ(dlg.HotControl(), c);
+    test::Move(&m_dlg, {20, 20});
+    test::Press(&m_dlg, {20, 20});
+    test::Leave(&m_dlg);
+    EXPECT_EQ(m_dlg.HotControl(), c);
 }
 
 // Without leave and hover reports nothing can become hot.
@@ -335,16 +335,16 @@ TEST_F(DlgRouting, FailedTrackingRequestLeavesEverythingCold) {
 TEST_F(DlgRouting, DoubleAndRightClicksReachTheHotControl) {
     ProbeControl* inFirstList = Add(100, {10, 10, 60, 40});
     ProbeControl* inSecondList = Add(101, {100, 10, 160, 40}, 2);
-    test::Move(&dlg, {20, 20});
-    test::DoubleClick(&dlg, {20, 20});
+    test::Move(&m_dlg, {20, 20});
+    test::DoubleClick(&m_dlg, {20, 20});
     EXPECT_EQ(inFirstList->doubleClicks, 1);
-    test::RightRelease(&dlg, {20, 20});
+    test::RightRelease(&m_dlg, {20, 20});
     EXPECT_EQ(inFirstList->rightReleases, 1);
 
     // Right releases only look at the first list.
-    test::Move(&dlg, {120, 20});
-    ASSERT_EQ(dlg.HotControl(), inSecondList);
-    test::RightRelease(&dlg, {120, 20});
+    test::Move(&m_dlg, {120, 20});
+    ASSERT_EQ(m_dlg.HotControl(), inSecondList);
+    test::RightRelease(&m_dlg, {120, 20});
     EXPECT_EQ(inSecondList->rightReleases, 0);
 }
 
@@ -381,19 +381,19 @@ TEST_F(DlgRouting, OnlyControlsTheDialogNamesRepaintTheWholeWindow) {
 
 TEST_F(DlgRouting, AHandlerThatRebuildsTheWindowDuringARelease) {
     auto* button =
-        dlg.AddControl(1, std::make_unique<CImageButton>(&dlg, 100, SkinRect{10, 10, 60, 40}, u"",
-                                                         true, true, false));
+        m_dlg.AddControl(1, std::make_unique<CImageButton>(&m_dlg, 100, SkinRect{10, 10, 60, 40},
+                                                           u"", true, true, false));
     (void)button;
-    dlg.onMessage = [this](std::uint32_t message, std::intptr_t, std::intptr_t second) {
+    m_dlg.onMessage = [this](std::uint32_t message, std::intptr_t, std::intptr_t second) {
         if (message == 100 && second == ev::Click) {
-            dlg.ClearControlList(1); // the page rebuilds its controls
+            m_dlg.ClearControlList(1); // the page rebuilds its controls
         }
     };
-    test::Move(&dlg, {20, 20});
-    test::Press(&dlg, {20, 20});
-    test::Release(&dlg, {20, 20});
-    EXPECT_EQ(dlg.HotControl(), nullptr);
-    EXPECT_EQ(dlg.FindControl(100), nullptr);
+    test::Move(&m_dlg, {20, 20});
+    test::Press(&m_dlg, {20, 20});
+    test::Release(&m_dlg, {20, 20});
+    EXPECT_EQ(m_dlg.HotControl(), nullptr);
+    EXPECT_EQ(m_dlg.FindControl(100), nullptr);
 }
 
 TEST_F(DlgRouting, ClosingAPopupSlot) {
@@ -403,37 +403,37 @@ TEST_F(DlgRouting, ClosingAPopupSlot) {
     // A popup that is still open gets a queued close; the press that the
     // popup interrupted is withdrawn.
     auto* popup = new CWndPopup(0);
-    popup->Create(&dlg, QRect(0, 0, 50, 50), 2000, 100);
+    popup->Create(&m_dlg, QRect(0, 0, 50, 50), 2000, 100);
     QPointer<CWndPopup> alive(popup);
-    dlg.SetPopup(3, popup);
-    test::Move(&dlg, {20, 20});
-    test::Press(&dlg, {20, 20});
-    test::Move(&dlg, {120, 20}, Qt::LeftButton);
-    test::Release(&dlg, {120, 20}); // not hot anymore: the press stays recorded
-    test::Move(&dlg, {120, 20});
-    ASSERT_EQ(dlg.PressedControl(), a);
-    dlg.ClosePopup(3);
+    m_dlg.SetPopup(3, popup);
+    test::Move(&m_dlg, {20, 20});
+    test::Press(&m_dlg, {20, 20});
+    test::Move(&m_dlg, {120, 20}, Qt::LeftButton);
+    test::Release(&m_dlg, {120, 20}); // not hot anymore: the press stays recorded
+    test::Move(&m_dlg, {120, 20});
+    ASSERT_EQ(m_dlg.PressedControl(), a);
+    m_dlg.ClosePopup(3);
     EXPECT_EQ(a->cancels, 1);
-    EXPECT_EQ(dlg.PressedControl(), nullptr);
-    EXPECT_EQ(dlg.Popup(3), nullptr);
+    EXPECT_EQ(m_dlg.PressedControl(), nullptr);
+    EXPECT_EQ(m_dlg.Popup(3), nullptr);
     ASSERT_TRUE(alive);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
-    EXPECT_EQ(dlg.MessagesNumbered(msg::PopupClosed).size(), 1u);
+    EXPECT_EQ(m_dlg.MessagesNumbered(msg::PopupClosed).size(), 1u);
 }
 
 TEST_F(DlgRouting, ClosingASlotWhosePopupWindowIsGoneOnlyClearsIt) {
     auto* popup = new CWndPopup(0);
-    popup->Create(&dlg, QRect(0, 0, 50, 50), 2000, 100);
-    dlg.SetPopup(5, popup);
+    popup->Create(&m_dlg, QRect(0, 0, 50, 50), 2000, 100);
+    m_dlg.SetPopup(5, popup);
     popup->close(); // gone by itself, e.g. after losing activation
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dlg.ClearRecords();
-    dlg.ClosePopup(5);
+    m_dlg.ClearRecords();
+    m_dlg.ClosePopup(5);
     QCoreApplication::processEvents();
-    EXPECT_EQ(dlg.Popup(5), nullptr);
-    EXPECT_TRUE(dlg.MessagesNumbered(msg::PopupClosed).empty());
+    EXPECT_EQ(m_dlg.Popup(5), nullptr);
+    EXPECT_TRUE(m_dlg.MessagesNumbered(msg::PopupClosed).empty());
 }
 
 TEST_F(DlgRouting, WindowTimersStartRestartAndStop) {
@@ -457,12 +457,12 @@ TEST_F(DlgRouting, WindowTimersStartRestartAndStop) {
 }
 
 TEST_F(DlgRouting, PostedMessagesArriveLaterSentOnesAtOnce) {
-    dlg.SendMessage(1067, 1, 0);
-    EXPECT_EQ(dlg.messages.size(), 1u);
-    dlg.PostMessage(1067, 1, 0);
-    EXPECT_EQ(dlg.messages.size(), 1u);
+    m_dlg.SendMessage(1067, 1, 0);
+    EXPECT_EQ(m_dlg.messages.size(), 1u);
+    m_dlg.PostMessage(1067, 1, 0);
+    EXPECT_EQ(m_dlg.messages.size(), 1u);
     QCoreApplication::processEvents();
-    EXPECT_EQ(dlg.messages.size(), 2u);
+    EXPECT_EQ(m_dlg.messages.size(), 2u);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
         for (auto& t : TextTable) {
             t.clear();
         }
-        for (auto& p : created) {
+        for (auto& p : m_created) {
             if (p) {
                 p->close();
             }
@@ -41,16 +41,16 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     template <class P> P* Open(P* popup) {
-        popup->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext);
-        created.emplace_back(popup);
+        popup->Create(&m_dlg, QRect(100, 100, 10, 10), kResult, kContext);
+        m_created.emplace_back(popup);
         return popup;
     }
     const PopupResult* ResultOf(const SentMessage& m) const {
         return reinterpret_cast<const PopupResult*>(m.second);
     }
 
-    RecordingDlg dlg;
-    std::vector<QPointer<CWndPopup>> created;
+    RecordingDlg m_dlg;
+    std::vector<QPointer<CWndPopup>> m_created;
 };
 
 TEST_F(Popups, RowsAreLaidOutFromTheirHeightAndWidth) {
@@ -80,7 +80,7 @@ TEST_F(Popups, ReRendersOnlyWhenTheHighlightedRowChanges) {
     popup->HandleMouseMove(Row(5) + QPoint(-5, 2));
     EXPECT_EQ(popup->RenderCount(), afterCreate + 2);
     // Each new highlight tells the owner which row it is on.
-    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{1033, kContext, 1}, {1040, kContext, 6}}));
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{1033, kContext, 1}, {1040, kContext, 6}}));
     popup->HandleMouseLeave(QPoint(-10, -10));
     EXPECT_EQ(popup->HoverIndex(), -1);
     EXPECT_EQ(popup->RenderCount(), afterCreate + 3);
@@ -94,10 +94,10 @@ TEST_F(Popups, PressSlideAndReleaseChoosesNothing) {
     EXPECT_EQ(popup->HoverIndex(), 6);
     popup->HandleMouseHover(Row(8)); // nor does resting on the other row move it
     EXPECT_EQ(popup->HoverIndex(), 6);
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     popup->HandleLButtonUp(Row(8));
     EXPECT_EQ(popup->HoverIndex(), -1);
-    EXPECT_TRUE(dlg.messages.empty());
+    EXPECT_TRUE(m_dlg.messages.empty());
 }
 
 TEST_F(Popups, FunctionListChoices) {
@@ -122,10 +122,10 @@ TEST_F(Popups, FunctionListChoices) {
     for (const Case& c : cases) {
         auto* popup = Open(new CComboPopup({}));
         popup->HandleMouseMove(Row(c.row));
-        dlg.ClearRecords();
+        m_dlg.ClearRecords();
         popup->ReleaseAt(Row(c.row).x(), Row(c.row).y());
-        ASSERT_EQ(dlg.messages.size(), 1u) << c.row;
-        const SentMessage& m = dlg.messages[0];
+        ASSERT_EQ(m_dlg.messages.size(), 1u) << c.row;
+        const SentMessage& m = m_dlg.messages[0];
         EXPECT_EQ(m.message, c.expected.message) << c.row;
         EXPECT_EQ(m.first, c.expected.first) << c.row;
         if (c.expected.second == 1) {
@@ -140,44 +140,44 @@ TEST_F(Popups, FunctionListChoices) {
     for (int row : {5, 10, 11, 12, 14}) {
         auto* popup = Open(new CComboPopup({}));
         popup->HandleMouseMove(Row(row));
-        dlg.ClearRecords();
+        m_dlg.ClearRecords();
         popup->ReleaseAt(Row(row).x(), Row(row).y());
-        EXPECT_TRUE(dlg.messages.empty()) << row;
+        EXPECT_TRUE(m_dlg.messages.empty()) << row;
     }
 }
 
 TEST_F(Popups, APressOnAClickRowOnlyRaisesTheOwnersSubLists) {
     auto* popup = Open(new CComboPopup({}));
     popup->HandleMouseMove(Row(2));
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     popup->HandleLButtonDown(Row(2));
-    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{kResult, 0, 0}}));
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{kResult, 0, 0}}));
     popup->HandleMouseMove(Row(4)); // held: no new highlight
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     popup->HandleLButtonDown(Row(2));
     popup->HandleLButtonUp(Row(2));
-    ASSERT_EQ(dlg.messages.size(), 2u);
-    EXPECT_EQ(ResultOf(dlg.messages[1])->label, u"textW"); // text 22
+    ASSERT_EQ(m_dlg.messages.size(), 2u);
+    EXPECT_EQ(ResultOf(m_dlg.messages[1])->label, u"textW"); // text 22
 }
 
 TEST_F(Popups, LightingAndInsertActionSendTheirCode) {
     auto* lighting = Open(new CComboLightingPopup({}));
     lighting->HandleMouseMove(Row(2));
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     lighting->HandleLButtonUp(Row(2));
-    ASSERT_EQ(dlg.messages.size(), 1u);
-    EXPECT_EQ(ResultOf(dlg.messages[0])->valueCount, 1u);
-    EXPECT_EQ(ResultOf(dlg.messages[0])->value[0], 7); // third row: effect 7
-    EXPECT_EQ(ResultOf(dlg.messages[0])->label, TextTable[106]);
+    ASSERT_EQ(m_dlg.messages.size(), 1u);
+    EXPECT_EQ(ResultOf(m_dlg.messages[0])->valueCount, 1u);
+    EXPECT_EQ(ResultOf(m_dlg.messages[0])->value[0], 7); // third row: effect 7
+    EXPECT_EQ(ResultOf(m_dlg.messages[0])->label, TextTable[106]);
 
     auto* insert = Open(new CComboActionInsertPopup({}));
     EXPECT_EQ(insert->size(), QSize(118, 9 * 22 + 2));
     insert->HandleMouseMove(Row(3));
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     insert->HandleLButtonUp(Row(3));
-    ASSERT_EQ(dlg.messages.size(), 1u);
-    EXPECT_EQ(ResultOf(dlg.messages[0])->value[0], 3); // code 4, sent as 3
-    EXPECT_EQ(ResultOf(dlg.messages[0])->label, TextTable[205]);
+    ASSERT_EQ(m_dlg.messages.size(), 1u);
+    EXPECT_EQ(ResultOf(m_dlg.messages[0])->value[0], 3); // code 4, sent as 3
+    EXPECT_EQ(ResultOf(m_dlg.messages[0])->label, TextTable[205]);
 }
 
 TEST_F(Popups, ProfileListIgnoresItsTitleRowAndEmptyNames) {
@@ -199,12 +199,12 @@ TEST_F(Popups, ProfileListIgnoresItsTitleRowAndEmptyNames) {
     };
     for (const Case& c : cases) {
         popup->HandleMouseMove(Row(c.row, 25));
-        dlg.ClearRecords();
+        m_dlg.ClearRecords();
         popup->HandleLButtonUp(Row(c.row, 25));
-        EXPECT_EQ(dlg.messages, c.left) << c.row;
-        dlg.ClearRecords();
+        EXPECT_EQ(m_dlg.messages, c.left) << c.row;
+        m_dlg.ClearRecords();
         popup->HandleRButtonUp(Row(c.row, 25));
-        EXPECT_EQ(dlg.messages, c.right) << c.row;
+        EXPECT_EQ(m_dlg.messages, c.right) << c.row;
     }
 }
 
@@ -218,9 +218,9 @@ TEST_F(Popups, LosingActivationTellsTheOwnerByKind) {
                           {Open(new CComboLightingPopup({})), 1146},
                           {Open(new CComboActionInsertPopup({})), 1168}};
     for (const Case& c : cases) {
-        dlg.ClearRecords();
+        m_dlg.ClearRecords();
         c.popup->OnActivationLost();
-        EXPECT_EQ(dlg.messages,
+        EXPECT_EQ(m_dlg.messages,
                   (std::vector<SentMessage>{{c.message, kContext, c.popup->PopupKind()}}));
     }
     CWndPopup silent(4);
@@ -228,17 +228,17 @@ TEST_F(Popups, LosingActivationTellsTheOwnerByKind) {
 }
 
 TEST_F(Popups, AnOpenedPopupIsActiveAndAClickElsewhereTellsTheOwner) {
-    dlg.ShowModeless();
-    dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dlg.isActiveWindow(); }, 1000));
+    m_dlg.ShowModeless();
+    m_dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_dlg.isActiveWindow(); }, 1000));
     auto* popup = Open(new CComboPopup({}));
     EXPECT_TRUE(QTest::qWaitFor([popup] { return popup->isActiveWindow(); }, 1000));
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     QWidget elsewhere;
     elsewhere.show();
     elsewhere.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&elsewhere] { return elsewhere.isActiveWindow(); }, 1000));
-    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{1029, kContext, 0}}));
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{1029, kContext, 0}}));
 }
 
 TEST(PopupWindowKinds, ListsArePopupWindowsOnlyOnNativeWaylandWhereOnlyTheyMayHoldThePointer) {
@@ -263,42 +263,42 @@ TEST(PopupWindowKinds, ListsArePopupWindowsOnlyOnNativeWaylandWhereOnlyTheyMayHo
 }
 
 TEST_F(Popups, APopupWindowClosedByTheWindowSystemTellsTheOwnerAsALostActivation) {
-    dlg.ShowModeless();
+    m_dlg.ShowModeless();
     auto* list = new CComboPopup({});
-    list->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
-    created.emplace_back(list);
+    list->Create(&m_dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
+    m_created.emplace_back(list);
     EXPECT_EQ(list->windowType(), Qt::Popup);
     // Placed relative to its owner, which the window system learns from the parent.
-    EXPECT_EQ(list->parentWidget(), &dlg);
-    EXPECT_EQ(list->windowHandle()->transientParent(), dlg.windowHandle());
+    EXPECT_EQ(list->parentWidget(), &m_dlg);
+    EXPECT_EQ(list->windowHandle()->transientParent(), m_dlg.windowHandle());
 
     // A click elsewhere: the window system closes the list itself.
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     list->close();
-    EXPECT_EQ(dlg.messages,
+    EXPECT_EQ(m_dlg.messages,
               (std::vector<SentMessage>{{1029, kContext, 0}, {msg::PopupClosed, 0, 0}}));
 
     // Closed by its owner, there is no loss to report.
     auto* again = new CComboPopup({});
-    again->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
+    again->Create(&m_dlg, QRect(100, 100, 10, 10), kResult, kContext, PopupWindowFlags(u"wayland"));
     QPointer<CWndPopup> guard(again);
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     again->PostClose();
     QCoreApplication::processEvents();
-    EXPECT_EQ(dlg.messages, (std::vector<SentMessage>{{msg::PopupClosed, 0, 0}}));
+    EXPECT_EQ(m_dlg.messages, (std::vector<SentMessage>{{msg::PopupClosed, 0, 0}}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(guard);
 }
 
 TEST_F(Popups, TheTopmostPopupWindowHandsThePointerToTheListBelowAndClosesOnAPressElsewhere) {
-    dlg.ShowModeless();
+    m_dlg.ShowModeless();
     const Qt::WindowFlags popup = PopupWindowFlags(u"wayland");
     auto* list = new CComboPopup({});
-    list->Create(&dlg, QRect(100, 100, 10, 10), kResult, kContext, popup);
-    created.emplace_back(list);
+    list->Create(&m_dlg, QRect(100, 100, 10, 10), kResult, kContext, popup);
+    m_created.emplace_back(list);
     auto* sub = new CComboPopup({});
-    sub->Create(&dlg, QRect(100 + list->width() + 50, 100, 10, 10), kResult, kContext, popup);
-    created.emplace_back(sub);
+    sub->Create(&m_dlg, QRect(100 + list->width() + 50, 100, 10, 10), kResult, kContext, popup);
+    m_created.emplace_back(sub);
 
     // Over row 3 of the list below: the sub-list on top gets the move.
     const QPoint overList = list->mapToGlobal(Row(3));
@@ -309,61 +309,61 @@ TEST_F(Popups, TheTopmostPopupWindowHandsThePointerToTheListBelowAndClosesOnAPre
     EXPECT_EQ(sub->HoverIndex(), -1);
 
     // A press over no list closes the topmost one, which tells the owner.
-    dlg.ClearRecords();
+    m_dlg.ClearRecords();
     const QPoint nowhere(list->geometry().left(), list->geometry().bottom() + 40);
     QMouseEvent press(QEvent::MouseButtonPress, sub->mapFromGlobal(nowhere), nowhere,
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(sub, &press);
     EXPECT_FALSE(sub->isVisible());
-    EXPECT_EQ(dlg.messages,
+    EXPECT_EQ(m_dlg.messages,
               (std::vector<SentMessage>{{1029, kContext, 0}, {msg::PopupClosed, 0, 0}}));
     EXPECT_TRUE(list->isVisible());
 }
 
 TEST_F(Popups, ClosingTellsTheOwnerAndDeletesThePopup) {
     QPointer<CWndPopup> popup = Open(new CComboLightingPopup({}));
-    dlg.SetPopup(9, popup);
+    m_dlg.SetPopup(9, popup);
     popup->close();
-    EXPECT_EQ(dlg.messages.back(), (SentMessage{msg::PopupClosed, 0, 0}));
+    EXPECT_EQ(m_dlg.messages.back(), (SentMessage{msg::PopupClosed, 0, 0}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(popup);
-    EXPECT_EQ(dlg.Popup(9), nullptr);
+    EXPECT_EQ(m_dlg.Popup(9), nullptr);
 }
 
 TEST_F(Popups, EscapeClosesAPopupAndTellsTheOwnerAsAClickElsewhereWould) {
-    dlg.ShowModeless();
+    m_dlg.ShowModeless();
     // Escape in the popup itself, for a kind that reports losing activation
     // and for one that reports nothing.
     for (CWndPopup* opened :
          {static_cast<CWndPopup*>(Open(new CComboPopup({}))), Open(new CWndPopup(4))}) {
         QPointer<CWndPopup> popup = opened;
-        dlg.SetPopup(3, popup);
-        dlg.ClearRecords();
+        m_dlg.SetPopup(3, popup);
+        m_dlg.ClearRecords();
         QTest::keyClick(popup, Qt::Key_Escape);
         std::vector<SentMessage> expected;
         if (popup->PopupKind() == 0) {
             expected.push_back({1029, kContext, 0});
         }
         expected.push_back({msg::PopupClosed, 0, 0});
-        EXPECT_EQ(dlg.messages, expected) << popup->PopupKind();
+        EXPECT_EQ(m_dlg.messages, expected) << popup->PopupKind();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(popup);
-        EXPECT_EQ(dlg.Popup(3), nullptr);
+        EXPECT_EQ(m_dlg.Popup(3), nullptr);
     }
 
     // Escape that reaches the owner while its popups are open closes them
     // all, and only them.
     QPointer<CWndPopup> list = Open(new CComboLightingPopup({}));
     QPointer<CWndPopup> menu = Open(new CComboProfilePopup({}));
-    dlg.SetPopup(1, list);
-    dlg.SetPopup(2, menu);
-    QTest::keyClick(&dlg, Qt::Key_Escape);
+    m_dlg.SetPopup(1, list);
+    m_dlg.SetPopup(2, menu);
+    QTest::keyClick(&m_dlg, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(list);
     EXPECT_FALSE(menu);
-    EXPECT_TRUE(dlg.isVisible());
-    QTest::keyClick(&dlg, Qt::Key_Escape);
-    EXPECT_FALSE(dlg.isVisible()) << "with nothing open, Escape is the window's again";
+    EXPECT_TRUE(m_dlg.isVisible());
+    QTest::keyClick(&m_dlg, Qt::Key_Escape);
+    EXPECT_FALSE(m_dlg.isVisible()) << "with nothing open, Escape is the window's again";
 }
 
 TEST_F(Popups, HighlightedRowsUseTheOverPicture) {

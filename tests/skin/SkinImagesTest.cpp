@@ -12,7 +12,7 @@ TEST(SkinImages, EachFileIsDecodedOnceAndShared) {
     const SkinImage first = LoadSkinImage("button2_nr.png");
     const SkinImage second = LoadSkinImage("button2_nr.png");
     ASSERT_TRUE(first);
-    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(first.Get(), second.Get());
     EXPECT_EQ(LoadSkinImage("missing_nr.png"), nullptr);
 }
 
@@ -81,7 +81,7 @@ TEST(SkinImages, APrefetchedImageLoadsAsIfDecodedOnDemand) {
     EXPECT_EQ(image->format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(image->size(), QSize(30, 20));
     EXPECT_EQ(image->pixel(3, 3), qRgba(128, 0, 0, 128));
-    EXPECT_EQ(LoadSkinImage("resources/364.png").get(), image.get());
+    EXPECT_EQ(LoadSkinImage("resources/364.png").Get(), image.Get());
 
     EXPECT_EQ(LoadSkinImage("missing.png"), nullptr);
     // A failed prefetch is not remembered: the file is read once it exists.
@@ -92,7 +92,7 @@ TEST(SkinImages, APrefetchedImageLoadsAsIfDecodedOnDemand) {
     ClearSkinImageCache();
     PrefetchSkinImage("resources/364.png");
     ClearSkinImageCache();
-    EXPECT_NE(LoadSkinImage("resources/364.png").get(), image.get());
+    EXPECT_NE(LoadSkinImage("resources/364.png").Get(), image.Get());
 }
 
 TEST(SkinImages, AMissingImageLeavesTheSlotEmptyAndTheTextDrawn) {
@@ -175,7 +175,7 @@ TEST(SkinImages, TrimmingForgetsOnlyTheImagesNothingHolds) {
     TrimSkinImageCache();
     EXPECT_TRUE(IsSkinImageCached("held.png"));
     EXPECT_FALSE(IsSkinImageCached("loose.png"));
-    EXPECT_EQ(LoadSkinImage("held.png").get(), held.get());
+    EXPECT_EQ(LoadSkinImage("held.png").Get(), held.Get());
     EXPECT_TRUE(LoadSkinImage("loose.png")); // read again
 }
 

@@ -144,12 +144,12 @@ void RenderMacroDialogs(CDlgBase& owner, const QString& out, const QString& suff
         macro->macroKeyIndex = library.NextMacroKeyIndex++;
         library.PlaceMacroItem(name, at, std::move(macro));
     };
-    library.PlaceFolderItem(u"Shooter", MacroItemLocation::at(0), 0);
-    addMacro(u"Burst fire", MacroItemLocation::at(0, 0));
-    library.PlaceFolderItem(u"Builds", MacroItemLocation::at(0, 1), 0);
-    addMacro(u"Reload and jump", MacroItemLocation::at(0, 2));
-    library.PlaceFolderItem(u"Office", MacroItemLocation::at(1), 0);
-    addMacro(u"Signature", MacroItemLocation::at(2));
+    library.PlaceFolderItem(u"Shooter", MacroItemLocation::At(0), 0);
+    addMacro(u"Burst fire", MacroItemLocation::At(0, 0));
+    library.PlaceFolderItem(u"Builds", MacroItemLocation::At(0, 1), 0);
+    addMacro(u"Reload and jump", MacroItemLocation::At(0, 2));
+    library.PlaceFolderItem(u"Office", MacroItemLocation::At(1), 0);
+    addMacro(u"Signature", MacroItemLocation::At(2));
     CMacroSelectDlg select(library, selection, 0, {}, &owner);
     select.ShowModeless();
     // The first folder opened by its picture, a macro inside it selected.
@@ -158,7 +158,7 @@ void RenderMacroDialogs(CDlgBase& owner, const QString& out, const QString& suff
           QPoint(list.left() + geometry::Scaled(8, s), list.top() + geometry::Scaled(10, s)));
     Click(select,
           QPoint(list.left() + geometry::Scaled(100, s), list.top() + geometry::Scaled(70, s)));
-    if (selection != MacroItemLocation::at(0, 2)) {
+    if (selection != MacroItemLocation::At(0, 2)) {
         failures << QStringLiteral("macro selection pick");
     }
     Save(select.RenderToImage(), out + "/macro_select" + suffix, failures);

@@ -346,13 +346,13 @@ void CGallerySheetDlg::BuildListsAndGauges() {
     MacroSelection selection;
     m_library->CreateFolderItem(u"Shooters", selection);
     m_library->CreateMacroItem(u"Burst fire", selection);
-    selection = MacroItemLocation::at(0);
+    selection = MacroItemLocation::At(0);
     m_library->CreateMacroItem(u"Reload cancel", selection);
-    selection = MacroSelection::none();
+    selection = MacroSelection::None();
     m_library->CreateFolderItem(u"Office", selection);
-    selection = MacroSelection::none();
+    selection = MacroSelection::None();
     m_library->CreateMacroItem(u"Copy and paste", selection);
-    m_library->SetFolderOpen(MacroItemLocation::at(0), true);
+    m_library->SetFolderOpen(MacroItemLocation::At(0), true);
 
     // Both lists are eight whole rows high, so no row is cut at the bottom.
     auto tree = std::make_unique<CEditShowList>(this, S(200, 448, 343, 608), true, true, false);

@@ -16,19 +16,19 @@ namespace {
 
 MacroLibraryTree SampleLibrary() {
     MacroLibraryTree library;
-    MacroSelection games = MacroSelection::none();
+    MacroSelection games = MacroSelection::None();
     library.CreateFolderItem(u"Games", games);
     for (const char16_t* name : {u"Reload", u"Sprint jump"}) {
         MacroSelection at = games;
         library.CreateMacroItem(name, at);
     }
-    MacroSelection tools = MacroSelection::none();
+    MacroSelection tools = MacroSelection::None();
     library.CreateFolderItem(u"Tools", tools);
     for (const char16_t* name : {u"Copy line", u"Burst fire"}) {
-        MacroSelection at = MacroSelection::none();
+        MacroSelection at = MacroSelection::None();
         library.CreateMacroItem(name, at);
     }
-    MacroKey& reload = *library.MacroAt(MacroItemLocation::at(0, 0));
+    MacroKey& reload = *library.MacroAt(MacroItemLocation::At(0, 0));
     const MacroAction actions[] = {MakeKeyAction(0x52, false), MakePauseAction(50),
                                    MakeKeyAction(0x52, true),  MakePauseAction(120),
                                    MakeKeyAction(0xE0, false), MakePauseAction(50),

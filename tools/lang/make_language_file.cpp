@@ -28,16 +28,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     gm::Utf16LineWriter writer;
-    writer.writeLine(u"[Setting]");
+    writer.WriteLine(u"[Setting]");
     std::set<int> seen;
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
-        if (line.empty() || line[0] == '#')
+        }
+        if (line.empty() || line[0] == '#') {
             continue;
+        }
         const auto where = std::string(argv[1]) + ":" + std::to_string(number) + ": ";
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos || eq == 0 || eq + 1 == line.size() ||
@@ -50,10 +52,10 @@ int main(int argc, char** argv) {
             std::cerr << where << "index " << index << " is out of range or repeated\n";
             return 1;
         }
-        writer.writeLine(gm::FromUtf8(line));
+        writer.WriteLine(gm::FromUtf8(line));
     }
     std::string error;
-    if (!writer.commit(argv[2], &error)) {
+    if (!writer.Commit(argv[2], &error)) {
         std::cerr << error << "\n";
         return 1;
     }

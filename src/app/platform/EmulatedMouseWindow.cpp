@@ -23,12 +23,12 @@ QCheckBox* PlugBox(const QString& text, hid::EmulatedMouse& mouse, hid::Emulated
                    const QString& name, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(name);
-    box->setChecked(mouse.isPlugged(product));
+    box->setChecked(mouse.IsPlugged(product));
     QObject::connect(box, &QCheckBox::toggled, box, [&mouse, product](bool plugged) {
         if (plugged) {
-            mouse.plug(product);
+            mouse.Plug(product);
         } else {
-            mouse.unplug(product);
+            mouse.Unplug(product);
         }
     });
     return box;
@@ -69,7 +69,7 @@ CEmulatedMouseWindow::CEmulatedMouseWindow(hid::EmulatedMouse& mouse, QWidget* p
     connectionColumn->addWidget(m_secondaryPlugged);
 
     auto* status = new QGroupBox(QStringLiteral("Status the mouse reports"), this);
-    const hid::EmulatedMouseState now = mouse.state();
+    const hid::EmulatedMouseState now = mouse.State();
     m_battery = new QSpinBox(status);
     m_battery->setObjectName(QStringLiteral("batteryLevel"));
     m_battery->setRange(0, 100);
@@ -104,15 +104,15 @@ CEmulatedMouseWindow::CEmulatedMouseWindow(hid::EmulatedMouse& mouse, QWidget* p
     connect(m_battery, &QSpinBox::valueChanged, this, [this] { SendStatus(); });
     connect(m_charge, &QComboBox::currentIndexChanged, this, [this] { SendStatus(); });
     connect(m_presence, &QCheckBox::toggled, this,
-            [this](bool present) { m_mouse.setPresenceFlag(present); });
+            [this](bool present) { m_mouse.SetPresenceFlag(present); });
     Refresh();
 }
 
 void CEmulatedMouseWindow::Refresh() {
-    const hid::EmulatedMouseState now = m_mouse.state();
-    const int levels = now.enabledLevelCount();
+    const hid::EmulatedMouseState now = m_mouse.State();
+    const int levels = now.EnabledLevelCount();
     const QString level =
-        levels > 0 ? QStringLiteral("DPI level %1 of %2").arg(now.currentLevel() + 1).arg(levels)
+        levels > 0 ? QStringLiteral("DPI level %1 of %2").arg(now.CurrentLevel() + 1).arg(levels)
                    : QStringLiteral("no DPI levels yet");
     m_holds->setText(QStringLiteral("The mouse holds: %1, a report every %2 ms.")
                          .arg(level)
@@ -120,8 +120,8 @@ void CEmulatedMouseWindow::Refresh() {
     // Only what changed elsewhere is shown again; showing it must not send it back.
     const QSignalBlocker primary(m_primaryPlugged);
     const QSignalBlocker secondary(m_secondaryPlugged);
-    m_primaryPlugged->setChecked(m_mouse.isPlugged(hid::EmulatedProduct::Primary));
-    m_secondaryPlugged->setChecked(m_mouse.isPlugged(hid::EmulatedProduct::Secondary));
+    m_primaryPlugged->setChecked(m_mouse.IsPlugged(hid::EmulatedProduct::Primary));
+    m_secondaryPlugged->setChecked(m_mouse.IsPlugged(hid::EmulatedProduct::Secondary));
 }
 
 void CEmulatedMouseWindow::hideEvent(QHideEvent* event) {
@@ -137,17 +137,17 @@ void CEmulatedMouseWindow::hideEvent(QHideEvent* event) {
 }
 
 void CEmulatedMouseWindow::PressDpi() {
-    m_mouse.pressDpiButton();
+    m_mouse.PressDpiButton();
     Refresh();
 }
 
 void CEmulatedMouseWindow::PressReportRate() {
-    m_mouse.pressReportRateButton();
+    m_mouse.PressReportRateButton();
     Refresh();
 }
 
 void CEmulatedMouseWindow::SendStatus() {
-    m_mouse.setBattery(static_cast<std::uint8_t>(m_battery->value()),
+    m_mouse.SetBattery(static_cast<std::uint8_t>(m_battery->value()),
                        static_cast<std::uint8_t>(m_charge->currentIndex()));
 }
 

@@ -31,16 +31,18 @@ constexpr std::uint8_t kEscapeKeycode = 9;
 std::unique_ptr<X11ProgramFocus> X11ProgramFocus::Open(const char* display, std::string* why) {
     const char* name = display != nullptr ? display : std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
-        if (why)
+        if (why) {
             *why = "there is no X server for X11 programs (DISPLAY is not set)";
+        }
         return nullptr;
     }
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(name, &screen);
     if (xcb_connection_has_error(connection) != 0) {
         xcb_disconnect(connection);
-        if (why)
+        if (why) {
             *why = std::string("the X server ") + name + " cannot be reached";
+        }
         return nullptr;
     }
     return std::unique_ptr<X11ProgramFocus>(new X11ProgramFocus(connection, screen));
@@ -49,8 +51,9 @@ std::unique_ptr<X11ProgramFocus> X11ProgramFocus::Open(const char* display, std:
 X11ProgramFocus::X11ProgramFocus(xcb_connection_t* connection, int screen)
     : m_connection(connection) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screen && it.rem > 0; ++i)
+    for (int i = 0; i < screen && it.rem > 0; ++i) {
         xcb_screen_next(&it);
+    }
     m_root = it.data->root;
     m_activeAtom = Atom("_NET_ACTIVE_WINDOW");
     m_pidAtom = Atom("_NET_WM_PID");
@@ -100,13 +103,15 @@ X11ProgramFocus::Events X11ProgramFocus::ReadEvents() {
         switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
             const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-            if (notify->window == m_root && notify->atom == m_activeAtom)
+            if (notify->window == m_root && notify->atom == m_activeAtom) {
                 events.activeChanged = true;
+            }
             break;
         }
         case XCB_BUTTON_PRESS: {
-            if (!m_picking)
+            if (!m_picking) {
                 break;
+            }
             const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
             // The child of the root under the pointer is the window
             // manager's frame; the program's window is inside it.
@@ -137,8 +142,9 @@ int X11ProgramFocus::ActivePid() {
     Reply reply(xcb_get_property_reply(
         m_connection,
         xcb_get_property(m_connection, 0, m_root, m_activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!reply || xcb_get_property_value_length(reply.value) < 4)
+    if (!reply || xcb_get_property_value_length(reply.value) < 4) {
         return 0;
+    }
     std::uint32_t window = 0;
     std::memcpy(&window, xcb_get_property_value(reply.value), sizeof window);
     return window == XCB_WINDOW_NONE ? 0 : PidOfWindow(window);
@@ -156,16 +162,18 @@ int X11ProgramFocus::PidOfWindow(std::uint32_t window) {
             for (auto it = xcb_res_query_client_ids_ids_iterator(reply.value); it.rem > 0;
                  xcb_res_client_id_value_next(&it)) {
                 if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
-                    xcb_res_client_id_value_value_length(it.data) >= 1)
+                    xcb_res_client_id_value_value_length(it.data) >= 1) {
                     return static_cast<int>(*xcb_res_client_id_value_value(it.data));
+                }
             }
         }
     }
     Reply reply(xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
         nullptr));
-    if (!reply || xcb_get_property_value_length(reply.value) < 4)
+    if (!reply || xcb_get_property_value_length(reply.value) < 4) {
         return 0;
+    }
     std::uint32_t pid = 0;
     std::memcpy(&pid, xcb_get_property_value(reply.value), sizeof pid);
     return static_cast<int>(pid);
@@ -182,22 +190,26 @@ std::uint32_t X11ProgramFocus::ClientWindowBelow(std::uint32_t frame) {
                                            xcb_get_property(m_connection, 0, window, m_wmStateAtom,
                                                             XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
                                            nullptr));
-        if (state && state->type != XCB_ATOM_NONE)
+        if (state && state->type != XCB_ATOM_NONE) {
             return window;
+        }
         Reply tree(
             xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
-        if (!tree)
+        if (!tree) {
             continue;
+        }
         const xcb_window_t* children = xcb_query_tree_children(tree.value);
-        for (int i = 0; i < xcb_query_tree_children_length(tree.value); ++i)
+        for (int i = 0; i < xcb_query_tree_children_length(tree.value); ++i) {
             queue.push_back(children[i]);
+        }
     }
     return frame;
 }
 
 bool X11ProgramFocus::StartPicking() {
-    if (m_picking)
+    if (m_picking) {
         return true;
+    }
     const xcb_font_t font = xcb_generate_id(m_connection);
     xcb_open_font(m_connection, font, 6, "cursor");
     m_cursor = xcb_generate_id(m_connection);
@@ -228,13 +240,15 @@ bool X11ProgramFocus::StartPicking() {
 }
 
 void X11ProgramFocus::StopPicking() {
-    if (!m_picking)
+    if (!m_picking) {
         return;
+    }
     m_picking = false;
     xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
     xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
-    if (m_cursor != 0)
+    if (m_cursor != 0) {
         xcb_free_cursor(m_connection, m_cursor);
+    }
     m_cursor = 0;
     xcb_flush(m_connection);
 }

@@ -42,14 +42,14 @@ void SetUnrelatedPlugged(EmulatedMouse::Core& core, int position, bool plugged) 
         return;
     }
     const auto i = static_cast<std::size_t>(position);
-    if (!core.isMouseNode(core.nodes[i])) {
-        core.setPlugged(i, plugged);
+    if (!core.IsMouseNode(core.nodes[i])) {
+        core.SetPlugged(i, plugged);
     }
 }
 
 } // namespace
 
-void EmulatedMouse::Core::signal(HidChangeKind kind, const std::string& path) {
+void EmulatedMouse::Core::Signal(HidChangeKind kind, const std::string& path) {
     for (auto it = channels.begin(); it != channels.end();) {
         if (auto ch = it->lock()) {
             ch->pending.push_back({kind, path});
@@ -62,7 +62,7 @@ void EmulatedMouse::Core::signal(HidChangeKind kind, const std::string& path) {
     }
 }
 
-void EmulatedMouse::Core::setPlugged(std::size_t nodeIndex, bool plugged) {
+void EmulatedMouse::Core::SetPlugged(std::size_t nodeIndex, bool plugged) {
     Node& n = nodes[nodeIndex];
     if (n.plugged == plugged) {
         return;
@@ -71,12 +71,12 @@ void EmulatedMouse::Core::setPlugged(std::size_t nodeIndex, bool plugged) {
     if (plugged) {
         ++n.generation;
     }
-    signal(plugged ? HidChangeKind::Arrival : HidChangeKind::Removal, n.path);
+    Signal(plugged ? HidChangeKind::Arrival : HidChangeKind::Removal, n.path);
     inputArrived.notify_all();
 }
 
-void EmulatedMouse::Core::deliverInput(EmulatedProduct via, std::vector<std::uint8_t> report) {
-    const Node& n = nodes[inputNode[index(via)]];
+void EmulatedMouse::Core::DeliverInput(EmulatedProduct via, std::vector<std::uint8_t> report) {
+    const Node& n = nodes[inputNode[Index(via)]];
     EmulatedReport entry{EmulatedReport::Kind::InputReport, via, n.plugged, report};
     log.push_back(std::move(entry));
     if (!n.plugged) {
@@ -84,7 +84,7 @@ void EmulatedMouse::Core::deliverInput(EmulatedProduct via, std::vector<std::uin
     }
     for (auto it = queues.begin(); it != queues.end();) {
         if (auto q = it->lock()) {
-            if (q->node == inputNode[index(via)] && alive(q->node, q->generation)) {
+            if (q->node == inputNode[Index(via)] && Alive(q->node, q->generation)) {
                 q->pending.push_back(report);
             }
             ++it;
@@ -95,7 +95,7 @@ void EmulatedMouse::Core::deliverInput(EmulatedProduct via, std::vector<std::uin
     inputArrived.notify_all();
 }
 
-std::vector<std::uint8_t> EmulatedMouse::Core::eventReport(int levelFromOne) const {
+std::vector<std::uint8_t> EmulatedMouse::Core::EventReport(int levelFromOne) const {
     std::vector<std::uint8_t> r(kFeatureReportSize, 0);
     r[0] = kInputReportId;
     r[1] = 0x06;
@@ -167,7 +167,7 @@ EmulatedMouse::EmulatedMouse(const EmulatedMouseOptions& options)
             n.inputLength = w.role == NodeRole::Input ? 33 : 8;
             n.featureLength = w.role == NodeRole::Feature ? 33 : 0;
             n.plugged = w.present;
-            const std::size_t p = Core::index(w.product);
+            const std::size_t p = Core::Index(w.product);
             (w.role == NodeRole::Input ? c.inputNode : c.featureNode)[p] = i;
         } else {
             const UnrelatedKind& k =
@@ -185,32 +185,32 @@ EmulatedMouse::EmulatedMouse(const EmulatedMouseOptions& options)
 EmulatedMouse::~EmulatedMouse() {
     std::lock_guard lock(m_core->mutex);
     for (std::size_t i = 0; i < m_core->nodes.size(); ++i) {
-        if (m_core->isMouseNode(m_core->nodes[i])) {
-            m_core->setPlugged(i, false);
+        if (m_core->IsMouseNode(m_core->nodes[i])) {
+            m_core->SetPlugged(i, false);
         }
     }
 }
 
-std::unique_ptr<HidBackend> EmulatedMouse::makeBackend() {
+std::unique_ptr<HidBackend> EmulatedMouse::MakeBackend() {
     return emulated::MakeEmulatedBackend(m_core);
 }
 
-EmulatedMouseState EmulatedMouse::state() const {
+EmulatedMouseState EmulatedMouse::State() const {
     std::lock_guard lock(m_core->mutex);
     return m_core->state;
 }
 
-int EmulatedMouse::reportsReceived() const {
+int EmulatedMouse::ReportsReceived() const {
     std::lock_guard lock(m_core->mutex);
     return m_core->received;
 }
 
-std::vector<EmulatedReport> EmulatedMouse::reportLog() const {
+std::vector<EmulatedReport> EmulatedMouse::ReportLog() const {
     std::lock_guard lock(m_core->mutex);
     return m_core->log;
 }
 
-std::vector<FeatureReport> EmulatedMouse::featureReportsReceived() const {
+std::vector<FeatureReport> EmulatedMouse::FeatureReportsReceived() const {
     std::lock_guard lock(m_core->mutex);
     std::vector<FeatureReport> out;
     for (const EmulatedReport& e : m_core->log) {
@@ -224,42 +224,42 @@ std::vector<FeatureReport> EmulatedMouse::featureReportsReceived() const {
     return out;
 }
 
-void EmulatedMouse::clearReportLog() {
+void EmulatedMouse::ClearReportLog() {
     std::lock_guard lock(m_core->mutex);
     m_core->log.clear();
 }
 
-void EmulatedMouse::setSensorCode(std::uint8_t code) {
+void EmulatedMouse::SetSensorCode(std::uint8_t code) {
     std::lock_guard lock(m_core->mutex);
     m_core->state.sensorCode = code;
 }
 
-void EmulatedMouse::setBattery(std::uint8_t level, std::uint8_t chargeState) {
+void EmulatedMouse::SetBattery(std::uint8_t level, std::uint8_t chargeState) {
     std::lock_guard lock(m_core->mutex);
     m_core->state.batteryLevel = level;
     m_core->state.chargeState = chargeState;
 }
 
-void EmulatedMouse::setPresenceFlag(bool present) {
+void EmulatedMouse::SetPresenceFlag(bool present) {
     std::lock_guard lock(m_core->mutex);
     m_core->state.presenceFlag = present;
 }
 
-void EmulatedMouse::pressDpiButton(std::optional<EmulatedProduct> via) {
+void EmulatedMouse::PressDpiButton(std::optional<EmulatedProduct> via) {
     std::lock_guard lock(m_core->mutex);
     EmulatedMouseState& s = m_core->state;
-    const int enabled = std::popcount(s.enabledMask());
-    int level = s.currentLevel();
+    const int enabled = std::popcount(s.EnabledMask());
+    int level = s.CurrentLevel();
     if (enabled > 0) {
         level = (level + 1 >= enabled || level < 0) ? 0 : level + 1;
     } else {
         level = 0;
     }
     s.dpiImage[0] = static_cast<std::uint8_t>((s.dpiImage[0] & 0x0F) | ((level + 1) << 4));
-    m_core->deliverInput(via.value_or(m_core->defaultVia()), m_core->eventReport(level + 1));
+    m_core->DeliverInput(via.value_or(m_core->DefaultVia()), m_core->EventReport(level + 1));
 }
 
-void EmulatedMouse::pressReportRateButton(std::optional<EmulatedProduct> via) {
+void EmulatedMouse::PressReportRateButton(std::optional<EmulatedProduct> via) {
     std::lock_guard lock(m_core->mutex);
     EmulatedMouseState& s = m_core->state;
     switch (s.reportInterval) {
@@ -276,64 +276,64 @@ void EmulatedMouse::pressReportRateButton(std::optional<EmulatedProduct> via) {
         s.reportInterval = 8;
         break;
     }
-    m_core->deliverInput(via.value_or(m_core->defaultVia()),
-                         m_core->eventReport(s.currentLevel() + 1));
+    m_core->DeliverInput(via.value_or(m_core->DefaultVia()),
+                         m_core->EventReport(s.CurrentLevel() + 1));
 }
 
-void EmulatedMouse::sendInputReport(EmulatedProduct via, std::vector<std::uint8_t> report) {
+void EmulatedMouse::SendInputReport(EmulatedProduct via, std::vector<std::uint8_t> report) {
     std::lock_guard lock(m_core->mutex);
-    m_core->deliverInput(via, std::move(report));
+    m_core->DeliverInput(via, std::move(report));
 }
 
-void EmulatedMouse::unplug(EmulatedProduct product) {
+void EmulatedMouse::Unplug(EmulatedProduct product) {
     std::lock_guard lock(m_core->mutex);
-    const std::size_t p = Core::index(product);
-    m_core->setPlugged(m_core->inputNode[p], false);
-    m_core->setPlugged(m_core->featureNode[p], false);
+    const std::size_t p = Core::Index(product);
+    m_core->SetPlugged(m_core->inputNode[p], false);
+    m_core->SetPlugged(m_core->featureNode[p], false);
 }
 
-void EmulatedMouse::plug(EmulatedProduct product) {
+void EmulatedMouse::Plug(EmulatedProduct product) {
     std::lock_guard lock(m_core->mutex);
-    const std::size_t p = Core::index(product);
-    m_core->setPlugged(m_core->inputNode[p], true);
-    m_core->setPlugged(m_core->featureNode[p], true);
+    const std::size_t p = Core::Index(product);
+    m_core->SetPlugged(m_core->inputNode[p], true);
+    m_core->SetPlugged(m_core->featureNode[p], true);
 }
 
-bool EmulatedMouse::isPlugged(EmulatedProduct product) const {
+bool EmulatedMouse::IsPlugged(EmulatedProduct product) const {
     std::lock_guard lock(m_core->mutex);
-    return m_core->nodes[m_core->featureNode[Core::index(product)]].plugged;
+    return m_core->nodes[m_core->featureNode[Core::Index(product)]].plugged;
 }
 
-void EmulatedMouse::unplugUnrelated(int position) {
+void EmulatedMouse::UnplugUnrelated(int position) {
     SetUnrelatedPlugged(*m_core, position, false);
 }
 
-void EmulatedMouse::plugUnrelated(int position) {
+void EmulatedMouse::PlugUnrelated(int position) {
     SetUnrelatedPlugged(*m_core, position, true);
 }
 
-void EmulatedMouse::queueStatusFault(StatusFault fault) {
+void EmulatedMouse::QueueStatusFault(StatusFault fault) {
     std::lock_guard lock(m_core->mutex);
     m_core->statusFaults.push_back(fault);
 }
 
-void EmulatedMouse::failFeatureWrites(int count, int errnoValue) {
+void EmulatedMouse::FailFeatureWrites(int count, int errnoValue) {
     std::lock_guard lock(m_core->mutex);
     m_core->writeFailures = std::max(count, 0);
     m_core->writeErrno = errnoValue;
 }
 
-void EmulatedMouse::failFeatureReads(int count, int errnoValue) {
+void EmulatedMouse::FailFeatureReads(int count, int errnoValue) {
     std::lock_guard lock(m_core->mutex);
     m_core->readFailures = std::max(count, 0);
     m_core->readErrno = errnoValue;
 }
 
-void EmulatedMouse::failInputRead(EmulatedProduct product, int errnoValue) {
+void EmulatedMouse::FailInputRead(EmulatedProduct product, int errnoValue) {
     std::lock_guard lock(m_core->mutex);
-    const std::size_t node = m_core->inputNode[Core::index(product)];
+    const std::size_t node = m_core->inputNode[Core::Index(product)];
     for (auto& w : m_core->queues) {
-        if (auto q = w.lock(); q && q->node == node && m_core->alive(node, q->generation)) {
+        if (auto q = w.lock(); q && q->node == node && m_core->Alive(node, q->generation)) {
             q->failNext = true;
             q->failErrno = errnoValue;
         }
@@ -341,19 +341,19 @@ void EmulatedMouse::failInputRead(EmulatedProduct product, int errnoValue) {
     m_core->inputArrived.notify_all();
 }
 
-void EmulatedMouse::setPermissionDenied(bool denied) {
+void EmulatedMouse::SetPermissionDenied(bool denied) {
     std::lock_guard lock(m_core->mutex);
     m_core->permissionDenied = denied;
 }
 
-std::string EmulatedMouse::inputPath(EmulatedProduct product) const {
+std::string EmulatedMouse::InputPath(EmulatedProduct product) const {
     std::lock_guard lock(m_core->mutex);
-    return m_core->nodes[m_core->inputNode[Core::index(product)]].path;
+    return m_core->nodes[m_core->inputNode[Core::Index(product)]].path;
 }
 
-std::string EmulatedMouse::featurePath(EmulatedProduct product) const {
+std::string EmulatedMouse::FeaturePath(EmulatedProduct product) const {
     std::lock_guard lock(m_core->mutex);
-    return m_core->nodes[m_core->featureNode[Core::index(product)]].path;
+    return m_core->nodes[m_core->featureNode[Core::Index(product)]].path;
 }
 
 } // namespace gm::hid

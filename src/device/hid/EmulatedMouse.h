@@ -54,10 +54,10 @@ struct EmulatedMacroSlot {
     std::uint8_t packetCount = 0;         // the count nibble the upload announced
     std::vector<std::uint8_t> eventBytes; // three bytes per event
 
-    int eventCount() const { return static_cast<int>(eventBytes.size() / 3); }
+    int EventCount() const { return static_cast<int>(eventBytes.size() / 3); }
     // The 512-byte image the host builds for this slot: 09 90, slot, event
     // count, the events, zeros.
-    std::array<std::uint8_t, 512> image(int slotNumber) const;
+    std::array<std::uint8_t, 512> Image(int slotNumber) const;
 };
 
 inline constexpr int kMacroSlotCount = 16;
@@ -87,11 +87,11 @@ struct EmulatedMouseState {
     std::uint8_t chargeState = 0;
     bool presenceFlag = true;
 
-    std::uint8_t enabledMask() const { return dpiImage[1]; }
-    std::uint8_t enabledLevelCount() const { return dpiImage[0] & 0x0F; }
+    std::uint8_t EnabledMask() const { return dpiImage[1]; }
+    std::uint8_t EnabledLevelCount() const { return dpiImage[0] & 0x0F; }
     // Counted from 0 among the enabled levels.
-    int currentLevel() const { return (dpiImage[0] >> 4) - 1; }
-    std::uint16_t dpiCode(int level) const;
+    int CurrentLevel() const { return (dpiImage[0] >> 4) - 1; }
+    std::uint16_t DpiCode(int level) const;
 };
 
 // One report as it crossed the emulated wire.
@@ -125,57 +125,57 @@ public:
 
     // A backend over this mouse; it stays valid after the mouse object is
     // destroyed (the mouse then looks unplugged).
-    std::unique_ptr<HidBackend> makeBackend();
+    std::unique_ptr<HidBackend> MakeBackend();
 
     // A copy of everything the mouse holds.
-    EmulatedMouseState state() const;
+    EmulatedMouseState State() const;
     // Feature reports the mouse took (setFeature calls that were delivered).
-    int reportsReceived() const;
-    std::vector<EmulatedReport> reportLog() const;
+    int ReportsReceived() const;
+    std::vector<EmulatedReport> ReportLog() const;
     // The delivered feature reports only, in order.
-    std::vector<FeatureReport> featureReportsReceived() const;
-    void clearReportLog();
+    std::vector<FeatureReport> FeatureReportsReceived() const;
+    void ClearReportLog();
 
     // The status values the mouse reports.
-    void setSensorCode(std::uint8_t code);
-    void setBattery(std::uint8_t level, std::uint8_t chargeState);
-    void setPresenceFlag(bool present);
+    void SetSensorCode(std::uint8_t code);
+    void SetBattery(std::uint8_t level, std::uint8_t chargeState);
+    void SetPresenceFlag(bool present);
 
     // The buttons on the mouse: change the stored level or rate and send
     // input report 5 through the input interface of the given product (by
     // default the primary one when it is plugged, else the secondary one).
-    void pressDpiButton(std::optional<EmulatedProduct> via = std::nullopt);
-    void pressReportRateButton(std::optional<EmulatedProduct> via = std::nullopt);
+    void PressDpiButton(std::optional<EmulatedProduct> via = std::nullopt);
+    void PressReportRateButton(std::optional<EmulatedProduct> via = std::nullopt);
     // Sends any input report (unrelated or malformed reports included).
-    void sendInputReport(EmulatedProduct via, std::vector<std::uint8_t> report);
+    void SendInputReport(EmulatedProduct via, std::vector<std::uint8_t> report);
 
     // Hot-plug: the product's two nodes vanish (open handles fail; reads
     // return Gone once the reports queued before are taken) or come back;
     // each node signals a change. Member indexes are positions among the
     // nodes present, so the nodes after a vanished one move up, as on a real
     // bus; paths never change.
-    void unplug(EmulatedProduct product);
-    void plug(EmulatedProduct product);
-    bool isPlugged(EmulatedProduct product) const;
+    void Unplug(EmulatedProduct product);
+    void Plug(EmulatedProduct product);
+    bool IsPlugged(EmulatedProduct product) const;
     // The same for the unrelated device at an enumeration position.
-    void unplugUnrelated(int position);
-    void plugUnrelated(int position);
+    void UnplugUnrelated(int position);
+    void PlugUnrelated(int position);
 
     // Faults, each consumed by the next matching operation. A failed call
     // gives the errno as its reason (ETIMEDOUT for a mouse that does not
     // answer, ENODEV for one going away...), classified as the system's would be.
-    void queueStatusFault(StatusFault fault);
-    void failFeatureWrites(int count, int errnoValue = EIO);
-    void failFeatureReads(int count, int errnoValue = EIO);
+    void QueueStatusFault(StatusFault fault);
+    void FailFeatureWrites(int count, int errnoValue = EIO);
+    void FailFeatureReads(int count, int errnoValue = EIO);
     // The next read on every input handle open on the product's input
     // interface fails (a blocked one at once), as a read error would.
-    void failInputRead(EmulatedProduct product, int errnoValue = EIO);
+    void FailInputRead(EmulatedProduct product, int errnoValue = EIO);
     // Opening the mouse's nodes fails with EACCES; open handles keep working.
-    void setPermissionDenied(bool denied);
+    void SetPermissionDenied(bool denied);
 
     // The path of a product's interface, as enumeration shows it.
-    std::string inputPath(EmulatedProduct product) const;
-    std::string featurePath(EmulatedProduct product) const;
+    std::string InputPath(EmulatedProduct product) const;
+    std::string FeaturePath(EmulatedProduct product) const;
 
     struct Core; // shared with the backends and the open handles
 

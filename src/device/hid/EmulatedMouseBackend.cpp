@@ -23,21 +23,21 @@ public:
         m_core->queues.push_back(m_queue); // the caller holds the lock
     }
 
-    FeatureTransfer setFeature(const FeatureReport& report) override {
+    FeatureTransfer SetFeature(const FeatureReport& report) override {
         std::lock_guard lock(m_core->mutex);
         m_lastError = {};
         const Node& n = m_core->nodes[m_node];
-        if (!m_core->alive(m_node, m_generation)) {
-            return fail(Fault(ENODEV, "write"));
+        if (!m_core->Alive(m_node, m_generation)) {
+            return Fail(Fault(ENODEV, "write"));
         }
         if (n.featureLength == 0) {
-            return fail(Fault(EIO, "write")); // refused by an interface without features
+            return Fail(Fault(EIO, "write")); // refused by an interface without features
         }
         if (n.role != NodeRole::Feature) {
             return FeatureTransfer::Complete(); // another device took it
         }
         bool delivered = report[0] == kCommandReportId;
-        if (delivered && m_core->refuses(report[2])) {
+        if (delivered && m_core->Refuses(report[2])) {
             delivered = false;
             m_lastError = Fault(EPIPE, "write"); // the control transfer stalls
         } else if (m_core->writeFailures > 0) {
@@ -53,19 +53,19 @@ public:
             return FeatureTransfer::Failed();
         }
         ++m_core->received;
-        m_core->takeCommand(report);
+        m_core->TakeCommand(report);
         return FeatureTransfer::Complete();
     }
 
-    FeatureTransfer getFeature(FeatureReport& report) override {
+    FeatureTransfer GetFeature(FeatureReport& report) override {
         std::lock_guard lock(m_core->mutex);
         m_lastError = {};
         const Node& n = m_core->nodes[m_node];
-        if (!m_core->alive(m_node, m_generation)) {
-            return fail(Fault(ENODEV, "read"));
+        if (!m_core->Alive(m_node, m_generation)) {
+            return Fail(Fault(ENODEV, "read"));
         }
         if (n.featureLength == 0) {
-            return fail(Fault(EIO, "read"));
+            return Fail(Fault(EIO, "read"));
         }
         if (n.role != NodeRole::Feature) {
             const std::uint8_t id = report[0];
@@ -74,11 +74,11 @@ public:
             return FeatureTransfer::Complete();
         }
         if (report[0] != kCommandReportId) {
-            return fail(Fault(EIO, "read"));
+            return Fail(Fault(EIO, "read"));
         }
         if (m_core->readFailures > 0) {
             --m_core->readFailures;
-            return fail(Fault(m_core->readErrno, "read"));
+            return Fail(Fault(m_core->readErrno, "read"));
         }
         report = m_core->answer;
         m_core->log.push_back({EmulatedReport::Kind::FeatureRead, n.product, true,
@@ -86,11 +86,11 @@ public:
         return FeatureTransfer::Complete();
     }
 
-    ReadResult readInput(std::vector<std::uint8_t>& report) override {
+    ReadResult ReadInput(std::vector<std::uint8_t>& report) override {
         std::unique_lock lock(m_core->mutex);
         m_core->inputArrived.wait(lock, [&] {
             return m_queue->woken || m_queue->failNext || !m_queue->pending.empty() ||
-                   !m_core->alive(m_node, m_generation);
+                   !m_core->Alive(m_node, m_generation);
         });
         m_lastError = {};
         if (m_queue->woken) {
@@ -113,20 +113,20 @@ public:
         return ReadResult::Report;
     }
 
-    void wake() override {
+    void Wake() override {
         std::lock_guard lock(m_core->mutex);
         m_queue->woken = true;
         m_core->inputArrived.notify_all();
     }
 
-    HidError lastError() const override {
+    HidError LastError() const override {
         std::lock_guard lock(m_core->mutex);
         return m_lastError;
     }
 
 private:
     // The caller holds the lock.
-    FeatureTransfer fail(HidError error) {
+    FeatureTransfer Fail(HidError error) {
         m_lastError = std::move(error);
         return FeatureTransfer::Failed();
     }
@@ -163,7 +163,7 @@ public:
         }
     }
 
-    std::vector<HidInterfaceInfo> enumerate() override {
+    std::vector<HidInterfaceInfo> Enumerate() override {
         std::lock_guard lock(m_core->mutex);
         std::vector<HidInterfaceInfo> out;
         for (const Node& n : m_core->nodes) {
@@ -180,7 +180,7 @@ public:
             // The input interface numbers its reports (report 5); the
             // feature interface is a pointer interface that also carries
             // command report 12; other devices number nothing.
-            const bool ours = m_core->isMouseNode(n);
+            const bool ours = m_core->IsMouseNode(n);
             if (n.inputLength > 0) {
                 info.inputReports.push_back(
                     {static_cast<std::uint8_t>(n.role == NodeRole::Input ? kInputReportId : 0),
@@ -190,15 +190,15 @@ public:
                 info.featureReports.push_back(
                     {static_cast<std::uint8_t>(ours ? kCommandReportId : 0), n.featureLength});
             }
-            info.permissionDenied = m_core->permissionDenied && m_core->isMouseNode(n);
+            info.permissionDenied = m_core->permissionDenied && m_core->IsMouseNode(n);
             out.push_back(std::move(info));
         }
         return out;
     }
 
-    using HidBackend::open;
+    using HidBackend::Open;
 
-    std::unique_ptr<HidDevice> open(const std::string& path, HidError* error) override {
+    std::unique_ptr<HidDevice> Open(const std::string& path, HidError* error) override {
         std::lock_guard lock(m_core->mutex);
         // A path that never existed, or a node unplugged since the enumeration.
         int failure = ENOENT;
@@ -211,7 +211,7 @@ public:
                 failure = ENODEV;
                 break;
             }
-            if (m_core->permissionDenied && m_core->isMouseNode(n)) {
+            if (m_core->permissionDenied && m_core->IsMouseNode(n)) {
                 failure = EACCES;
                 break;
             }
@@ -226,9 +226,9 @@ public:
         return nullptr;
     }
 
-    int changeNotificationFd() const override { return m_channel->fd; }
+    int ChangeNotificationFd() const override { return m_channel->fd; }
 
-    std::vector<HidChange> takeChanges() override {
+    std::vector<HidChange> TakeChanges() override {
         std::lock_guard lock(m_core->mutex);
         std::uint64_t count = 0;
         [[maybe_unused]] auto r = ::read(m_channel->fd, &count, sizeof count);

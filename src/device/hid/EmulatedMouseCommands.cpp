@@ -20,18 +20,18 @@ constexpr std::size_t kMacroEventCapacity = kMacroImageSize - 4;
 
 } // namespace
 
-std::array<std::uint8_t, 512> EmulatedMacroSlot::image(int slotNumber) const {
+std::array<std::uint8_t, 512> EmulatedMacroSlot::Image(int slotNumber) const {
     std::array<std::uint8_t, 512> out{};
     out[0] = 0x09;
     out[1] = 0x90;
     out[2] = static_cast<std::uint8_t>(slotNumber);
-    out[3] = static_cast<std::uint8_t>(eventCount());
+    out[3] = static_cast<std::uint8_t>(EventCount());
     const std::size_t n = std::min(eventBytes.size(), kMacroEventCapacity);
     std::copy_n(eventBytes.begin(), n, out.begin() + 4);
     return out;
 }
 
-std::uint16_t EmulatedMouseState::dpiCode(int level) const {
+std::uint16_t EmulatedMouseState::DpiCode(int level) const {
     if (level < 0 || level > 7) {
         return 0;
     }
@@ -74,7 +74,7 @@ EmulatedMouseState FactoryMouseState() {
     return s;
 }
 
-FeatureReport EmulatedMouse::Core::statusAnswer(std::uint8_t sequence) {
+FeatureReport EmulatedMouse::Core::StatusAnswer(std::uint8_t sequence) {
     FeatureReport a = EmptyFrame();
     a[2] = kStatusRequest;
     a[4] = sequence;
@@ -109,7 +109,7 @@ FeatureReport EmulatedMouse::Core::statusAnswer(std::uint8_t sequence) {
     return a;
 }
 
-void EmulatedMouse::Core::storeMacroPacket(const FeatureReport& r) {
+void EmulatedMouse::Core::StoreMacroPacket(const FeatureReport& r) {
     const std::uint8_t slot = r[7];
     if (slot >= kMacroSlotCount) {
         return;
@@ -144,7 +144,7 @@ void EmulatedMouse::Core::storeMacroPacket(const FeatureReport& r) {
     m.complete = length < kPacketEventBytes || (m.packetsReceived & 0x0F) == count;
 }
 
-void EmulatedMouse::Core::factoryReset() {
+void EmulatedMouse::Core::FactoryReset() {
     EmulatedMouseState fresh = FactoryMouseState();
     fresh.sensorCode = state.sensorCode;
     fresh.batteryLevel = state.batteryLevel;
@@ -154,7 +154,7 @@ void EmulatedMouse::Core::factoryReset() {
     lastPacketFull = {};
 }
 
-void EmulatedMouse::Core::takeCommand(const FeatureReport& r) {
+void EmulatedMouse::Core::TakeCommand(const FeatureReport& r) {
     answer = EmptyFrame();
     answer[2] = r[2];
     answer[4] = r[4];
@@ -200,15 +200,15 @@ void EmulatedMouse::Core::takeCommand(const FeatureReport& r) {
         state.motionWakeup = r[7];
         break;
     case kMacroData:
-        storeMacroPacket(r);
+        StoreMacroPacket(r);
         break;
     case kFactoryReset:
         if (r[7] == 0xFF) {
-            factoryReset();
+            FactoryReset();
         }
         break;
     case kStatusRequest:
-        answer = statusAnswer(r[4]);
+        answer = StatusAnswer(r[4]);
         break;
     default:
         break;

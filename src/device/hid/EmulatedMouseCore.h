@@ -94,7 +94,7 @@ struct EmulatedMouse::Core {
     bool refuseReset = false;
     bool refuseSettings = false;
 
-    bool refuses(std::uint8_t command) const {
+    bool Refuses(std::uint8_t command) const {
         if (command == emulated::kFactoryReset) {
             return refuseReset;
         }
@@ -109,38 +109,38 @@ struct EmulatedMouse::Core {
     // wrapped past 15.
     std::array<bool, kMacroSlotCount> lastPacketFull{};
 
-    static std::size_t index(EmulatedProduct p) { return p == EmulatedProduct::Primary ? 0 : 1; }
+    static std::size_t Index(EmulatedProduct p) { return p == EmulatedProduct::Primary ? 0 : 1; }
 
-    bool isMouseNode(const emulated::Node& n) const {
+    bool IsMouseNode(const emulated::Node& n) const {
         return n.role != emulated::NodeRole::Unrelated;
     }
 
     // Hot-plug: tells every backend's change channel, and wakes the readers
     // of a node that went away.
-    void signal(HidChangeKind kind, const std::string& path);
-    void setPlugged(std::size_t nodeIndex, bool plugged);
+    void Signal(HidChangeKind kind, const std::string& path);
+    void SetPlugged(std::size_t nodeIndex, bool plugged);
 
-    bool alive(std::size_t node, unsigned generation) const {
+    bool Alive(std::size_t node, unsigned generation) const {
         return nodes[node].plugged && nodes[node].generation == generation;
     }
 
     // Queues an input report for every handle open on the product's input
     // interface, and logs it.
-    void deliverInput(EmulatedProduct via, std::vector<std::uint8_t> report);
+    void DeliverInput(EmulatedProduct via, std::vector<std::uint8_t> report);
 
-    EmulatedProduct defaultVia() const {
+    EmulatedProduct DefaultVia() const {
         return nodes[inputNode[0]].plugged ? EmulatedProduct::Primary : EmulatedProduct::Secondary;
     }
 
     // Input report 5 as the mouse sends it after one of its buttons.
-    std::vector<std::uint8_t> eventReport(int levelFromOne) const;
+    std::vector<std::uint8_t> EventReport(int levelFromOne) const;
 
     // The command side: a delivered command frame changes what the mouse
     // stores and sets the answer the next read of a feature report gets.
-    void takeCommand(const FeatureReport& r);
-    FeatureReport statusAnswer(std::uint8_t sequence);
-    void storeMacroPacket(const FeatureReport& r);
-    void factoryReset();
+    void TakeCommand(const FeatureReport& r);
+    FeatureReport StatusAnswer(std::uint8_t sequence);
+    void StoreMacroPacket(const FeatureReport& r);
+    void FactoryReset();
 };
 
 } // namespace gm::hid

@@ -21,8 +21,9 @@ namespace {
 std::string SystemErrorText(int errnoValue) {
     char buffer[128] = {};
     std::string text = StrerrorText(::strerror_r(errnoValue, buffer, sizeof buffer), buffer);
-    if (text.empty())
+    if (text.empty()) {
         return "error " + std::to_string(errnoValue);
+    }
     // It goes in the middle of a sentence.
     text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
@@ -46,8 +47,9 @@ std::string DescribeHidError(const HidError& error) {
         break;
     case HidErrorKind::Refused:
         text = "refused by the device";
-        if (error.systemError != 0)
+        if (error.systemError != 0) {
             text += ", " + SystemErrorText(error.systemError);
+        }
         break;
     case HidErrorKind::Short:
         text = "only " + std::to_string(error.bytesMoved) + " of " +
@@ -58,10 +60,11 @@ std::string DescribeHidError(const HidError& error) {
         break;
     }
     constexpr std::string_view kOpenPrefix = "open ";
-    if (error.operation.size() > kOpenPrefix.size() && error.operation.starts_with(kOpenPrefix))
+    if (error.operation.size() > kOpenPrefix.size() && error.operation.starts_with(kOpenPrefix)) {
         text += " while opening " + error.operation.substr(kOpenPrefix.size());
-    else if (!error.operation.empty())
+    } else if (!error.operation.empty()) {
         text += " (" + error.operation + ")";
+    }
     return text;
 }
 
@@ -101,17 +104,21 @@ HidError ShortTransferError(std::size_t moved, std::string operation) {
     return error;
 }
 
-bool HidInterfaceInfo::declaresInputReport(std::uint8_t id) const {
-    for (const ReportIdLength& report : inputReports)
-        if (report.id == id)
+bool HidInterfaceInfo::DeclaresInputReport(std::uint8_t id) const {
+    for (const ReportIdLength& report : inputReports) {
+        if (report.id == id) {
             return true;
+        }
+    }
     return false;
 }
 
-std::uint16_t HidInterfaceInfo::featureReportLength(std::uint8_t id) const {
-    for (const ReportIdLength& report : featureReports)
-        if (report.id == id)
+std::uint16_t HidInterfaceInfo::FeatureReportLength(std::uint8_t id) const {
+    for (const ReportIdLength& report : featureReports) {
+        if (report.id == id) {
             return report.byteLength;
+        }
+    }
     return 0;
 }
 

@@ -57,9 +57,9 @@ struct HidInterfaceInfo {
     // The report descriptor as the system gave it; empty when unreadable.
     std::vector<std::uint8_t> reportDescriptor;
 
-    bool declaresInputReport(std::uint8_t id) const;
+    bool DeclaresInputReport(std::uint8_t id) const;
     // The length of feature report `id`, 0 when it is not declared.
-    std::uint16_t featureReportLength(std::uint8_t id) const;
+    std::uint16_t FeatureReportLength(std::uint8_t id) const;
 };
 
 // Why a call on the HID layer failed, as far as the system told us.
@@ -104,8 +104,8 @@ struct FeatureTransfer {
     static FeatureTransfer Failed() { return {}; }
     static FeatureTransfer Moved(std::size_t count) { return {count, false}; }
     static FeatureTransfer Complete() { return Moved(kFeatureReportSize); }
-    bool complete() const { return !failed && bytes >= kFeatureReportSize; }
-    explicit operator bool() const { return complete(); }
+    bool IsComplete() const { return !failed && bytes >= kFeatureReportSize; }
+    explicit operator bool() const { return IsComplete(); }
 };
 
 // An open handle on one interface (read and write, shared).
@@ -115,21 +115,21 @@ public:
 
     // lastError() says why a transfer that is not complete failed (kind
     // Short when the call succeeded with fewer bytes).
-    virtual FeatureTransfer setFeature(const FeatureReport& report) = 0;
+    virtual FeatureTransfer SetFeature(const FeatureReport& report) = 0;
     // report[0] holds the report id on entry; the answer replaces the bytes
     // that moved, the others keep what they held.
-    virtual FeatureTransfer getFeature(FeatureReport& report) = 0;
+    virtual FeatureTransfer GetFeature(FeatureReport& report) = 0;
 
     // Blocks until one input report arrives (report resized to its length),
     // wake() is called from another thread, or the device is gone.
-    virtual ReadResult readInput(std::vector<std::uint8_t>& report) = 0;
+    virtual ReadResult ReadInput(std::vector<std::uint8_t>& report) = 0;
     // Thread-safe: makes a blocked or the next readInput return Woken.
-    virtual void wake() = 0;
+    virtual void Wake() = 0;
 
     // The reason of the most recent failed setFeature, getFeature or
     // readInput (kind None when the last call succeeded). Called on the
     // thread that made the call.
-    virtual HidError lastError() const = 0;
+    virtual HidError LastError() const = 0;
 };
 
 // Lost: the system dropped notifications (its buffer overflowed), so what
@@ -147,18 +147,18 @@ public:
     virtual ~HidBackend() = default;
 
     // The interfaces present now, in a stable order.
-    virtual std::vector<HidInterfaceInfo> enumerate() = 0;
+    virtual std::vector<HidInterfaceInfo> Enumerate() = 0;
     // Null when the interface cannot be opened; *error (when given) says
     // why, and is cleared when the open succeeds.
-    virtual std::unique_ptr<HidDevice> open(const std::string& path, HidError* error) = 0;
+    virtual std::unique_ptr<HidDevice> Open(const std::string& path, HidError* error) = 0;
     // Derived backends bring this back with `using HidBackend::open;`.
-    std::unique_ptr<HidDevice> open(const std::string& path) { return open(path, nullptr); }
+    std::unique_ptr<HidDevice> Open(const std::string& path) { return Open(path, nullptr); }
 
     // A descriptor that becomes readable when arrivals or removals are
     // pending (for poll or a socket notifier); -1 when not supported.
-    virtual int changeNotificationFd() const = 0;
+    virtual int ChangeNotificationFd() const = 0;
     // Drains the pending arrivals and removals.
-    virtual std::vector<HidChange> takeChanges() = 0;
+    virtual std::vector<HidChange> TakeChanges() = 0;
 };
 
 } // namespace gm::hid

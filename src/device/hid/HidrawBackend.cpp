@@ -35,12 +35,13 @@ class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
     ~FileDescriptor() {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
             ::close(m_fd);
+        }
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
+    int Get() const { return m_fd; }
 
 private:
     int m_fd;
@@ -49,34 +50,40 @@ private:
 std::vector<std::uint8_t> DescriptorFromNode(const char* devnode) {
     // Needs read access; sysfs is tried first because it does not.
     FileDescriptor fd(::open(devnode, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
+    if (fd.Get() < 0) {
         return {};
+    }
     int size = 0;
-    if (::ioctl(fd.get(), HIDIOCGRDESCSIZE, &size) < 0 || size <= 0 ||
-        size > HID_MAX_DESCRIPTOR_SIZE)
+    if (::ioctl(fd.Get(), HIDIOCGRDESCSIZE, &size) < 0 || size <= 0 ||
+        size > HID_MAX_DESCRIPTOR_SIZE) {
         return {};
+    }
     // Asking for a full 4096 bytes fails outright; the largest answer the
     // kernel gives still holds every report of any real device.
     size = std::min(size, kMaxDescriptorIoctlSize);
     hidraw_report_descriptor descriptor{};
     descriptor.size = static_cast<__u32>(size);
-    if (::ioctl(fd.get(), HIDIOCGRDESC, &descriptor) < 0)
+    if (::ioctl(fd.Get(), HIDIOCGRDESC, &descriptor) < 0) {
         return {};
+    }
     return {descriptor.value, descriptor.value + size};
 }
 
 std::optional<HidrawNode> DescribeNode(udev_device* device) {
     const char* devnode = udev_device_get_devnode(device);
     const char* sysname = udev_device_get_sysname(device);
-    if (!devnode || !sysname)
+    if (!devnode || !sysname) {
         return std::nullopt;
+    }
     udev_device* hid = udev_device_get_parent_with_subsystem_devtype(device, "hid", nullptr);
-    if (!hid)
+    if (!hid) {
         return std::nullopt;
+    }
     const char* hidId = udev_device_get_property_value(hid, "HID_ID");
     const auto ids = hidId ? ParseHidId(hidId) : std::nullopt;
-    if (!ids)
+    if (!ids) {
         return std::nullopt;
+    }
 
     HidrawNode node;
     node.devnode = devnode;
@@ -84,23 +91,28 @@ std::optional<HidrawNode> DescribeNode(udev_device* device) {
     node.vendorId = ids->vendorId;
     node.productId = ids->productId;
     if (const char* syspath = udev_device_get_syspath(hid)) {
-        if (auto bytes = ReadFileBytes(std::string(syspath) + "/report_descriptor", 65536))
+        if (auto bytes = ReadFileBytes(std::string(syspath) + "/report_descriptor", 65536)) {
             node.reportDescriptor.assign(bytes->begin(), bytes->end());
+        }
     }
-    if (node.reportDescriptor.empty())
+    if (node.reportDescriptor.empty()) {
         node.reportDescriptor = DescriptorFromNode(devnode);
+    }
     node.accessDenied = ::access(devnode, R_OK | W_OK) != 0 && errno == EACCES;
     node.initialized = udev_device_get_is_initialized(device) > 0;
     // Nodes of one product are grouped by the USB device they hang off, so
     // two receivers plugged in at once never lend each other an interface.
     udev_device* physical =
         udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
-    if (!physical)
+    if (!physical) {
         physical = udev_device_get_parent(hid); // another transport: the HID device's parent
-    if (!physical)
+    }
+    if (!physical) {
         physical = hid;
-    if (const char* path = udev_device_get_syspath(physical))
+    }
+    if (const char* path = udev_device_get_syspath(physical)) {
         node.physicalDevice = path;
+    }
     return node;
 }
 
@@ -108,35 +120,36 @@ class HidrawDevice final : public HidDevice {
 public:
     HidrawDevice(int fd, int wakeFd) : m_fd(fd), m_wake(wakeFd) {}
 
-    FeatureTransfer setFeature(const FeatureReport& report) override {
+    FeatureTransfer SetFeature(const FeatureReport& report) override {
         FeatureReport copy = report; // the ioctl takes a writable buffer
-        const int moved = ::ioctl(m_fd.get(), HIDIOCSFEATURE(kFeatureReportSize), copy.data());
-        return record(moved, moved < 0 ? errno : 0, "write");
+        const int moved = ::ioctl(m_fd.Get(), HIDIOCSFEATURE(kFeatureReportSize), copy.data());
+        return Record(moved, moved < 0 ? errno : 0, "write");
     }
 
-    FeatureTransfer getFeature(FeatureReport& report) override {
+    FeatureTransfer GetFeature(FeatureReport& report) override {
         // The kernel copies back only what the device sent; the rest of our
         // buffer must not pass for an answer.
         FeatureReport answer = report;
-        const int moved = ::ioctl(m_fd.get(), HIDIOCGFEATURE(kFeatureReportSize), answer.data());
-        if (moved > 0)
+        const int moved = ::ioctl(m_fd.Get(), HIDIOCGFEATURE(kFeatureReportSize), answer.data());
+        if (moved > 0) {
             std::copy_n(answer.begin(), std::min<std::size_t>(moved, answer.size()),
                         report.begin());
-        return record(moved, moved < 0 ? errno : 0, "read");
+        }
+        return Record(moved, moved < 0 ? errno : 0, "read");
     }
 
-    ReadResult readInput(std::vector<std::uint8_t>& report) override {
+    ReadResult ReadInput(std::vector<std::uint8_t>& report) override {
         HidError error;
         const ReadResult result =
-            ReadInputReport(m_fd.get(), m_wake.get(), report, kMaxInputReport, &error);
+            ReadInputReport(m_fd.Get(), m_wake.Get(), report, kMaxInputReport, &error);
         std::lock_guard lock(m_mutex);
         m_lastError = std::move(error);
         return result;
     }
 
-    void wake() override { SignalWake(m_wake.get()); }
+    void Wake() override { SignalWake(m_wake.Get()); }
 
-    HidError lastError() const override {
+    HidError LastError() const override {
         std::lock_guard lock(m_mutex);
         return m_lastError;
     }
@@ -144,15 +157,16 @@ public:
 private:
     // Both ioctls answer the number of bytes that moved; fewer than the
     // whole report is a failure of its own kind.
-    FeatureTransfer record(int moved, int errnoValue, const char* operation) {
+    FeatureTransfer Record(int moved, int errnoValue, const char* operation) {
         HidError error;
         FeatureTransfer transfer = FeatureTransfer::Failed();
         if (moved < 0) {
-            error = DeviceCallError(m_fd.get(), errnoValue, operation);
+            error = DeviceCallError(m_fd.Get(), errnoValue, operation);
         } else {
             transfer = FeatureTransfer::Moved(static_cast<std::size_t>(moved));
-            if (!transfer.complete())
+            if (!transfer.IsComplete()) {
                 error = ShortTransferError(transfer.bytes, operation);
+            }
         }
         std::lock_guard lock(m_mutex);
         m_lastError = std::move(error);
@@ -170,11 +184,13 @@ private:
 class HidrawBackend final : public HidBackend {
 public:
     HidrawBackend() : m_udev(udev_new()) {
-        if (!m_udev)
+        if (!m_udev) {
             return;
+        }
         m_monitor.reset(udev_monitor_new_from_netlink(m_udev.get(), "udev"));
-        if (!m_monitor)
+        if (!m_monitor) {
             return;
+        }
         if (udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), "hidraw", nullptr) <
                 0 ||
             udev_monitor_enable_receiving(m_monitor.get()) < 0) {
@@ -184,59 +200,68 @@ public:
         // takeChanges drains until empty: the socket must not block.
         const int fd = udev_monitor_get_fd(m_monitor.get());
         const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0)
+        if (flags >= 0) {
             ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        }
     }
 
-    std::vector<HidInterfaceInfo> enumerate() override {
-        if (!m_udev)
+    std::vector<HidInterfaceInfo> Enumerate() override {
+        if (!m_udev) {
             return {};
+        }
         UdevPtr<udev_enumerate> scan(udev_enumerate_new(m_udev.get()));
         if (!scan || udev_enumerate_add_match_subsystem(scan.get(), "hidraw") < 0 ||
-            udev_enumerate_scan_devices(scan.get()) < 0)
+            udev_enumerate_scan_devices(scan.get()) < 0) {
             return {};
+        }
         std::vector<HidrawNode> nodes;
         udev_list_entry* entry = nullptr;
         udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(scan.get())) {
             UdevPtr<udev_device> device(
                 udev_device_new_from_syspath(m_udev.get(), udev_list_entry_get_name(entry)));
-            if (!device)
+            if (!device) {
                 continue;
-            if (auto node = DescribeNode(device.get()))
+            }
+            if (auto node = DescribeNode(device.get())) {
                 nodes.push_back(std::move(*node));
+            }
         }
         return BuildInterfaceList(std::move(nodes));
     }
 
-    using HidBackend::open;
+    using HidBackend::Open;
 
-    std::unique_ptr<HidDevice> open(const std::string& path, HidError* error) override {
+    std::unique_ptr<HidDevice> Open(const std::string& path, HidError* error) override {
         const auto fail = [&](int errnoValue) -> std::unique_ptr<HidDevice> {
-            if (error)
+            if (error) {
                 *error = {HidErrorKindOfErrno(errnoValue), errnoValue, "open " + path};
+            }
             return nullptr;
         };
         const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
             return fail(errno);
+        }
         const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (wakeFd < 0) {
             const int failure = errno;
             ::close(fd);
             return fail(failure);
         }
-        if (error)
+        if (error) {
             *error = {};
+        }
         return std::make_unique<HidrawDevice>(fd, wakeFd);
     }
 
-    int changeNotificationFd() const override {
+    int ChangeNotificationFd() const override {
         return m_monitor ? udev_monitor_get_fd(m_monitor.get()) : -1;
     }
 
-    std::vector<HidChange> takeChanges() override {
-        if (!m_monitor)
+    std::vector<HidChange> TakeChanges() override {
+        if (!m_monitor) {
             return {};
+        }
         return DrainMonitor([this](int* error) -> std::optional<MonitorEvent> {
             errno = 0;
             UdevPtr<udev_device> device{udev_monitor_receive_device(m_monitor.get())};

@@ -11,12 +11,14 @@ namespace gm::hid {
 namespace {
 
 std::optional<std::uint32_t> Hex(std::string_view text) {
-    if (text.empty() || text.size() > 8)
+    if (text.empty() || text.size() > 8) {
         return std::nullopt;
+    }
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (error != std::errc{} || end != text.data() + text.size())
+    if (error != std::errc{} || end != text.data() + text.size()) {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -24,38 +26,46 @@ std::optional<std::uint32_t> Hex(std::string_view text) {
 
 std::optional<HidIds> ParseHidId(std::string_view text) {
     const auto first = text.find(':');
-    if (first == std::string_view::npos)
+    if (first == std::string_view::npos) {
         return std::nullopt;
+    }
     const auto second = text.find(':', first + 1);
-    if (second == std::string_view::npos)
+    if (second == std::string_view::npos) {
         return std::nullopt;
+    }
     const auto bus = Hex(text.substr(0, first));
     const auto vendor = Hex(text.substr(first + 1, second - first - 1));
     const auto product = Hex(text.substr(second + 1));
-    if (!bus || !vendor || !product)
+    if (!bus || !vendor || !product) {
         return std::nullopt;
+    }
     constexpr std::uint32_t kMax = std::numeric_limits<std::uint16_t>::max();
-    if (*bus > kMax || *vendor > kMax || *product > kMax)
+    if (*bus > kMax || *vendor > kMax || *product > kMax) {
         return std::nullopt;
+    }
     return HidIds{static_cast<std::uint16_t>(*bus), static_cast<std::uint16_t>(*vendor),
                   static_cast<std::uint16_t>(*product)};
 }
 
 std::optional<unsigned> HidrawNumber(std::string_view sysnameOrPath) {
     const auto slash = sysnameOrPath.rfind('/');
-    if (slash != std::string_view::npos)
+    if (slash != std::string_view::npos) {
         sysnameOrPath.remove_prefix(slash + 1);
+    }
     constexpr std::string_view kPrefix = "hidraw";
-    if (!sysnameOrPath.starts_with(kPrefix))
+    if (!sysnameOrPath.starts_with(kPrefix)) {
         return std::nullopt;
+    }
     sysnameOrPath.remove_prefix(kPrefix.size());
-    if (sysnameOrPath.empty())
+    if (sysnameOrPath.empty()) {
         return std::nullopt;
+    }
     unsigned value = 0;
     const char* end = sysnameOrPath.data() + sysnameOrPath.size();
     const auto [stop, error] = std::from_chars(sysnameOrPath.data(), end, value, 10);
-    if (error != std::errc{} || stop != end)
+    if (error != std::errc{} || stop != end) {
         return std::nullopt;
+    }
     return value;
 }
 

@@ -76,15 +76,18 @@ template <typename Receive> std::vector<HidChange> DrainMonitor(Receive&& receiv
             }
             break;
         }
-        if (event->devnode.empty())
+        if (event->devnode.empty()) {
             continue;
-        if (event->action == "add")
+        }
+        if (event->action == "add") {
             changes.push_back({HidChangeKind::Arrival, event->devnode});
-        else if (event->action == "remove")
+        } else if (event->action == "remove") {
             changes.push_back({HidChangeKind::Removal, event->devnode});
+        }
     }
-    if (lost)
+    if (lost) {
         changes.push_back({HidChangeKind::Lost, {}});
+    }
     return changes;
 }
 

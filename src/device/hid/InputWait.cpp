@@ -23,14 +23,16 @@ bool HungUp(int deviceFd) {
 }
 
 ReadResult Fail(HidError* error, HidError reason) {
-    if (error)
+    if (error) {
         *error = std::move(reason);
+    }
     return ReadResult::Gone;
 }
 
 ReadResult Succeed(HidError* error, ReadResult result) {
-    if (error)
+    if (error) {
         *error = {};
+    }
     return result;
 }
 
@@ -38,10 +40,11 @@ ReadResult Succeed(HidError* error, ReadResult result) {
 
 HidError DeviceCallError(int deviceFd, int errnoValue, std::string operation) {
     HidErrorKind kind = HidErrorKindOfErrno(errnoValue);
-    if (kind != HidErrorKind::PermissionDenied && HungUp(deviceFd))
+    if (kind != HidErrorKind::PermissionDenied && HungUp(deviceFd)) {
         kind = HidErrorKind::Gone;
-    else if (kind == HidErrorKind::None)
+    } else if (kind == HidErrorKind::None) {
         kind = HidErrorKind::Other; // failed all the same
+    }
     return {kind, errnoValue, std::move(operation)};
 }
 
@@ -52,8 +55,9 @@ ReadResult ReadInputReport(int deviceFd, int wakeFd, std::vector<std::uint8_t>& 
         const int ready = ::poll(fds, 2, -1);
         if (ready < 0) {
             const int failure = errno;
-            if (failure == EINTR)
+            if (failure == EINTR) {
                 continue;
+            }
             return Fail(error, DeviceCallError(deviceFd, failure, "read"));
         }
         // A wake-up wins over pending data: shutdown must not wait for the
@@ -63,8 +67,9 @@ ReadResult ReadInputReport(int deviceFd, int wakeFd, std::vector<std::uint8_t>& 
             return Succeed(error, ReadResult::Woken);
         }
         // Our own wake-up descriptor broke: nothing the device did.
-        if (fds[1].revents & (POLLERR | POLLNVAL))
+        if (fds[1].revents & (POLLERR | POLLNVAL)) {
             return Fail(error, {HidErrorKind::Other, EBADF, "read"});
+        }
         if (fds[0].revents & POLLIN) {
             report.resize(maxLength);
             const ssize_t n = ::read(deviceFd, report.data(), report.size());
@@ -73,17 +78,21 @@ ReadResult ReadInputReport(int deviceFd, int wakeFd, std::vector<std::uint8_t>& 
                 return Succeed(error, ReadResult::Report);
             }
             const int failure = n < 0 ? errno : 0;
-            if (failure == EAGAIN || failure == EWOULDBLOCK || failure == EINTR)
+            if (failure == EAGAIN || failure == EWOULDBLOCK || failure == EINTR) {
                 continue;
+            }
             // The end of the stream is a removed node; a read error may be one.
-            if (n == 0)
+            if (n == 0) {
                 return Fail(error, {HidErrorKind::Gone, 0, "read"});
+            }
             return Fail(error, DeviceCallError(deviceFd, failure, "read"));
         }
-        if (fds[0].revents & POLLNVAL)
+        if (fds[0].revents & POLLNVAL) {
             return Fail(error, {HidErrorKind::Other, EBADF, "read"});
-        if (fds[0].revents & (POLLHUP | POLLERR))
+        }
+        if (fds[0].revents & (POLLHUP | POLLERR)) {
             return Fail(error, {HidErrorKind::Gone, 0, "read"});
+        }
     }
 }
 

@@ -37,10 +37,12 @@ using ReportBits = std::map<std::uint8_t, std::uint64_t>;
 
 std::uint16_t ByteLength(const ReportBits& bits, bool usesIds) {
     std::uint64_t largest = 0;
-    for (const auto& [id, count] : bits)
+    for (const auto& [id, count] : bits) {
         largest = std::max(largest, (count + 7) / 8);
-    if (bits.empty())
+    }
+    if (bits.empty()) {
         return 0;
+    }
     const std::uint64_t total = largest + (usesIds ? 1 : 0);
     return static_cast<std::uint16_t>(std::min<std::uint64_t>(total, 0xFFFF));
 }
@@ -56,8 +58,9 @@ std::vector<ReportIdLength> Lengths(const ReportBits& bits, bool usesIds) {
 
 std::vector<std::uint8_t> Ids(const ReportBits& bits) {
     std::vector<std::uint8_t> ids;
-    for (const auto& entry : bits)
+    for (const auto& entry : bits) {
         ids.push_back(entry.first);
+    }
     return ids;
 }
 
@@ -74,22 +77,26 @@ std::optional<ReportLayout> ParseReportDescriptor(std::span<const std::uint8_t> 
         const std::uint8_t prefix = descriptor[at];
         if (prefix == kLongItemPrefix) {
             // Long items carry vendor data only; skip them whole.
-            if (at + 3 > descriptor.size())
+            if (at + 3 > descriptor.size()) {
                 return std::nullopt;
+            }
             const std::size_t length = descriptor[at + 1];
-            if (at + 3 + length > descriptor.size())
+            if (at + 3 + length > descriptor.size()) {
                 return std::nullopt;
+            }
             at += 3 + length;
             continue;
         }
         const std::size_t size = (prefix & 0x3) == 3 ? 4 : (prefix & 0x3);
         const auto type = static_cast<std::uint8_t>((prefix >> 2) & 0x3);
         const auto tag = static_cast<std::uint8_t>(prefix >> 4);
-        if (at + 1 + size > descriptor.size())
+        if (at + 1 + size > descriptor.size()) {
             return std::nullopt;
+        }
         std::uint32_t value = 0;
-        for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t i = 0; i < size; ++i) {
             value |= static_cast<std::uint32_t>(descriptor[at + 1 + i]) << (8 * i);
+        }
         at += 1 + size;
 
         if (type == kGlobal) {
@@ -107,13 +114,15 @@ std::optional<ReportLayout> ParseReportDescriptor(std::span<const std::uint8_t> 
                 usesIds = true;
                 break;
             case kPush:
-                if (stack.size() >= kMaxPushDepth)
+                if (stack.size() >= kMaxPushDepth) {
                     return std::nullopt;
+                }
                 stack.push_back(global);
                 break;
             case kPop:
-                if (stack.empty())
+                if (stack.empty()) {
                     return std::nullopt;
+                }
                 global = stack.back();
                 stack.pop_back();
                 break;

@@ -10,20 +10,23 @@ std::optional<unsigned> Byte(std::string_view text, unsigned max) {
     unsigned value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value, 10);
-    if (text.empty() || error != std::errc{} || stop != end || value > max)
+    if (text.empty() || error != std::errc{} || stop != end || value > max) {
         return std::nullopt;
+    }
     return value;
 }
 
 bool Apply(std::string_view item, EmulatedMouseOptions& options) {
     const auto equals = item.find('=');
-    if (equals == std::string_view::npos)
+    if (equals == std::string_view::npos) {
         return false;
+    }
     const std::string_view key = item.substr(0, equals);
     const std::string_view value = item.substr(equals + 1);
     if (key == "products") {
-        if (value != "primary" && value != "secondary" && value != "both")
+        if (value != "primary" && value != "secondary" && value != "both") {
             return false;
+        }
         options.primaryPresent = value != "secondary";
         options.secondaryPresent = value != "primary";
         return true;
@@ -31,36 +34,40 @@ bool Apply(std::string_view item, EmulatedMouseOptions& options) {
     // The mouse's nodes exist but this user may not open them: what a
     // machine without the udev rule shows.
     if (key == "access") {
-        if (value != "granted" && value != "denied")
+        if (value != "granted" && value != "denied") {
             return false;
+        }
         options.permissionDenied = value == "denied";
         return true;
     }
     // A mouse that stalls a command: the factory reset, or every setting.
     if (key == "refuse") {
-        if (value == "reset")
+        if (value == "reset") {
             options.refuseReset = true;
-        else if (value == "apply")
+        } else if (value == "apply") {
             options.refuseSettings = true;
-        else
+        } else {
             return false;
+        }
         return true;
     }
     const unsigned max = key == "charge" ? 2 : key == "presence" ? 1 : 255;
     const auto number = Byte(value, max);
-    if (!number)
+    if (!number) {
         return false;
+    }
     const auto byte = static_cast<std::uint8_t>(*number);
-    if (key == "sensor")
+    if (key == "sensor") {
         options.sensorCode = byte;
-    else if (key == "battery")
+    } else if (key == "battery") {
         options.batteryLevel = byte;
-    else if (key == "charge")
+    } else if (key == "charge") {
         options.chargeState = byte;
-    else if (key == "presence")
+    } else if (key == "presence") {
         options.presenceFlag = byte != 0;
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
@@ -81,13 +88,16 @@ std::optional<EmulatedMouseOptions> ParseSimulateOptions(std::string_view text,
     while (!text.empty()) {
         const auto comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
-        if (!Apply(item, options))
+        if (!Apply(item, options)) {
             return fail(item);
-        if (comma == std::string_view::npos)
+        }
+        if (comma == std::string_view::npos) {
             break;
+        }
         text.remove_prefix(comma + 1);
-        if (text.empty()) // a trailing comma names an empty item
+        if (text.empty()) { // a trailing comma names an empty item
             return fail({});
+        }
     }
     return options;
 }

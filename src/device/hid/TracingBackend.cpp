@@ -12,10 +12,10 @@ namespace {
 class SharedSink {
 public:
     explicit SharedSink(TraceSink sink) : m_sink(std::move(sink)) {}
-    void write(char marker, const std::uint8_t* bytes, std::size_t count) {
-        writeText(FormatTraceLine(marker, bytes, count));
+    void Write(char marker, const std::uint8_t* bytes, std::size_t count) {
+        WriteText(FormatTraceLine(marker, bytes, count));
     }
-    void writeText(const std::string& line) {
+    void WriteText(const std::string& line) {
         std::lock_guard lock(m_mutex);
         m_sink(line);
     }
@@ -33,34 +33,34 @@ public:
     // Only the bytes that moved are shown; a transfer that failed or fell
     // short gets a '!' line with the reason, so a trace never shows a
     // report the mouse did not take or send.
-    FeatureTransfer setFeature(const FeatureReport& report) override {
-        const FeatureTransfer transfer = m_inner->setFeature(report);
-        traceTransfer('>', report, transfer);
+    FeatureTransfer SetFeature(const FeatureReport& report) override {
+        const FeatureTransfer transfer = m_inner->SetFeature(report);
+        TraceTransfer('>', report, transfer);
         return transfer;
     }
-    FeatureTransfer getFeature(FeatureReport& report) override {
-        const FeatureTransfer transfer = m_inner->getFeature(report);
-        traceTransfer('<', report, transfer);
+    FeatureTransfer GetFeature(FeatureReport& report) override {
+        const FeatureTransfer transfer = m_inner->GetFeature(report);
+        TraceTransfer('<', report, transfer);
         return transfer;
     }
-    ReadResult readInput(std::vector<std::uint8_t>& report) override {
-        const ReadResult result = m_inner->readInput(report);
+    ReadResult ReadInput(std::vector<std::uint8_t>& report) override {
+        const ReadResult result = m_inner->ReadInput(report);
         if (result == ReadResult::Report) {
-            m_sink->write('i', report.data(), report.size());
+            m_sink->Write('i', report.data(), report.size());
         }
         return result;
     }
-    void wake() override { m_inner->wake(); }
-    HidError lastError() const override { return m_inner->lastError(); }
+    void Wake() override { m_inner->Wake(); }
+    HidError LastError() const override { return m_inner->LastError(); }
 
 private:
-    void traceTransfer(char marker, const FeatureReport& report, const FeatureTransfer& transfer) {
+    void TraceTransfer(char marker, const FeatureReport& report, const FeatureTransfer& transfer) {
         const std::size_t moved = std::min(transfer.bytes, report.size());
         if (moved > 0) {
-            m_sink->write(marker, report.data(), moved);
+            m_sink->Write(marker, report.data(), moved);
         }
-        if (!transfer.complete()) {
-            m_sink->writeText("! " + DescribeHidError(m_inner->lastError()));
+        if (!transfer.IsComplete()) {
+            m_sink->WriteText("! " + DescribeHidError(m_inner->LastError()));
         }
     }
 
@@ -73,18 +73,18 @@ public:
     TracingBackend(std::unique_ptr<HidBackend> inner, TraceSink sink)
         : m_inner(std::move(inner)), m_sink(std::make_shared<SharedSink>(std::move(sink))) {}
 
-    std::vector<HidInterfaceInfo> enumerate() override { return m_inner->enumerate(); }
-    using HidBackend::open;
+    std::vector<HidInterfaceInfo> Enumerate() override { return m_inner->Enumerate(); }
+    using HidBackend::Open;
 
-    std::unique_ptr<HidDevice> open(const std::string& path, HidError* error) override {
-        auto device = m_inner->open(path, error);
+    std::unique_ptr<HidDevice> Open(const std::string& path, HidError* error) override {
+        auto device = m_inner->Open(path, error);
         if (!device) {
             return nullptr;
         }
         return std::make_unique<TracingDevice>(std::move(device), m_sink);
     }
-    int changeNotificationFd() const override { return m_inner->changeNotificationFd(); }
-    std::vector<HidChange> takeChanges() override { return m_inner->takeChanges(); }
+    int ChangeNotificationFd() const override { return m_inner->ChangeNotificationFd(); }
+    std::vector<HidChange> TakeChanges() override { return m_inner->TakeChanges(); }
 
 private:
     std::unique_ptr<HidBackend> m_inner;

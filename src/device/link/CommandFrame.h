@@ -11,10 +11,10 @@ namespace gm::device {
 // window and is never reset by a connection or a factory reset.
 class SequenceNumber {
 public:
-    std::uint8_t peek() const { return m_next; }
+    std::uint8_t Peek() const { return m_next; }
     // The number for the report being built; the next one wraps 255 -> 0.
-    std::uint8_t take() { return m_next++; }
-    void set(std::uint8_t next) { m_next = next; }
+    std::uint8_t Take() { return m_next++; }
+    void Set(std::uint8_t next) { m_next = next; }
 
 private:
     std::uint8_t m_next = 1;

@@ -33,23 +33,23 @@ DeviceDiscovery::DeviceDiscovery(hid::HidBackend& backend, DeviceEventQueue& que
 }
 
 DeviceDiscovery::~DeviceDiscovery() {
-    stopReaders();
+    StopReaders();
 }
 
-void DeviceDiscovery::stopReaders() {
-    m_primary.reader->stop();
-    m_secondary.reader->stop();
+void DeviceDiscovery::StopReaders() {
+    m_primary.reader->Stop();
+    m_secondary.reader->Stop();
 }
 
 namespace {
 
 bool IsFeatureCandidate(const hid::HidInterfaceInfo& info) {
-    return info.featureReportLength(kCommandReportId) == kMouseReportByteLength;
+    return info.FeatureReportLength(kCommandReportId) == kMouseReportByteLength;
 }
 
 } // namespace
 
-std::optional<Product> DeviceDiscovery::examine(const hid::HidInterfaceInfo& info,
+std::optional<Product> DeviceDiscovery::Examine(const hid::HidInterfaceInfo& info,
                                                 std::string& role) {
     if (info.memberIndex < 0 || info.memberIndex >= kMemberIndexLimit) {
         role = "beyond the examined indexes";
@@ -72,24 +72,24 @@ std::optional<Product> DeviceDiscovery::examine(const hid::HidInterfaceInfo& inf
         return std::nullopt;
     }
     if (info.permissionDenied) {
-        noteOpenFailure(AccessDenied(info.path));
+        NoteOpenFailure(AccessDenied(info.path));
         role = name + ": no permission to open";
         return std::nullopt;
     }
     // An interface that cannot be opened (held exclusively, just removed)
     // is skipped.
     hid::HidError error;
-    if (!m_backend.open(info.path, &error)) {
+    if (!m_backend.Open(info.path, &error)) {
         const std::string reason = ReasonWithoutPlace(error);
-        noteOpenFailure(std::move(error));
+        NoteOpenFailure(std::move(error));
         role = name + ": cannot be opened: " + reason;
         return std::nullopt;
     }
     return product;
 }
 
-std::string DeviceDiscovery::takeFeature(const hid::HidInterfaceInfo& info, Product product) {
-    ProductSlot& s = slot(product);
+std::string DeviceDiscovery::TakeFeature(const hid::HidInterfaceInfo& info, Product product) {
+    ProductSlot& s = Slot(product);
     const std::string name = ProductName(product);
     if (s.featurePath.empty()) {
         s.present = true;
@@ -106,19 +106,19 @@ std::string DeviceDiscovery::takeFeature(const hid::HidInterfaceInfo& info, Prod
     return name + " feature at another path, ignored";
 }
 
-std::string DeviceDiscovery::takeInput(const hid::HidInterfaceInfo& info, Product product) {
-    ProductSlot& s = slot(product);
+std::string DeviceDiscovery::TakeInput(const hid::HidInterfaceInfo& info, Product product) {
+    ProductSlot& s = Slot(product);
     const std::string name = ProductName(product);
     // Two receivers of one product: the input must come from the device
     // whose feature interface takes the commands.
     if (s.present && !s.physicalDevice.empty() && info.physicalDevice != s.physicalDevice) {
         return name + " input of another device, ignored";
     }
-    s.reader->recordInterface(info.memberIndex, info.path);
+    s.reader->RecordInterface(info.memberIndex, info.path);
     return name + " input";
 }
 
-void DeviceDiscovery::enumerateDevices() {
+void DeviceDiscovery::EnumerateDevices() {
     m_deviceConnected = false;
     m_primary.present = false;
     m_secondary.present = false;
@@ -134,13 +134,13 @@ void DeviceDiscovery::enumerateDevices() {
     // lengths: one node may carry the input report, the command report,
     // or both. Feature interfaces are taken first so that each product's
     // input is chosen from the same physical device.
-    std::vector<hid::HidInterfaceInfo> list = m_backend.enumerate();
+    std::vector<hid::HidInterfaceInfo> list = m_backend.Enumerate();
     std::vector<std::optional<Product>> products(list.size());
     std::vector<std::string> roles(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        products[i] = examine(list[i], roles[i]);
+        products[i] = Examine(list[i], roles[i]);
         if (products[i] && IsFeatureCandidate(list[i])) {
-            roles[i] = takeFeature(list[i], *products[i]);
+            roles[i] = TakeFeature(list[i], *products[i]);
         }
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -148,7 +148,7 @@ void DeviceDiscovery::enumerateDevices() {
             continue;
         }
         if (IsMouseInputInterface(list[i])) {
-            const std::string input = takeInput(list[i], *products[i]);
+            const std::string input = TakeInput(list[i], *products[i]);
             roles[i] =
                 roles[i].empty() ? input : input + ", " + roles[i].substr(roles[i].find(' ') + 1);
         } else if (roles[i].empty()) {
@@ -159,16 +159,16 @@ void DeviceDiscovery::enumerateDevices() {
         m_lastProbe.push_back({std::move(list[i]), std::move(roles[i])});
     }
     m_deviceConnected = m_primary.present || m_secondary.present;
-    connectOrRelease(Product::Primary);
-    connectOrRelease(Product::Secondary);
+    ConnectOrRelease(Product::Primary);
+    ConnectOrRelease(Product::Secondary);
 }
 
-void DeviceDiscovery::connectOrRelease(Product product) {
-    ProductSlot& s = slot(product);
+void DeviceDiscovery::ConnectOrRelease(Product product) {
+    ProductSlot& s = Slot(product);
     if (s.present) {
-        s.reader->start();
+        s.reader->Start();
         if (!s.featureHandle) {
-            openFeatureHandle(product);
+            OpenFeatureHandle(product);
         }
     } else {
         s.featureHandle.reset();
@@ -176,9 +176,9 @@ void DeviceDiscovery::connectOrRelease(Product product) {
     }
 }
 
-void DeviceDiscovery::openFeatureHandle(Product product) {
-    ProductSlot& s = slot(product);
-    for (const hid::HidInterfaceInfo& info : m_backend.enumerate()) {
+void DeviceDiscovery::OpenFeatureHandle(Product product) {
+    ProductSlot& s = Slot(product);
+    for (const hid::HidInterfaceInfo& info : m_backend.Enumerate()) {
         if (info.memberIndex != s.featureIndex) {
             continue;
         }
@@ -190,19 +190,19 @@ void DeviceDiscovery::openFeatureHandle(Product product) {
             return;
         }
         if (info.permissionDenied) {
-            noteOpenFailure(AccessDenied(info.path));
+            NoteOpenFailure(AccessDenied(info.path));
             return;
         }
         hid::HidError error;
-        s.featureHandle = m_backend.open(info.path, &error);
+        s.featureHandle = m_backend.Open(info.path, &error);
         if (!s.featureHandle) {
-            noteOpenFailure(std::move(error));
+            NoteOpenFailure(std::move(error));
         }
         return;
     }
 }
 
-void DeviceDiscovery::noteOpenFailure(hid::HidError error) {
+void DeviceDiscovery::NoteOpenFailure(hid::HidError error) {
     if (error.kind == hid::HidErrorKind::None) {
         error.kind = hid::HidErrorKind::Other; // a backend that gave no reason still failed
     }
@@ -214,7 +214,7 @@ void DeviceDiscovery::noteOpenFailure(hid::HidError error) {
     m_lastOpenError = std::move(error);
 }
 
-hid::HidDevice* DeviceDiscovery::selectCommandHandle() const {
+hid::HidDevice* DeviceDiscovery::SelectCommandHandle() const {
     if (m_primary.featureHandle) {
         return m_primary.featureHandle.get();
     }
@@ -222,16 +222,16 @@ hid::HidDevice* DeviceDiscovery::selectCommandHandle() const {
 }
 
 std::string DescribeConnectionFailure(const DeviceDiscovery& discovery) {
-    if (discovery.deviceConnected() && discovery.selectCommandHandle()) {
+    if (discovery.DeviceConnected() && discovery.SelectCommandHandle()) {
         return "";
     }
     // A permission failure is kept over any other, so it is the one named.
-    const hid::HidError& error = discovery.lastOpenError();
-    if (discovery.pending() && !discovery.permissionDenied() && !error) {
+    const hid::HidError& error = discovery.LastOpenError();
+    if (discovery.Pending() && !discovery.PermissionDenied() && !error) {
         return "the mouse was just plugged in and udev is still setting up its nodes; try again "
                "in a moment";
     }
-    if (discovery.permissionDenied()) {
+    if (discovery.PermissionDenied()) {
         return "the mouse is present but its hidraw nodes cannot be opened (" +
                hid::DescribeHidError(error) +
                "); install the udev rule: see 'Device access' in the README";

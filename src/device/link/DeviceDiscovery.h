@@ -32,39 +32,39 @@ public:
     // another path is ignored, and a product's input comes from the same
     // physical device as its feature interface. Starts the readers and
     // opens or closes the feature handles.
-    void enumerateDevices();
+    void EnumerateDevices();
 
-    bool deviceConnected() const { return m_deviceConnected; }
-    bool present(Product product) const { return slot(product).present; }
-    const std::string& featurePath(Product product) const { return slot(product).featurePath; }
-    int featureIndex(Product product) const { return slot(product).featureIndex; }
-    std::string inputPath(Product product) const { return slot(product).reader->inputPath(); }
-    int inputIndex(Product product) const { return slot(product).reader->inputIndex(); }
-    bool readerRunning(Product product) const { return slot(product).reader->running(); }
-    bool featureHandleOpen(Product product) const { return slot(product).featureHandle != nullptr; }
+    bool DeviceConnected() const { return m_deviceConnected; }
+    bool Present(Product product) const { return Slot(product).present; }
+    const std::string& FeaturePath(Product product) const { return Slot(product).featurePath; }
+    int FeatureIndex(Product product) const { return Slot(product).featureIndex; }
+    std::string InputPath(Product product) const { return Slot(product).reader->InputPath(); }
+    int InputIndex(Product product) const { return Slot(product).reader->InputIndex(); }
+    bool ReaderRunning(Product product) const { return Slot(product).reader->Running(); }
+    bool FeatureHandleOpen(Product product) const { return Slot(product).featureHandle != nullptr; }
 
     // Opens the feature handle at the product's recorded index; leaves it
     // null when the interface there is no longer this product's.
-    void openFeatureHandle(Product product);
+    void OpenFeatureHandle(Product product);
 
     // The primary handle when open, else the secondary one, else null.
-    hid::HidDevice* selectCommandHandle() const;
+    hid::HidDevice* SelectCommandHandle() const;
 
     // A node of the mouse was present but could not be opened for lack of
     // permission at the last enumeration (the udev rule is missing).
-    bool permissionDenied() const { return m_permissionDenied; }
+    bool PermissionDenied() const { return m_permissionDenied; }
     // Why the last open of a mouse interface failed since the last
     // enumeration began (kind None when every one opened). A permission
     // failure is kept over later failures of other kinds: it is the one the
     // user can fix.
-    const hid::HidError& lastOpenError() const { return m_lastOpenError; }
-    const std::vector<ProbedInterface>& lastProbe() const { return m_lastProbe; }
+    const hid::HidError& LastOpenError() const { return m_lastOpenError; }
+    const std::vector<ProbedInterface>& LastProbe() const { return m_lastProbe; }
     // A node of the mouse was refused while udev had not finished with it;
     // its arrival notification brings the next enumeration.
-    bool pending() const { return m_pending; }
+    bool Pending() const { return m_pending; }
 
     // Wakes and joins both readers; used at shutdown.
-    void stopReaders();
+    void StopReaders();
 
 private:
     struct ProductSlot {
@@ -76,19 +76,19 @@ private:
         std::unique_ptr<InputReader> reader;
     };
 
-    ProductSlot& slot(Product product) {
+    ProductSlot& Slot(Product product) {
         return product == Product::Primary ? m_primary : m_secondary;
     }
-    const ProductSlot& slot(Product product) const {
+    const ProductSlot& Slot(Product product) const {
         return product == Product::Primary ? m_primary : m_secondary;
     }
     // The product a node belongs to when it is the mouse's and can be
     // opened; otherwise nullopt and `role` says why.
-    std::optional<Product> examine(const hid::HidInterfaceInfo& info, std::string& role);
-    std::string takeFeature(const hid::HidInterfaceInfo& info, Product product);
-    std::string takeInput(const hid::HidInterfaceInfo& info, Product product);
-    void connectOrRelease(Product product);
-    void noteOpenFailure(hid::HidError error);
+    std::optional<Product> Examine(const hid::HidInterfaceInfo& info, std::string& role);
+    std::string TakeFeature(const hid::HidInterfaceInfo& info, Product product);
+    std::string TakeInput(const hid::HidInterfaceInfo& info, Product product);
+    void ConnectOrRelease(Product product);
+    void NoteOpenFailure(hid::HidError error);
 
     hid::HidBackend& m_backend;
     bool m_deviceConnected = false;

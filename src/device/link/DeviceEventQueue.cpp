@@ -2,12 +2,12 @@
 
 namespace gm::device {
 
-void DeviceEventQueue::setNotifier(std::function<void()> notifier) {
+void DeviceEventQueue::SetNotifier(std::function<void()> notifier) {
     std::lock_guard lock(m_mutex);
     m_notifier = std::move(notifier);
 }
 
-void DeviceEventQueue::push(const DeviceEvent& event) {
+void DeviceEventQueue::Push(const DeviceEvent& event) {
     std::function<void()> notifier;
     {
         std::lock_guard lock(m_mutex);
@@ -19,7 +19,7 @@ void DeviceEventQueue::push(const DeviceEvent& event) {
     }
 }
 
-std::vector<DeviceEvent> DeviceEventQueue::takeAll() {
+std::vector<DeviceEvent> DeviceEventQueue::TakeAll() {
     std::lock_guard lock(m_mutex);
     std::vector<DeviceEvent> taken(m_events.begin(), m_events.end());
     m_events.clear();

@@ -16,10 +16,10 @@ public:
     // Called on the reader's thread after every push; the window uses it to
     // post itself a wake-up, the command-line tool to signal its loop.
     // Set it before the readers start.
-    void setNotifier(std::function<void()> notifier);
+    void SetNotifier(std::function<void()> notifier);
 
-    void push(const DeviceEvent& event);
-    std::vector<DeviceEvent> takeAll();
+    void Push(const DeviceEvent& event);
+    std::vector<DeviceEvent> TakeAll();
 
 private:
     std::mutex m_mutex;

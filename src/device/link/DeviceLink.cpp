@@ -10,16 +10,16 @@ namespace gm::device {
 DeviceLink::DeviceLink(hid::HidBackend& backend, SettingsStore& store, MacroLibraryTree& library,
                        DeviceLinkHost& host, Pacer& pacer)
     : m_store(store), m_library(library), m_host(host) {
-    m_queue.setNotifier([this] { m_wake.signal(); });
+    m_queue.SetNotifier([this] { m_wake.Signal(); });
     m_worker =
         std::make_unique<DeviceWorker>(backend, pacer, m_queue, [this](DeviceResult&& result) {
             {
                 std::lock_guard lock(m_resultsMutex);
                 m_results.push_back(std::move(result));
             }
-            m_wake.signal();
+            m_wake.Signal();
         });
-    m_worker->start();
+    m_worker->Start();
 }
 
 DeviceLink::~DeviceLink() {
@@ -27,11 +27,11 @@ DeviceLink::~DeviceLink() {
 }
 
 void DeviceLink::Shutdown() {
-    m_worker->stop();
+    m_worker->Stop();
 }
 
-void DeviceLink::post(DeviceRequest request) {
-    m_lastPosted = m_worker->post(std::move(request));
+void DeviceLink::Post(DeviceRequest request) {
+    m_lastPosted = m_worker->Post(std::move(request));
 }
 
 // ---- Requests -------------------------------------------------------------------
@@ -41,30 +41,30 @@ void DeviceLink::RegisterForDeviceEvents() {
 }
 
 void DeviceLink::EnumerateDevices() {
-    post(EnumerateRequest{});
+    Post(EnumerateRequest{});
 }
 
 void DeviceLink::CheckReaders() {
-    post(CheckReadersRequest{});
+    Post(CheckReadersRequest{});
 }
 
 void DeviceLink::QueryStatus() {
-    post(StatusRequest{});
+    Post(StatusRequest{});
 }
 
 void DeviceLink::SendFactoryReset() {
-    post(ResetRequest{});
+    Post(ResetRequest{});
 }
 
-void DeviceLink::assignMacroSlots() {
-    gm::device::AssignMacroSlots(profile(), m_library, m_macroLibraryChanged,
+void DeviceLink::AssignMacroSlots() {
+    gm::device::AssignMacroSlots(Profile(), m_library, m_macroLibraryChanged,
                                  Text(textid::Disabled));
     m_macroLibraryChanged = false;
 }
 
-std::vector<MacroUpload> DeviceLink::macroUploads() {
+std::vector<MacroUpload> DeviceLink::MacroUploads() {
     std::vector<MacroUpload> uploads;
-    for (const ButtonAssignment& button : profile().Buttons) {
+    for (const ButtonAssignment& button : Profile().Buttons) {
         if (button.KeyValue[0] != kMacroFunctionByte) {
             continue;
         }
@@ -78,47 +78,47 @@ void DeviceLink::ApplySettings() {
     if (!m_windowActive) {
         return;
     }
-    assignMacroSlots();
+    AssignMacroSlots();
     PassSnapshot snapshot;
-    snapshot.images = BuildGroupImages(profile(), m_store.DpiTable);
-    snapshot.macros = macroUploads();
+    snapshot.images = BuildGroupImages(Profile(), m_store.DpiTable);
+    snapshot.macros = MacroUploads();
     snapshot.marks = m_marks;
     snapshot.quiet = m_quietNextApply;
     m_marks = {};
     m_quietNextApply = false;
-    post(PassRequest{std::move(snapshot)});
+    Post(PassRequest{std::move(snapshot)});
 }
 
 void DeviceLink::SyncShadowsToProfile() {
-    assignMacroSlots();
-    post(SyncShadowsRequest{BuildGroupImages(profile(), m_store.DpiTable), macroUploads()});
+    AssignMacroSlots();
+    Post(SyncShadowsRequest{BuildGroupImages(Profile(), m_store.DpiTable), MacroUploads()});
 }
 
 void DeviceLink::InvalidateShadows() {
-    post(InvalidateShadowsRequest{BuildGroupImages(profile(), m_store.DpiTable)});
+    Post(InvalidateShadowsRequest{BuildGroupImages(Profile(), m_store.DpiTable)});
 }
 
 // ---- Results --------------------------------------------------------------------
 
 std::vector<DeviceEvent> DeviceLink::ProcessNotifications() {
     // Cleared before taking, so a result that arrives meanwhile signals anew.
-    m_wake.clear();
+    m_wake.Clear();
     std::deque<DeviceResult> results;
     {
         std::lock_guard lock(m_resultsMutex);
         results.swap(m_results);
     }
     for (DeviceResult& result : results) {
-        receive(std::move(result));
+        Receive(std::move(result));
     }
-    return drainEvents();
+    return DrainEvents();
 }
 
 void DeviceLink::WaitUntilIdle() {
-    post(BarrierRequest{});
+    Post(BarrierRequest{});
     for (;;) {
         const std::uint64_t target = m_lastPosted;
-        m_worker->waitForCompleted(target);
+        m_worker->WaitForCompleted(target);
         ProcessNotifications();
         if (m_lastPosted == target) {
             return;
@@ -126,31 +126,31 @@ void DeviceLink::WaitUntilIdle() {
     }
 }
 
-void DeviceLink::receive(DeviceResult&& result) {
+void DeviceLink::Receive(DeviceResult&& result) {
     std::visit(
         [this](auto& r) {
             using T = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<T, EnumerationResult>) {
-                apply(r);
+                Apply(r);
             } else if constexpr (std::is_same_v<T, StatusQueryResult>) {
-                apply(r);
+                Apply(r);
             } else if constexpr (std::is_same_v<T, PassResult>) {
-                apply(r);
+                Apply(r);
             } else if constexpr (std::is_same_v<T, ResetResult>) {
                 m_lastReset = std::move(r);
-                m_host.factoryResetFinished();
+                m_host.FactoryResetFinished();
             }
         },
         result);
 }
 
-void DeviceLink::apply(EnumerationResult& result) {
-    const std::string commandPathBefore = m_connection.commandPath();
+void DeviceLink::Apply(EnumerationResult& result) {
+    const std::string commandPathBefore = m_connection.CommandPath();
     m_connection = std::move(result.connection);
     if (m_connection.deviceConnected) {
-        m_host.startStatusPollTimer();
+        m_host.StartStatusPollTimer();
     }
-    const std::string commandPath = m_connection.commandPath();
+    const std::string commandPath = m_connection.CommandPath();
     if (!commandPath.empty() && commandPath != commandPathBefore) {
         // A mouse we have not talked to since the start (or since it came
         // back): after a crash, another tool or another computer it may hold
@@ -163,35 +163,35 @@ void DeviceLink::apply(EnumerationResult& result) {
     }
     // Quietly: the user changed nothing.
     m_quietNextApply = true;
-    m_host.startApplyTimer();
+    m_host.StartApplyTimer();
 
     switch (result.cause) {
     case EnumerationCause::Requested:
         break;
     case EnumerationCause::ReaderEnded:
-        m_host.setPollCounter(19);
+        m_host.SetPollCounter(19);
         break;
     case EnumerationCause::Arrival:
-        m_host.setPollCounter(19);
+        m_host.SetPollCounter(19);
         if (m_connection.deviceConnected && m_statusQueryNeeded) {
             m_statusQueryNeeded = false;
-            post(StatusRequest{true});
+            Post(StatusRequest{true});
         }
         m_host.RefreshFromModel();
         break;
     case EnumerationCause::Removal:
-        m_host.setPollCounter(19);
+        m_host.SetPollCounter(19);
         if (!m_connection.deviceConnected) {
             m_statusQueryNeeded = true;
             m_windowActive = false;
             m_host.HideAfterMouseGone();
-            m_host.closeDialogsAndQuit();
+            m_host.CloseDialogsAndQuit();
         }
         break;
     }
 }
 
-void DeviceLink::apply(StatusQueryResult& result) {
+void DeviceLink::Apply(StatusQueryResult& result) {
     StatusResult status;
     status.noMouse = result.reply.noMouse;
     status.failure = std::move(result.reply.failure);
@@ -203,20 +203,20 @@ void DeviceLink::apply(StatusQueryResult& result) {
             if (!m_windowActive && m_presenceFlag) {
                 m_shownByPresenceFlag = true;
                 m_windowActive = true;
-                m_host.showWindowInFront();
+                m_host.ShowWindowInFront();
                 // What waited for the window to become active goes now.
-                if (m_marks.any()) {
-                    m_host.startApplyTimer();
+                if (m_marks.Any()) {
+                    m_host.StartApplyTimer();
                 }
             } else if (m_windowActive && !m_presenceFlag && m_shownByPresenceFlag) {
                 m_shownByPresenceFlag = false;
-                m_host.minimiseWindow();
+                m_host.MinimiseWindow();
             }
         }
         m_rawSensorCode = answer->sensorCode;
         if (const std::optional<std::uint16_t> sensorId = SensorIdForCode(answer->sensorCode)) {
             if (*sensorId != m_store.SensorId) {
-                runSensorChange(*sensorId, status);
+                RunSensorChange(*sensorId, status);
             }
         } else {
             // A sensor we do not know keeps the stored one and, above all,
@@ -230,36 +230,36 @@ void DeviceLink::apply(StatusQueryResult& result) {
     if (result.afterArrival) {
         m_host.RefreshFromModel();
     }
-    m_host.statusQueryFinished();
+    m_host.StatusQueryFinished();
 }
 
 // Runs on this thread because it changes the model and writes its files.
-void DeviceLink::runSensorChange(std::uint16_t sensorId, StatusResult& result) {
+void DeviceLink::RunSensorChange(std::uint16_t sensorId, StatusResult& result) {
     std::string error;
     if (!ChangeSensor(m_store, sensorId, &error)) {
         result.sensorChangeError = error;
     }
     m_sensorComplement = static_cast<std::uint16_t>(~sensorId);
     result.sensorChangeRun = true;
-    m_host.sensorTableChanged();
+    m_host.SensorTableChanged();
 }
 
-void DeviceLink::apply(PassResult& result) {
+void DeviceLink::Apply(PassResult& result) {
     m_marks |= result.refused;
     if (result.somethingSent && !result.quiet) {
-        m_host.setPollCounter(0);
-        m_host.showProgressNotice();
+        m_host.SetPollCounter(0);
+        m_host.ShowProgressNotice();
     }
     m_lastPass = std::move(result);
     m_host.RefreshFromModel();
-    m_host.saveSettings();
+    m_host.SaveSettings();
 }
 
-std::vector<DeviceEvent> DeviceLink::drainEvents() {
-    std::vector<DeviceEvent> events = m_queue.takeAll();
+std::vector<DeviceEvent> DeviceLink::DrainEvents() {
+    std::vector<DeviceEvent> events = m_queue.TakeAll();
     for (const DeviceEvent& event : events) {
         m_deviceDpiLevel = event.dpiLevel;
-        ProfileRecord& record = profile();
+        ProfileRecord& record = Profile();
         record.CurrentDPILevel = static_cast<std::uint8_t>(event.dpiLevel & 0xFF);
         record.PollingRateValue = {event.rateCode, 0, 0};
         record.PollingRateName = RateNameOfCode(event.rateCode);
@@ -269,7 +269,7 @@ std::vector<DeviceEvent> DeviceLink::drainEvents() {
         m_host.ShowOnScreenDisplay();
     }
     if (!events.empty()) {
-        m_host.saveSettings();
+        m_host.SaveSettings();
     }
     return events;
 }

@@ -48,46 +48,46 @@ public:
     DeviceLink& operator=(const DeviceLink&) = delete;
 
     // ---- State of the window's side -------------------------------------------
-    bool windowActive() const { return m_windowActive; }
-    void setWindowActive(bool active) { m_windowActive = active; }
-    bool presenceFlag() const { return m_presenceFlag; }
+    bool WindowActive() const { return m_windowActive; }
+    void SetWindowActive(bool active) { m_windowActive = active; }
+    bool PresenceFlag() const { return m_presenceFlag; }
     // The window starts as if the mouse had reported it when it need not wait.
-    void setPresenceFlag(bool present) { m_presenceFlag = present; }
-    bool shownByPresenceFlag() const { return m_shownByPresenceFlag; }
+    void SetPresenceFlag(bool present) { m_presenceFlag = present; }
+    bool ShownByPresenceFlag() const { return m_shownByPresenceFlag; }
 
     // Groups that differ from what the mouse may hold; the next pass sends them.
-    const ChangeMarks& marks() const { return m_marks; }
-    void mark(const ChangeMarks& groups) { m_marks |= groups; }
-    void clearMarks() { m_marks = {}; }
+    const ChangeMarks& Marks() const { return m_marks; }
+    void Mark(const ChangeMarks& groups) { m_marks |= groups; }
+    void ClearMarks() { m_marks = {}; }
     // The next pass shows no progress notice.
-    void setQuietNextApply(bool quiet = true) { m_quietNextApply = quiet; }
-    bool quietNextApply() const { return m_quietNextApply; }
+    void SetQuietNextApply(bool quiet = true) { m_quietNextApply = quiet; }
+    bool QuietNextApply() const { return m_quietNextApply; }
     // The library changed: the next pass refreshes the buttons' macro copies.
-    void markMacroLibraryChanged() { m_macroLibraryChanged = true; }
-    bool statusQueryNeeded() const { return m_statusQueryNeeded; }
+    void MarkMacroLibraryChanged() { m_macroLibraryChanged = true; }
+    bool StatusQueryNeeded() const { return m_statusQueryNeeded; }
 
-    std::uint8_t batteryLevel() const { return m_batteryLevel; }
+    std::uint8_t BatteryLevel() const { return m_batteryLevel; }
     // The battery display shows a level above 100 as 0.
-    void clampBatteryLevel() {
+    void ClampBatteryLevel() {
         if (m_batteryLevel > 100) {
             m_batteryLevel = 0;
         }
     }
-    ChargeState chargeState() const { return m_chargeState; }
-    int rawSensorCode() const { return m_rawSensorCode; } // -1 before the first answer
-    std::uint16_t sensorComplement() const { return m_sensorComplement; }
-    int deviceDpiLevel() const { return m_deviceDpiLevel; }
+    ChargeState CurrentChargeState() const { return m_chargeState; }
+    int RawSensorCode() const { return m_rawSensorCode; } // -1 before the first answer
+    std::uint16_t SensorComplement() const { return m_sensorComplement; }
+    int DeviceDpiLevel() const { return m_deviceDpiLevel; }
 
     // As the last enumeration left it.
-    const ConnectionState& connection() const { return m_connection; }
+    const ConnectionState& Connection() const { return m_connection; }
     // Live, unlike connection(): a reader can end at any time.
-    bool readerRunning(Product product) const { return m_worker->readerRunning(product); }
-    std::string readerInputPath(Product product) const {
-        return m_worker->readerInputPath(product);
+    bool ReaderRunning(Product product) const { return m_worker->ReaderRunning(product); }
+    std::string ReaderInputPath(Product product) const {
+        return m_worker->ReaderInputPath(product);
     }
-    const StatusResult& lastStatus() const { return m_lastStatus; }
-    const PassResult& lastPass() const { return m_lastPass; }
-    const ResetResult& lastReset() const { return m_lastReset; }
+    const StatusResult& LastStatus() const { return m_lastStatus; }
+    const PassResult& LastPass() const { return m_lastPass; }
+    const ResetResult& LastReset() const { return m_lastReset; }
 
     // ---- Requests: each returns at once ----------------------------------------
     // Asks for a status query at the next connection.
@@ -108,7 +108,7 @@ public:
 
     // ---- Results ------------------------------------------------------------
     // Readable when results or events of the mouse wait.
-    int notificationFd() const { return m_wake.fd(); }
+    int NotificationFd() const { return m_wake.Fd(); }
     // Applies every result and event that arrived; never blocks. Returns
     // the events of the mouse it applied.
     std::vector<DeviceEvent> ProcessNotifications();
@@ -120,22 +120,22 @@ public:
     // Applies every queued event of the mouse to the current profile,
     // refreshes the window, resynchronises the shadows and shows the
     // on-screen display; returns the events applied.
-    std::vector<DeviceEvent> drainEvents();
+    std::vector<DeviceEvent> DrainEvents();
 
     // Stops the device thread and joins it and the readers; nothing is
     // sent and nothing blocks after this.
     void Shutdown();
 
 private:
-    void post(DeviceRequest request);
-    void receive(DeviceResult&& result);
-    void apply(EnumerationResult& result);
-    void apply(StatusQueryResult& result);
-    void apply(PassResult& result);
-    void runSensorChange(std::uint16_t sensorId, StatusResult& result);
-    void assignMacroSlots();
-    std::vector<MacroUpload> macroUploads();
-    ProfileRecord& profile() { return m_store.CurrentProfile(); }
+    void Post(DeviceRequest request);
+    void Receive(DeviceResult&& result);
+    void Apply(EnumerationResult& result);
+    void Apply(StatusQueryResult& result);
+    void Apply(PassResult& result);
+    void RunSensorChange(std::uint16_t sensorId, StatusResult& result);
+    void AssignMacroSlots();
+    std::vector<MacroUpload> MacroUploads();
+    ProfileRecord& Profile() { return m_store.CurrentProfile(); }
 
     SettingsStore& m_store;
     MacroLibraryTree& m_library;

@@ -21,7 +21,7 @@ struct ChangeMarks {
     bool power = false;
     bool motionWakeup = false;
 
-    bool any() const { return buttons || sensorGroup || power || motionWakeup; }
+    bool Any() const { return buttons || sensorGroup || power || motionWakeup; }
     ChangeMarks& operator|=(const ChangeMarks& other) {
         buttons = buttons || other.buttons;
         sensorGroup = sensorGroup || other.sensorGroup;
@@ -78,14 +78,14 @@ struct ConnectionState {
     ProductConnection secondary;
     std::vector<ProbedInterface> probe;
 
-    const ProductConnection& product(Product which) const {
+    const ProductConnection& Product(Product which) const {
         return which == Product::Primary ? primary : secondary;
     }
-    bool commandHandleOpen() const {
+    bool CommandHandleOpen() const {
         return primary.featureHandleOpen || secondary.featureHandleOpen;
     }
     // The node commands go to (the primary product's first), empty when none is open.
-    std::string commandPath() const {
+    std::string CommandPath() const {
         if (primary.featureHandleOpen) {
             return primary.featurePath;
         }

@@ -25,7 +25,7 @@ hid::FeatureReport SettingFrame(std::uint8_t command, std::uint8_t sequence,
 }
 
 std::string FailureOf(const hid::HidDevice& handle, const char* what) {
-    return std::string("the ") + what + " failed: " + hid::DescribeHidError(handle.lastError());
+    return std::string("the ") + what + " failed: " + hid::DescribeHidError(handle.LastError());
 }
 
 } // namespace
@@ -35,18 +35,18 @@ DeviceWorker::DeviceWorker(hid::HidBackend& backend, Pacer& pacer, DeviceEventQu
     : m_backend(backend), m_pacer(pacer), m_sink(std::move(sink)), m_discovery(backend, events) {}
 
 DeviceWorker::~DeviceWorker() {
-    stop();
+    Stop();
 }
 
-void DeviceWorker::start() {
+void DeviceWorker::Start() {
     std::lock_guard lock(m_mutex);
     if (m_thread.joinable() || m_stopped) {
         return;
     }
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] { Run(); });
 }
 
-std::uint64_t DeviceWorker::post(DeviceRequest request) {
+std::uint64_t DeviceWorker::Post(DeviceRequest request) {
     {
         std::lock_guard lock(m_mutex);
         if (m_stopped) {
@@ -74,16 +74,16 @@ std::uint64_t DeviceWorker::post(DeviceRequest request) {
         m_queue.push_back(std::move(request));
         ++m_posted;
     }
-    m_wake.signal();
+    m_wake.Signal();
     return m_posted;
 }
 
-void DeviceWorker::waitForCompleted(std::uint64_t count) {
+void DeviceWorker::WaitForCompleted(std::uint64_t count) {
     std::unique_lock lock(m_mutex);
     m_completedChanged.wait(lock, [&] { return m_completed >= count || m_stopped; });
 }
 
-void DeviceWorker::stop() {
+void DeviceWorker::Stop() {
     {
         std::lock_guard lock(m_mutex);
         if (m_stopped) {
@@ -93,12 +93,12 @@ void DeviceWorker::stop() {
         m_stopping.store(true);
         m_queue.clear();
     }
-    m_pacer.interrupt();
-    m_wake.signal();
+    m_pacer.Interrupt();
+    m_wake.Signal();
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    m_discovery.stopReaders();
+    m_discovery.StopReaders();
     {
         std::lock_guard lock(m_mutex);
         m_completed = m_posted;
@@ -106,10 +106,10 @@ void DeviceWorker::stop() {
     m_completedChanged.notify_all();
 }
 
-void DeviceWorker::run() {
+void DeviceWorker::Run() {
     // What changed before we listened is covered by the first enumeration.
-    m_backend.takeChanges();
-    const int changeFd = m_backend.changeNotificationFd();
+    m_backend.TakeChanges();
+    const int changeFd = m_backend.ChangeNotificationFd();
     for (;;) {
         bool queued = false;
         {
@@ -121,16 +121,16 @@ void DeviceWorker::run() {
         }
         // Arrivals and removals that happened before a request are handled
         // before it, so the request sees the mouse as it is now.
-        pollfd fds[2] = {{m_wake.fd(), POLLIN, 0}, {changeFd, POLLIN, 0}};
+        pollfd fds[2] = {{m_wake.Fd(), POLLIN, 0}, {changeFd, POLLIN, 0}};
         const nfds_t count = changeFd >= 0 ? 2 : 1;
         if (::poll(fds, count, queued ? 0 : -1) < 0 && errno != EINTR) {
             return;
         }
         if (fds[0].revents != 0) {
-            m_wake.clear();
+            m_wake.Clear();
         }
         if (count == 2 && fds[1].revents != 0 && !m_stopping.load()) {
-            handleDeviceChanges();
+            HandleDeviceChanges();
         }
         std::optional<DeviceRequest> request;
         {
@@ -141,7 +141,7 @@ void DeviceWorker::run() {
             }
         }
         if (request) {
-            carryOut(*request);
+            CarryOut(*request);
             {
                 std::lock_guard lock(m_mutex);
                 ++m_completed;
@@ -151,28 +151,28 @@ void DeviceWorker::run() {
     }
 }
 
-void DeviceWorker::carryOut(DeviceRequest& request) {
+void DeviceWorker::CarryOut(DeviceRequest& request) {
     std::visit(
         [this](auto& r) {
             using T = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<T, EnumerateRequest>) {
-                m_sink(enumerate(EnumerationCause::Requested));
+                m_sink(Enumerate(EnumerationCause::Requested));
             } else if constexpr (std::is_same_v<T, CheckReadersRequest>) {
                 for (Product product : {Product::Primary, Product::Secondary}) {
-                    if (m_discovery.present(product) && !m_discovery.readerRunning(product)) {
-                        m_sink(enumerate(EnumerationCause::ReaderEnded));
+                    if (m_discovery.Present(product) && !m_discovery.ReaderRunning(product)) {
+                        m_sink(Enumerate(EnumerationCause::ReaderEnded));
                     }
                 }
             } else if constexpr (std::is_same_v<T, StatusRequest>) {
-                m_sink(StatusQueryResult{queryStatus(), r.afterArrival});
+                m_sink(StatusQueryResult{QueryStatus(), r.afterArrival});
             } else if constexpr (std::is_same_v<T, PassRequest>) {
-                m_sink(runPass(r.snapshot));
+                m_sink(RunPass(r.snapshot));
             } else if constexpr (std::is_same_v<T, SyncShadowsRequest>) {
                 m_shadows = r.images;
                 for (const MacroUpload& macro : r.macros) {
                     m_macroShadows[macro.slot & 0x0F] = macro.image;
                     // The mouse's pacing counts macro buttons, sent or not.
-                    pause(kSettingWait);
+                    Pause(kSettingWait);
                 }
                 m_sink(DoneResult{});
             } else if constexpr (std::is_same_v<T, InvalidateShadowsRequest>) {
@@ -182,7 +182,7 @@ void DeviceWorker::carryOut(DeviceRequest& request) {
                 }
                 m_sink(DoneResult{});
             } else if constexpr (std::is_same_v<T, ResetRequest>) {
-                m_sink(sendFactoryReset());
+                m_sink(SendFactoryReset());
             } else if constexpr (std::is_same_v<T, BarrierRequest>) {
                 m_sink(DoneResult{});
             }
@@ -192,13 +192,13 @@ void DeviceWorker::carryOut(DeviceRequest& request) {
 
 // ---- Discovery ----------------------------------------------------------------
 
-void DeviceWorker::handleDeviceChanges() {
-    for (const hid::HidChange& change : m_backend.takeChanges()) {
+void DeviceWorker::HandleDeviceChanges() {
+    for (const hid::HidChange& change : m_backend.TakeChanges()) {
         if (change.kind == hid::HidChangeKind::Lost) {
             // Some arrivals or removals were dropped: look again, and tell
             // the window the one that matters, a mouse gone or a mouse come.
-            const bool wasConnected = m_discovery.deviceConnected();
-            EnumerationResult result = enumerate(EnumerationCause::Removal);
+            const bool wasConnected = m_discovery.DeviceConnected();
+            EnumerationResult result = Enumerate(EnumerationCause::Removal);
             if (!wasConnected) {
                 result.cause = EnumerationCause::Arrival;
             }
@@ -206,47 +206,47 @@ void DeviceWorker::handleDeviceChanges() {
         } else if (change.kind == hid::HidChangeKind::Arrival) {
             // Notifications come for every HID interface of the system; with
             // both products present nothing new can be ours.
-            if (!(m_discovery.present(Product::Primary) &&
-                  m_discovery.present(Product::Secondary))) {
-                m_sink(enumerate(EnumerationCause::Arrival));
+            if (!(m_discovery.Present(Product::Primary) &&
+                  m_discovery.Present(Product::Secondary))) {
+                m_sink(Enumerate(EnumerationCause::Arrival));
             }
-        } else if (m_discovery.present(Product::Primary) ||
-                   m_discovery.present(Product::Secondary)) {
-            m_sink(enumerate(EnumerationCause::Removal));
+        } else if (m_discovery.Present(Product::Primary) ||
+                   m_discovery.Present(Product::Secondary)) {
+            m_sink(Enumerate(EnumerationCause::Removal));
         }
     }
 }
 
-EnumerationResult DeviceWorker::enumerate(EnumerationCause cause) {
-    m_discovery.enumerateDevices();
-    return {cause, connectionState()};
+EnumerationResult DeviceWorker::Enumerate(EnumerationCause cause) {
+    m_discovery.EnumerateDevices();
+    return {cause, CurrentConnectionState()};
 }
 
-ConnectionState DeviceWorker::connectionState() const {
+ConnectionState DeviceWorker::CurrentConnectionState() const {
     ConnectionState state;
-    state.deviceConnected = m_discovery.deviceConnected();
-    state.permissionDenied = m_discovery.permissionDenied();
-    state.udevPending = m_discovery.pending();
+    state.deviceConnected = m_discovery.DeviceConnected();
+    state.permissionDenied = m_discovery.PermissionDenied();
+    state.udevPending = m_discovery.Pending();
     state.failure = DescribeConnectionFailure(m_discovery);
-    state.probe = m_discovery.lastProbe();
+    state.probe = m_discovery.LastProbe();
     for (Product product : {Product::Primary, Product::Secondary}) {
         ProductConnection& p = product == Product::Primary ? state.primary : state.secondary;
-        p.present = m_discovery.present(product);
-        p.featurePath = m_discovery.featurePath(product);
-        p.featureIndex = m_discovery.featureIndex(product);
-        p.inputPath = m_discovery.inputPath(product);
-        p.inputIndex = m_discovery.inputIndex(product);
-        p.featureHandleOpen = m_discovery.featureHandleOpen(product);
-        p.readerRunning = m_discovery.readerRunning(product);
+        p.present = m_discovery.Present(product);
+        p.featurePath = m_discovery.FeaturePath(product);
+        p.featureIndex = m_discovery.FeatureIndex(product);
+        p.inputPath = m_discovery.InputPath(product);
+        p.inputIndex = m_discovery.InputIndex(product);
+        p.featureHandleOpen = m_discovery.FeatureHandleOpen(product);
+        p.readerRunning = m_discovery.ReaderRunning(product);
     }
     return state;
 }
 
 // ---- Status and reset -----------------------------------------------------------
 
-StatusReply DeviceWorker::queryStatus() {
+StatusReply DeviceWorker::QueryStatus() {
     StatusReply reply;
-    hid::HidDevice* handle = m_discovery.selectCommandHandle();
+    hid::HidDevice* handle = m_discovery.SelectCommandHandle();
     if (handle == nullptr) {
         reply.noMouse = true;
         return reply;
@@ -254,16 +254,16 @@ StatusReply DeviceWorker::queryStatus() {
     // An empty first answer (the mouse not ready yet) is asked for once more.
     for (int attempt = 0; attempt < 2 && !m_stopping.load(); ++attempt) {
         const hid::FeatureReport request =
-            BuildCommandFrame(command::kStatusRequest, m_sequenceNumber.take(), 0x00, 0x00);
-        if (!handle->setFeature(request)) {
+            BuildCommandFrame(command::kStatusRequest, m_sequenceNumber.Take(), 0x00, 0x00);
+        if (!handle->SetFeature(request)) {
             reply.failure = FailureOf(*handle, "status request");
             return reply;
         }
-        pause(kStatusWait);
+        Pause(kStatusWait);
         hid::FeatureReport answer;
         answer.fill(0xFF);
         answer[0] = kCommandReportId;
-        if (!handle->getFeature(answer)) {
+        if (!handle->GetFeature(answer)) {
             reply.failure = FailureOf(*handle, "status answer");
             return reply;
         }
@@ -275,17 +275,17 @@ StatusReply DeviceWorker::queryStatus() {
     return reply;
 }
 
-ResetResult DeviceWorker::sendFactoryReset() {
+ResetResult DeviceWorker::SendFactoryReset() {
     ResetResult result;
-    hid::HidDevice* handle = m_discovery.selectCommandHandle();
+    hid::HidDevice* handle = m_discovery.SelectCommandHandle();
     if (handle == nullptr) {
         result.noMouse = true;
         return result;
     }
     const std::array<std::uint8_t, 1> payload{0xFF};
     const hid::FeatureReport report =
-        BuildCommandFrame(command::kFactoryReset, m_sequenceNumber.take(), 0x01, 0x01, payload);
-    result.delivered = !m_stopping.load() && handle->setFeature(report);
+        BuildCommandFrame(command::kFactoryReset, m_sequenceNumber.Take(), 0x01, 0x01, payload);
+    result.delivered = !m_stopping.load() && handle->SetFeature(report);
     if (!result.delivered) {
         result.failure = FailureOf(*handle, "factory reset");
     }
@@ -294,7 +294,7 @@ ResetResult DeviceWorker::sendFactoryReset() {
 
 // ---- Setting commands ---------------------------------------------------------
 
-bool DeviceWorker::send(hid::HidDevice& handle, const hid::FeatureReport& report,
+bool DeviceWorker::Send(hid::HidDevice& handle, const hid::FeatureReport& report,
                         PassResult& result) {
     // Once the mouse is gone, a report timed out, or we are ending, the
     // rest of the pass only counts as refused: the groups stay marked for
@@ -302,7 +302,7 @@ bool DeviceWorker::send(hid::HidDevice& handle, const hid::FeatureReport& report
     if (m_stopping.load() || result.deviceGone || result.timedOut) {
         return false;
     }
-    if (!handle.setFeature(report)) {
+    if (!handle.SetFeature(report)) {
         if (result.failure.empty()) {
             result.failure = FailureOf(handle, "setting report");
         }
@@ -310,7 +310,7 @@ bool DeviceWorker::send(hid::HidDevice& handle, const hid::FeatureReport& report
         // a short write) spoils this report only: the rest of the pass goes
         // out, macros included. Every report that times out may block for
         // seconds in the kernel, so the first one ends the pass.
-        switch (handle.lastError().kind) {
+        switch (handle.LastError().kind) {
         case hid::HidErrorKind::Gone:
             result.deviceGone = true;
             break;
@@ -327,21 +327,21 @@ bool DeviceWorker::send(hid::HidDevice& handle, const hid::FeatureReport& report
     return true;
 }
 
-void DeviceWorker::pause(std::chrono::milliseconds duration) {
-    m_pacer.wait(duration);
+void DeviceWorker::Pause(std::chrono::milliseconds duration) {
+    m_pacer.Wait(duration);
 }
 
-void DeviceWorker::pacePass(std::chrono::milliseconds duration, const PassResult& result) {
+void DeviceWorker::PacePass(std::chrono::milliseconds duration, const PassResult& result) {
     // A pass that ended early needs no pacing: it ends without its waits.
     if (!result.deviceGone && !result.timedOut) {
-        m_pacer.wait(duration);
+        m_pacer.Wait(duration);
     }
 }
 
-PassResult DeviceWorker::runPass(const PassSnapshot& snapshot) {
+PassResult DeviceWorker::RunPass(const PassSnapshot& snapshot) {
     PassResult result;
     result.quiet = snapshot.quiet;
-    hid::HidDevice* handle = m_discovery.selectCommandHandle();
+    hid::HidDevice* handle = m_discovery.SelectCommandHandle();
     if (handle == nullptr) {
         // Nothing was tried, so everything marked stays marked for the
         // connection that will come.
@@ -353,22 +353,22 @@ PassResult DeviceWorker::runPass(const PassSnapshot& snapshot) {
     const GroupImages& images = snapshot.images;
     // A group the mouse refused a report of stays marked, so the next pass
     // tries again whether or not anything marks it anew.
-    result.refused.buttons = marks.buttons && !sendButtonCommands(*handle, images.buttons, result);
+    result.refused.buttons = marks.buttons && !SendButtonCommands(*handle, images.buttons, result);
     result.refused.sensorGroup =
-        marks.sensorGroup && !sendSensorGroupCommands(*handle, images, result);
-    result.refused.power = marks.power && !sendPowerCommand(*handle, images.power, result);
+        marks.sensorGroup && !SendSensorGroupCommands(*handle, images, result);
+    result.refused.power = marks.power && !SendPowerCommand(*handle, images.power, result);
     result.refused.motionWakeup =
-        marks.motionWakeup && !sendMotionWakeupCommand(*handle, images.motionWakeup, result);
+        marks.motionWakeup && !SendMotionWakeupCommand(*handle, images.motionWakeup, result);
     result.delivered = {
         marks.buttons && !result.refused.buttons, marks.sensorGroup && !result.refused.sensorGroup,
         marks.power && !result.refused.power, marks.motionWakeup && !result.refused.motionWakeup};
-    uploadMacros(*handle, snapshot.macros, result);
+    UploadMacros(*handle, snapshot.macros, result);
     return result;
 }
 
 // A group's shadow takes the new bytes only once the mouse took them, so a
 // report that failed is tried again by the next pass.
-bool DeviceWorker::sendButtonCommands(hid::HidDevice& handle, const ButtonsImage& image,
+bool DeviceWorker::SendButtonCommands(hid::HidDevice& handle, const ButtonsImage& image,
                                       PassResult& result) {
     bool allTaken = true;
     for (std::size_t d = 0; d < 5; ++d) {
@@ -378,50 +378,50 @@ bool DeviceWorker::sendButtonCommands(hid::HidDevice& handle, const ButtonsImage
             const std::array<std::uint8_t, 4> payload{static_cast<std::uint8_t>(d), begin[0],
                                                       begin[1], begin[2]};
             const hid::FeatureReport report =
-                SettingFrame(command::kButtonFunction, m_sequenceNumber.take(), payload);
-            if (send(handle, report, result)) {
+                SettingFrame(command::kButtonFunction, m_sequenceNumber.Take(), payload);
+            if (Send(handle, report, result)) {
                 std::copy(begin, begin + 3, shadow);
             } else {
                 allTaken = false;
             }
         }
         // The mouse needs the pause after every button, sent or not.
-        pacePass(kSettingWait, result);
+        PacePass(kSettingWait, result);
     }
     return allTaken;
 }
 
-bool DeviceWorker::sendSensorGroupCommands(hid::HidDevice& handle, const GroupImages& images,
+bool DeviceWorker::SendSensorGroupCommands(hid::HidDevice& handle, const GroupImages& images,
                                            PassResult& result) {
     bool allTaken = true;
     // Sends one report of the group and pauses; false when the mouse refused it.
     const auto sendPaced = [&](const hid::FeatureReport& report) {
-        const bool taken = send(handle, report, result);
-        pacePass(kSettingWait, result);
+        const bool taken = Send(handle, report, result);
+        PacePass(kSettingWait, result);
         allTaken = allTaken && taken;
         return taken;
     };
 
     if (images.dpiLevels != m_shadows.dpiLevels &&
-        sendPaced(SettingFrame(command::kDpiLevels, m_sequenceNumber.take(), images.dpiLevels))) {
+        sendPaced(SettingFrame(command::kDpiLevels, m_sequenceNumber.Take(), images.dpiLevels))) {
         m_shadows.dpiLevels = images.dpiLevels;
     }
     if (images.dpiColours != m_shadows.dpiColours &&
-        sendPaced(SettingFrame(command::kDpiColours, m_sequenceNumber.take(), images.dpiColours))) {
+        sendPaced(SettingFrame(command::kDpiColours, m_sequenceNumber.Take(), images.dpiColours))) {
         m_shadows.dpiColours = images.dpiColours;
     }
     if (images.reportRate != m_shadows.reportRate &&
-        sendPaced(SettingFrame(command::kReportRate, m_sequenceNumber.take(),
+        sendPaced(SettingFrame(command::kReportRate, m_sequenceNumber.Take(),
                                std::array<std::uint8_t, 1>{images.reportRate}))) {
         m_shadows.reportRate = images.reportRate;
     }
     if (images.liftOff != m_shadows.liftOff &&
-        sendPaced(SettingFrame(command::kLiftOff, m_sequenceNumber.take(),
+        sendPaced(SettingFrame(command::kLiftOff, m_sequenceNumber.Take(),
                                std::array<std::uint8_t, 2>{images.liftOff, 0x00}))) {
         m_shadows.liftOff = images.liftOff;
     }
     if (images.debounce != m_shadows.debounce &&
-        sendPaced(SettingFrame(command::kDebounce, m_sequenceNumber.take(),
+        sendPaced(SettingFrame(command::kDebounce, m_sequenceNumber.Take(),
                                std::array<std::uint8_t, 1>{images.debounce}))) {
         m_shadows.debounce = images.debounce;
     }
@@ -434,7 +434,7 @@ bool DeviceWorker::sendSensorGroupCommands(hid::HidDevice& handle, const GroupIm
                           hid::kFeatureReportSize - kFramePayloadOffset,
                       "the lighting image does not fit the frame");
         const std::span<const std::uint8_t> payload(lighting.begin() + 1, lighting.end());
-        if (sendPaced(BuildCommandFrame(command::kLighting, m_sequenceNumber.take(), 0x01,
+        if (sendPaced(BuildCommandFrame(command::kLighting, m_sequenceNumber.Take(), 0x01,
                                         lighting[0], payload))) {
             m_shadows.lighting = lighting;
         }
@@ -442,37 +442,37 @@ bool DeviceWorker::sendSensorGroupCommands(hid::HidDevice& handle, const GroupIm
     return allTaken;
 }
 
-bool DeviceWorker::sendPowerCommand(hid::HidDevice& handle, const PowerImage& power,
+bool DeviceWorker::SendPowerCommand(hid::HidDevice& handle, const PowerImage& power,
                                     PassResult& result) {
     if (power == m_shadows.power) {
         return true;
     }
     const bool taken =
-        send(handle, SettingFrame(command::kPowerSaving, m_sequenceNumber.take(), power), result);
-    pacePass(kSettingWait, result);
+        Send(handle, SettingFrame(command::kPowerSaving, m_sequenceNumber.Take(), power), result);
+    PacePass(kSettingWait, result);
     if (taken) {
         m_shadows.power = power;
     }
     return taken;
 }
 
-bool DeviceWorker::sendMotionWakeupCommand(hid::HidDevice& handle, std::uint8_t wakeup,
+bool DeviceWorker::SendMotionWakeupCommand(hid::HidDevice& handle, std::uint8_t wakeup,
                                            PassResult& result) {
     if (wakeup == m_shadows.motionWakeup) {
         return true;
     }
-    const bool taken = send(handle,
-                            SettingFrame(command::kMotionWakeup, m_sequenceNumber.take(),
+    const bool taken = Send(handle,
+                            SettingFrame(command::kMotionWakeup, m_sequenceNumber.Take(),
                                          std::array<std::uint8_t, 1>{wakeup}),
                             result);
-    pacePass(kSettingWait, result);
+    PacePass(kSettingWait, result);
     if (taken) {
         m_shadows.motionWakeup = wakeup;
     }
     return taken;
 }
 
-void DeviceWorker::uploadMacros(hid::HidDevice& handle, const std::vector<MacroUpload>& macros,
+void DeviceWorker::UploadMacros(hid::HidDevice& handle, const std::vector<MacroUpload>& macros,
                                 PassResult& result) {
     for (const MacroUpload& macro : macros) {
         MacroImage& shadow = m_macroShadows[macro.slot & 0x0F];
@@ -482,16 +482,16 @@ void DeviceWorker::uploadMacros(hid::HidDevice& handle, const std::vector<MacroU
             const int count = MacroPacketCount(macro.image);
             bool delivered = true;
             for (int index = 0; index < count && delivered; ++index) {
-                delivered = send(
-                    handle, BuildMacroPacket(macro.image, index, count, m_sequenceNumber.take()),
+                delivered = Send(
+                    handle, BuildMacroPacket(macro.image, index, count, m_sequenceNumber.Take()),
                     result);
-                pacePass(kSettingWait, result);
+                PacePass(kSettingWait, result);
             }
             if (delivered) {
                 shadow = macro.image;
             }
         }
-        pacePass(kSettingWait, result);
+        PacePass(kSettingWait, result);
     }
 }
 

@@ -74,44 +74,44 @@ public:
     DeviceWorker(const DeviceWorker&) = delete;
     DeviceWorker& operator=(const DeviceWorker&) = delete;
 
-    void start();
+    void Start();
     // Queues a request. A pass posted while another pass still waits its
     // turn is merged into it: the newest images, the union of the marks.
     // Returns the number of requests whose completion WaitForCompleted
     // waits for (merged passes count once).
-    std::uint64_t post(DeviceRequest request);
+    std::uint64_t Post(DeviceRequest request);
     // Blocks until `count` requests have completed or the worker stopped.
-    void waitForCompleted(std::uint64_t count);
+    void WaitForCompleted(std::uint64_t count);
     // Ends the thread: a wait in progress is cut short, the request in
     // progress sends nothing more, queued requests are dropped, the readers
     // are joined. Safe to call twice.
-    void stop();
+    void Stop();
 
     // Safe from any thread: whether the product's reader runs now, and the
     // input path it holds (emptied when it ends).
-    bool readerRunning(Product product) const { return m_discovery.readerRunning(product); }
-    std::string readerInputPath(Product product) const { return m_discovery.inputPath(product); }
+    bool ReaderRunning(Product product) const { return m_discovery.ReaderRunning(product); }
+    std::string ReaderInputPath(Product product) const { return m_discovery.InputPath(product); }
 
 private:
-    void run();
-    void carryOut(DeviceRequest& request);
-    void handleDeviceChanges();
-    EnumerationResult enumerate(EnumerationCause cause);
-    ConnectionState connectionState() const;
-    StatusReply queryStatus();
-    PassResult runPass(const PassSnapshot& snapshot);
-    ResetResult sendFactoryReset();
+    void Run();
+    void CarryOut(DeviceRequest& request);
+    void HandleDeviceChanges();
+    EnumerationResult Enumerate(EnumerationCause cause);
+    ConnectionState CurrentConnectionState() const;
+    StatusReply QueryStatus();
+    PassResult RunPass(const PassSnapshot& snapshot);
+    ResetResult SendFactoryReset();
 
     // One report through the handle; nothing goes out once stopping.
-    bool send(hid::HidDevice& handle, const hid::FeatureReport& report, PassResult& result);
-    void pause(std::chrono::milliseconds duration);
-    void pacePass(std::chrono::milliseconds duration, const PassResult& result);
-    bool sendButtonCommands(hid::HidDevice& handle, const ButtonsImage& image, PassResult& result);
-    bool sendSensorGroupCommands(hid::HidDevice& handle, const GroupImages& images,
+    bool Send(hid::HidDevice& handle, const hid::FeatureReport& report, PassResult& result);
+    void Pause(std::chrono::milliseconds duration);
+    void PacePass(std::chrono::milliseconds duration, const PassResult& result);
+    bool SendButtonCommands(hid::HidDevice& handle, const ButtonsImage& image, PassResult& result);
+    bool SendSensorGroupCommands(hid::HidDevice& handle, const GroupImages& images,
                                  PassResult& result);
-    bool sendPowerCommand(hid::HidDevice& handle, const PowerImage& power, PassResult& result);
-    bool sendMotionWakeupCommand(hid::HidDevice& handle, std::uint8_t wakeup, PassResult& result);
-    void uploadMacros(hid::HidDevice& handle, const std::vector<MacroUpload>& macros,
+    bool SendPowerCommand(hid::HidDevice& handle, const PowerImage& power, PassResult& result);
+    bool SendMotionWakeupCommand(hid::HidDevice& handle, std::uint8_t wakeup, PassResult& result);
+    void UploadMacros(hid::HidDevice& handle, const std::vector<MacroUpload>& macros,
                       PassResult& result);
 
     hid::HidBackend& m_backend;

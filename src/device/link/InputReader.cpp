@@ -5,17 +5,17 @@
 namespace gm::device {
 
 bool IsMouseInputInterface(const hid::HidInterfaceInfo& info) {
-    return info.declaresInputReport(kInputReportId);
+    return info.DeclaresInputReport(kInputReportId);
 }
 
 InputReader::InputReader(hid::HidBackend& backend, Product product, DeviceEventQueue& queue)
     : m_backend(backend), m_product(product), m_queue(queue) {}
 
 InputReader::~InputReader() {
-    stop();
+    Stop();
 }
 
-void InputReader::recordInterface(int memberIndex, const std::string& path) {
+void InputReader::RecordInterface(int memberIndex, const std::string& path) {
     std::lock_guard lock(m_mutex);
     if (m_inputPath.empty()) {
         m_inputIndex = memberIndex;
@@ -23,17 +23,17 @@ void InputReader::recordInterface(int memberIndex, const std::string& path) {
     }
 }
 
-std::string InputReader::inputPath() const {
+std::string InputReader::InputPath() const {
     std::lock_guard lock(m_mutex);
     return m_inputPath;
 }
 
-int InputReader::inputIndex() const {
+int InputReader::InputIndex() const {
     std::lock_guard lock(m_mutex);
     return m_inputIndex;
 }
 
-void InputReader::start() {
+void InputReader::Start() {
     if (m_running.load()) {
         return;
     }
@@ -58,19 +58,19 @@ void InputReader::start() {
     // input interface.
     std::unique_ptr<hid::HidDevice> device;
     std::uint16_t inputLength = 0;
-    for (const hid::HidInterfaceInfo& info : m_backend.enumerate()) {
+    for (const hid::HidInterfaceInfo& info : m_backend.Enumerate()) {
         if (info.memberIndex != index) {
             continue;
         }
         if (info.vendorId == kMouseVendorId && info.productId == ProductIdOf(m_product) &&
             !info.permissionDenied && !info.pending && IsMouseInputInterface(info)) {
-            device = m_backend.open(info.path);
+            device = m_backend.Open(info.path);
             inputLength = info.inputReportByteLength;
         }
         break;
     }
     if (!device || inputLength == 0) {
-        finish();
+        Finish();
         return;
     }
     {
@@ -78,10 +78,10 @@ void InputReader::start() {
         m_device = std::move(device);
     }
     m_running.store(true);
-    m_thread = std::thread([this, inputLength] { run(inputLength); });
+    m_thread = std::thread([this, inputLength] { Run(inputLength); });
 }
 
-void InputReader::run(std::uint16_t inputReportLength) {
+void InputReader::Run(std::uint16_t inputReportLength) {
     hid::HidDevice* device = nullptr;
     {
         std::lock_guard lock(m_mutex);
@@ -97,31 +97,31 @@ void InputReader::run(std::uint16_t inputReportLength) {
         }
         report.assign(inputReportLength, 0xFF);
         report[0] = kInputReportId;
-        const hid::ReadResult result = device->readInput(report);
+        const hid::ReadResult result = device->ReadInput(report);
         if (result == hid::ReadResult::Gone) {
             break;
         }
         if (result == hid::ReadResult::Report) {
             if (auto event = DecodeInputReport(report)) {
-                m_queue.push(*event);
+                m_queue.Push(*event);
             }
         }
     }
-    finish();
+    Finish();
     m_running.store(false);
 }
 
-void InputReader::finish() {
+void InputReader::Finish() {
     std::lock_guard lock(m_mutex);
     m_inputPath.clear();
 }
 
-void InputReader::stop() {
+void InputReader::Stop() {
     {
         std::lock_guard lock(m_mutex);
         m_stopRequested = true;
         if (m_device) {
-            m_device->wake();
+            m_device->Wake();
         }
     }
     if (m_thread.joinable()) {

@@ -27,9 +27,9 @@ public:
 
     // Records the input interface found by an enumeration, unless one is
     // already recorded (a recorded path stays until its reader ends).
-    void recordInterface(int memberIndex, const std::string& path);
-    std::string inputPath() const;
-    int inputIndex() const;
+    void RecordInterface(int memberIndex, const std::string& path);
+    std::string InputPath() const;
+    int InputIndex() const;
 
     // Opens the recorded input interface and starts the thread; does
     // nothing while a reader of this product runs. Without a recorded
@@ -37,13 +37,13 @@ public:
     // belongs to another product or does not declare input report 5 ends
     // the reader at once (its path is emptied so the next enumeration records
     // the interface anew).
-    void start();
-    bool running() const { return m_running.load(); }
-    void stop();
+    void Start();
+    bool Running() const { return m_running.load(); }
+    void Stop();
 
 private:
-    void run(std::uint16_t inputReportLength);
-    void finish();
+    void Run(std::uint16_t inputReportLength);
+    void Finish();
 
     hid::HidBackend& m_backend;
     const Product m_product;

@@ -20,7 +20,7 @@ void AssignMacroSlots(ProfileRecord& profile, const MacroLibraryTree& library, b
         }
         const MacroItemLocation location = library.FindMacroByKeyIndex(button.MacroKeyIndex);
         const MacroItem* item = library.ItemAt(location);
-        if (item == nullptr || !item->holdsMacro()) {
+        if (item == nullptr || !item->HoldsMacro()) {
             button.KeyName = unassignedName;
             button.KeyValue = {0, 0, 0};
             continue;

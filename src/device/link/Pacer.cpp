@@ -2,12 +2,12 @@
 
 namespace gm::device {
 
-void SleepingPacer::wait(std::chrono::milliseconds duration) {
+void SleepingPacer::Wait(std::chrono::milliseconds duration) {
     std::unique_lock lock(m_mutex);
     m_woken.wait_for(lock, duration, [this] { return m_interrupted; });
 }
 
-void SleepingPacer::interrupt() {
+void SleepingPacer::Interrupt() {
     {
         std::lock_guard lock(m_mutex);
         m_interrupted = true;
@@ -15,17 +15,17 @@ void SleepingPacer::interrupt() {
     m_woken.notify_all();
 }
 
-void RecordingPacer::wait(std::chrono::milliseconds duration) {
+void RecordingPacer::Wait(std::chrono::milliseconds duration) {
     std::lock_guard lock(m_mutex);
     m_waits.push_back(duration);
 }
 
-std::vector<std::chrono::milliseconds> RecordingPacer::waits() const {
+std::vector<std::chrono::milliseconds> RecordingPacer::Waits() const {
     std::lock_guard lock(m_mutex);
     return m_waits;
 }
 
-std::chrono::milliseconds RecordingPacer::total() const {
+std::chrono::milliseconds RecordingPacer::Total() const {
     std::lock_guard lock(m_mutex);
     std::chrono::milliseconds sum{0};
     for (auto wait : m_waits) {
@@ -34,7 +34,7 @@ std::chrono::milliseconds RecordingPacer::total() const {
     return sum;
 }
 
-void RecordingPacer::clear() {
+void RecordingPacer::Clear() {
     std::lock_guard lock(m_mutex);
     m_waits.clear();
 }

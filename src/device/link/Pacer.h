@@ -13,16 +13,16 @@ namespace gm::device {
 class Pacer {
 public:
     virtual ~Pacer() = default;
-    virtual void wait(std::chrono::milliseconds duration) = 0;
+    virtual void Wait(std::chrono::milliseconds duration) = 0;
     // Called from another thread at shutdown: a wait in progress ends at
     // once, and so does every later one.
-    virtual void interrupt() {}
+    virtual void Interrupt() {}
 };
 
 class SleepingPacer final : public Pacer {
 public:
-    void wait(std::chrono::milliseconds duration) override;
-    void interrupt() override;
+    void Wait(std::chrono::milliseconds duration) override;
+    void Interrupt() override;
 
 private:
     std::mutex m_mutex;
@@ -34,11 +34,11 @@ private:
 // device thread is idle (after the link has finished its requests).
 class RecordingPacer final : public Pacer {
 public:
-    void wait(std::chrono::milliseconds duration) override;
+    void Wait(std::chrono::milliseconds duration) override;
 
-    std::vector<std::chrono::milliseconds> waits() const;
-    std::chrono::milliseconds total() const;
-    void clear();
+    std::vector<std::chrono::milliseconds> Waits() const;
+    std::chrono::milliseconds Total() const;
+    void Clear();
 
 private:
     mutable std::mutex m_mutex;

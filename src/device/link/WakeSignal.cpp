@@ -18,17 +18,17 @@ WakeSignal::~WakeSignal() {
     }
 }
 
-void WakeSignal::signal() {
+void WakeSignal::Signal() {
     hid::SignalWake(m_fd);
 }
 
-void WakeSignal::clear() {
+void WakeSignal::Clear() {
     std::uint64_t count = 0;
     while (::read(m_fd, &count, sizeof count) < 0 && errno == EINTR) {
     }
 }
 
-bool WakeSignal::waitFor(int timeoutMs) const {
+bool WakeSignal::WaitFor(int timeoutMs) const {
     pollfd entry{m_fd, POLLIN, 0};
     for (;;) {
         const int ready = ::poll(&entry, 1, timeoutMs);

@@ -12,13 +12,13 @@ public:
     WakeSignal(const WakeSignal&) = delete;
     WakeSignal& operator=(const WakeSignal&) = delete;
 
-    int fd() const { return m_fd; }
-    void signal();
+    int Fd() const { return m_fd; }
+    void Signal();
     // Consumes every signal given so far.
-    void clear();
+    void Clear();
     // Blocks until signalled or `timeoutMs` passed (-1: no limit); true
     // when signalled. Does not clear.
-    bool waitFor(int timeoutMs) const;
+    bool WaitFor(int timeoutMs) const;
 
 private:
     int m_fd = -1;

@@ -29,7 +29,7 @@ protected:
     void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
 
     int InputReports() const {
-        const auto log = m_mouse.reportLog();
+        const auto log = m_mouse.ReportLog();
         return static_cast<int>(std::count_if(log.begin(), log.end(), [](const auto& r) {
             return r.kind == hid::EmulatedReport::Kind::InputReport;
         }));
@@ -46,16 +46,16 @@ TEST_F(EmulatedMouseWindowTest, IsPlainlyLabelled) {
 }
 
 TEST_F(EmulatedMouseWindowTest, ButtonsPressTheMousesOwnButtons) {
-    const int levelBefore = m_mouse.state().currentLevel();
+    const int levelBefore = m_mouse.State().CurrentLevel();
     Click(Find<QPushButton>("dpiButton"));
-    EXPECT_EQ(m_mouse.state().currentLevel(), levelBefore + 1);
+    EXPECT_EQ(m_mouse.State().CurrentLevel(), levelBefore + 1);
     EXPECT_EQ(InputReports(), 1);
     EXPECT_TRUE(Find<QLabel>("holds").text().contains(
         QStringLiteral("DPI level %1 of 8").arg(levelBefore + 2)));
 
-    ASSERT_EQ(m_mouse.state().reportInterval, 1);
+    ASSERT_EQ(m_mouse.State().reportInterval, 1);
     Click(Find<QPushButton>("reportRateButton"));
-    EXPECT_EQ(m_mouse.state().reportInterval, 8);
+    EXPECT_EQ(m_mouse.State().reportInterval, 8);
     EXPECT_EQ(InputReports(), 2);
     EXPECT_TRUE(Find<QLabel>("holds").text().contains(QStringLiteral("every 8 ms")));
 }
@@ -67,17 +67,17 @@ TEST_F(EmulatedMouseWindowTest, UnplugsAndPlugsEachProduct) {
     EXPECT_FALSE(secondary.isChecked());
 
     Click(primary);
-    EXPECT_FALSE(m_mouse.isPlugged(hid::EmulatedProduct::Primary));
+    EXPECT_FALSE(m_mouse.IsPlugged(hid::EmulatedProduct::Primary));
     Click(secondary);
-    EXPECT_TRUE(m_mouse.isPlugged(hid::EmulatedProduct::Secondary));
+    EXPECT_TRUE(m_mouse.IsPlugged(hid::EmulatedProduct::Secondary));
     Click(primary);
-    EXPECT_TRUE(m_mouse.isPlugged(hid::EmulatedProduct::Primary));
+    EXPECT_TRUE(m_mouse.IsPlugged(hid::EmulatedProduct::Primary));
 
     // A change made elsewhere shows after Refresh, and is not sent back.
-    m_mouse.unplug(hid::EmulatedProduct::Secondary);
+    m_mouse.Unplug(hid::EmulatedProduct::Secondary);
     m_window.Refresh();
     EXPECT_FALSE(secondary.isChecked());
-    EXPECT_FALSE(m_mouse.isPlugged(hid::EmulatedProduct::Secondary));
+    EXPECT_FALSE(m_mouse.IsPlugged(hid::EmulatedProduct::Secondary));
 }
 
 TEST_F(EmulatedMouseWindowTest, StatusControlsSetWhatTheMouseReports) {
@@ -85,16 +85,16 @@ TEST_F(EmulatedMouseWindowTest, StatusControlsSetWhatTheMouseReports) {
     EXPECT_TRUE(Find<QCheckBox>("presenceFlag").isChecked());
 
     Find<QSpinBox>("batteryLevel").setValue(37);
-    EXPECT_EQ(m_mouse.state().batteryLevel, 37);
+    EXPECT_EQ(m_mouse.State().batteryLevel, 37);
     Find<QComboBox>("chargeState").setCurrentIndex(1);
-    EXPECT_EQ(m_mouse.state().chargeState, 1);
-    EXPECT_EQ(m_mouse.state().batteryLevel, 37);
+    EXPECT_EQ(m_mouse.State().chargeState, 1);
+    EXPECT_EQ(m_mouse.State().batteryLevel, 37);
     Find<QComboBox>("chargeState").setCurrentIndex(2);
-    EXPECT_EQ(m_mouse.state().chargeState, 2);
+    EXPECT_EQ(m_mouse.State().chargeState, 2);
     Click(Find<QCheckBox>("presenceFlag"));
-    EXPECT_FALSE(m_mouse.state().presenceFlag);
+    EXPECT_FALSE(m_mouse.State().presenceFlag);
     Click(Find<QCheckBox>("presenceFlag"));
-    EXPECT_TRUE(m_mouse.state().presenceFlag);
+    EXPECT_TRUE(m_mouse.State().presenceFlag);
 }
 
 TEST_F(EmulatedMouseWindowTest, ClosedItLetsGoOfItsBuffersAndShownAgainItWorks) {

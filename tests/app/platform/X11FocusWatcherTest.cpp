@@ -58,8 +58,9 @@ private:
 };
 
 TEST(X11FocusWatcherTest, TellsTheProgramOfEachActiveWindowAsItChanges) {
-    if (!test::XServer::Available())
+    if (!test::XServer::Available()) {
         GTEST_SKIP() << "Xvfb is not installed";
+    }
     test::XServer server;
     ASSERT_FALSE(server.Display().empty());
     FakeWindowManager wm(server.Display());

@@ -25,10 +25,12 @@ inline bool ProgramInPath(const std::string& name) {
     while (!rest.empty()) {
         const auto colon = rest.find(':');
         const std::string dir = rest.substr(0, colon);
-        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
-            return true;
-        if (colon == std::string::npos)
-            break;
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) {
+            { return true; }
+        }
+        if (colon == std::string::npos) {
+            { break; }
+        }
         rest.erase(0, colon + 1);
     }
     return false;
@@ -37,26 +39,31 @@ inline bool ProgramInPath(const std::string& name) {
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                    const posix_spawn_file_actions_t* actions = nullptr) {
     std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args) {
+        { argv.push_back(const_cast<char*>(a.c_str())); }
+    }
     argv.push_back(nullptr);
     std::vector<std::string> envCopy;
-    for (char** e = environ; *e != nullptr; ++e)
-        envCopy.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        { envCopy.emplace_back(*e); }
+    }
     envCopy.insert(envCopy.end(), env.begin(), env.end());
     std::vector<char*> envp;
-    for (std::string& e : envCopy)
-        envp.push_back(e.data());
+    for (std::string& e : envCopy) {
+        { envp.push_back(e.data()); }
+    }
     envp.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) {
+        { return -1; }
+    }
     return pid;
 }
 
 inline void Stop(pid_t& pid) {
-    if (pid <= 0)
-        return;
+    if (pid <= 0) {
+        { return; }
+    }
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -70,8 +77,9 @@ public:
     // Starts Xvfb on a free display; empty Display() when it did not come up.
     XServer() {
         int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return;
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            { return; }
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
@@ -83,11 +91,13 @@ public:
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
         char c = 0;
-        while (::poll(&p, 1, 15000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
+        while (::poll(&p, 1, 15000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+            { number += c; }
+        }
         ::close(fds[0]);
-        if (!number.empty())
-            m_display = ":" + number;
+        if (!number.empty()) {
+            { m_display = ":" + number; }
+        }
     }
     ~XServer() {
         Stop(m_windowManager);
@@ -100,8 +110,9 @@ public:
 
     // openbox, which keeps _NET_ACTIVE_WINDOW; false when it is missing.
     bool StartWindowManager() {
-        if (!ProgramInPath("openbox") || m_display.empty())
-            return false;
+        if (!ProgramInPath("openbox") || m_display.empty()) {
+            { return false; }
+        }
         m_windowManager = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + m_display});
         return m_windowManager > 0;
     }

@@ -31,8 +31,9 @@ TEST(HidError, ErrnoValuesMapToTheKindsTheUserIsToldAbout) {
         {EPROTO, HidErrorKind::Other},
         {ENOTTY, HidErrorKind::Other},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(HidErrorKindOfErrno(c.errnoValue), c.kind) << c.errnoValue;
+    }
 }
 
 TEST(HidError, DescriptionsNameTheReasonAndWhereItHappened) {
@@ -55,8 +56,9 @@ TEST(HidError, DescriptionsNameTheReasonAndWhereItHappened) {
         {{HidErrorKind::Gone, ENOENT, "open"}, "the device is gone (open)"},
         {{}, "no error"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(DescribeHidError(c.error), c.text);
+    }
     EXPECT_FALSE(HidError{});
     EXPECT_TRUE((HidError{HidErrorKind::TimedOut, ETIMEDOUT, "read"}));
 }
@@ -73,7 +75,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    std::string file(const std::string& name, const std::string& content, mode_t mode) const {
+    std::string File(const std::string& name, const std::string& content, mode_t mode) const {
         const auto path = (m_folder / name).string();
         std::ofstream(path, std::ios::binary) << content;
         ::chmod(path.c_str(), mode);
@@ -87,26 +89,27 @@ protected:
 TEST_F(HidrawReasons, AFailedOpenSaysWhy) {
     const std::string missing = (m_folder / "hidraw99").string();
     HidError error;
-    EXPECT_EQ(m_backend->open(missing, &error), nullptr);
+    EXPECT_EQ(m_backend->Open(missing, &error), nullptr);
     EXPECT_EQ(error.kind, HidErrorKind::Gone);
     EXPECT_EQ(error.systemError, ENOENT);
     EXPECT_EQ(error.operation, "open " + missing);
 
-    EXPECT_EQ(m_backend->open(m_folder.string(), &error), nullptr);
+    EXPECT_EQ(m_backend->Open(m_folder.string(), &error), nullptr);
     EXPECT_EQ(error.kind, HidErrorKind::Other);
     EXPECT_EQ(error.systemError, EISDIR);
 
     // The reason is cleared by an open that succeeds.
-    EXPECT_NE(m_backend->open(file("node", "", 0600), &error), nullptr);
+    EXPECT_NE(m_backend->Open(File("node", "", 0600), &error), nullptr);
     EXPECT_FALSE(error);
 }
 
 TEST_F(HidrawReasons, AnOpenWithoutPermissionIsPermissionDenied) {
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         GTEST_SKIP() << "root opens a file of any mode";
-    const std::string closed = file("closed", "", 0000);
+    }
+    const std::string closed = File("closed", "", 0000);
     HidError error;
-    EXPECT_EQ(m_backend->open(closed, &error), nullptr);
+    EXPECT_EQ(m_backend->Open(closed, &error), nullptr);
     EXPECT_EQ(error.kind, HidErrorKind::PermissionDenied);
     EXPECT_EQ(error.systemError, EACCES);
     EXPECT_EQ(DescribeHidError(error), "permission denied while opening " + closed);
@@ -115,27 +118,27 @@ TEST_F(HidrawReasons, AnOpenWithoutPermissionIsPermissionDenied) {
 TEST_F(HidrawReasons, EachCallKeepsItsOwnReason) {
     // A file is no hidraw node: the feature ioctls fail, reads see its bytes
     // and then its end, which is what a removed node looks like.
-    auto device = m_backend->open(file("node", "\x05\x06", 0600));
+    auto device = m_backend->Open(File("node", "\x05\x06", 0600));
     ASSERT_TRUE(device);
-    EXPECT_FALSE(device->lastError());
+    EXPECT_FALSE(device->LastError());
 
     FeatureReport report{};
     report[0] = kCommandReportId;
-    EXPECT_FALSE(device->setFeature(report));
-    HidError error = device->lastError();
+    EXPECT_FALSE(device->SetFeature(report));
+    HidError error = device->LastError();
     EXPECT_EQ(error.kind, HidErrorKind::Other);
     EXPECT_EQ(error.systemError, ENOTTY);
     EXPECT_EQ(error.operation, "write");
 
-    EXPECT_FALSE(device->getFeature(report));
-    EXPECT_EQ(device->lastError().operation, "read");
-    EXPECT_EQ(device->lastError().systemError, ENOTTY);
+    EXPECT_FALSE(device->GetFeature(report));
+    EXPECT_EQ(device->LastError().operation, "read");
+    EXPECT_EQ(device->LastError().systemError, ENOTTY);
 
     std::vector<std::uint8_t> input;
-    ASSERT_EQ(device->readInput(input), ReadResult::Report);
-    EXPECT_FALSE(device->lastError());
-    ASSERT_EQ(device->readInput(input), ReadResult::Gone);
-    error = device->lastError();
+    ASSERT_EQ(device->ReadInput(input), ReadResult::Report);
+    EXPECT_FALSE(device->LastError());
+    ASSERT_EQ(device->ReadInput(input), ReadResult::Gone);
+    error = device->LastError();
     EXPECT_EQ(error.kind, HidErrorKind::Gone);
     EXPECT_EQ(error.operation, "read");
 }

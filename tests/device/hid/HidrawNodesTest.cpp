@@ -24,15 +24,17 @@ TEST(HidrawNodes, ParsesTheHidIdProperty) {
     EXPECT_EQ(ids->productId, 0x5B2E);
     EXPECT_EQ(ParseHidId("0005:0000248a:00005b2f")->productId, 0x5B2F);
     for (const char* bad : {"", "0003:0000248A", "0003::00005B2E", "0003:0001248A:00005B2E",
-                            "0003:0000248A:5B2E:1", "0003:0000248G:00005B2E", "0003:-248A:5B2E"})
+                            "0003:0000248A:5B2E:1", "0003:0000248G:00005B2E", "0003:-248A:5B2E"}) {
         EXPECT_FALSE(ParseHidId(bad)) << bad;
+    }
 }
 
 TEST(HidrawNodes, ReadsTheHidrawNumber) {
     EXPECT_EQ(HidrawNumber("hidraw0"), 0u);
     EXPECT_EQ(HidrawNumber("/dev/hidraw12"), 12u);
-    for (const char* bad : {"hidraw", "hidraw1a", "hiddev0", "/dev/hidraw-1", ""})
+    for (const char* bad : {"hidraw", "hidraw1a", "hiddev0", "/dev/hidraw-1", ""}) {
         EXPECT_FALSE(HidrawNumber(bad)) << bad;
+    }
 }
 
 HidrawNode Node(const std::string& name, std::uint16_t vendor, std::uint16_t product,
@@ -72,8 +74,9 @@ TEST(HidrawNodes, ListsNodesByHidrawNumberWithLengthsFromTheirDescriptors) {
     // Any other order of the same nodes gives the same list.
     std::reverse(nodes.begin(), nodes.end());
     const auto again = BuildInterfaceList(nodes);
-    for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(again[i].path, list[i].path);
+    }
 }
 
 TEST(HidrawNodes, OnlyTheMouseIsReportedAsDenied) {
@@ -105,9 +108,9 @@ TEST(HidrawNodes, ARefusalBeforeUdevHasFinishedIsPendingNotDenied) {
     EXPECT_TRUE(list[1].permissionDenied);
     EXPECT_FALSE(list[2].pending || list[2].permissionDenied);
     // The reports and the descriptor travel with the node.
-    EXPECT_TRUE(list[2].declaresInputReport(5));
-    EXPECT_EQ(list[2].featureReportLength(12), 33);
-    EXPECT_EQ(list[2].featureReportLength(5), 0);
+    EXPECT_TRUE(list[2].DeclaresInputReport(5));
+    EXPECT_EQ(list[2].FeatureReportLength(12), 33);
+    EXPECT_EQ(list[2].FeatureReportLength(5), 0);
     EXPECT_EQ(list[2].reportDescriptor, Fixture("vendor_interface.bin"));
     EXPECT_EQ(list[2].physicalDevice, "/sys/devices/usb1/1-2");
 }
@@ -151,7 +154,7 @@ TEST(HidrawNodes, LostNotificationsAskForAFreshLookAndTheDrainingGoesOn) {
 TEST(HidrawBackend, OpeningAMissingNodeFails) {
     auto backend = MakeHidrawBackend();
     ASSERT_TRUE(backend);
-    EXPECT_EQ(backend->open("/dev/hidraw-that-does-not-exist"), nullptr);
+    EXPECT_EQ(backend->Open("/dev/hidraw-that-does-not-exist"), nullptr);
 }
 
 } // namespace

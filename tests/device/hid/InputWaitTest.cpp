@@ -25,19 +25,21 @@ struct FakeNode {
         EXPECT_GE(wake, 0);
     }
     ~FakeNode() {
-        for (int fd : {device[0], device[1], wake})
-            if (fd >= 0)
+        for (int fd : {device[0], device[1], wake}) {
+            if (fd >= 0) {
                 ::close(fd);
+            }
+        }
     }
-    void send(std::vector<std::uint8_t> bytes) const {
+    void Send(std::vector<std::uint8_t> bytes) const {
         ASSERT_EQ(::write(device[1], bytes.data(), bytes.size()),
                   static_cast<ssize_t>(bytes.size()));
     }
-    void unplug() {
+    void Unplug() {
         ::close(device[1]);
         device[1] = -1;
     }
-    ReadResult read(std::vector<std::uint8_t>& report) const {
+    ReadResult Read(std::vector<std::uint8_t>& report) const {
         return ReadInputReport(device[0], wake, report, 64);
     }
 };
@@ -45,8 +47,8 @@ struct FakeNode {
 TEST(InputWait, ReturnsAReportAsItArrives) {
     FakeNode node;
     std::vector<std::uint8_t> report;
-    auto reader = std::async(std::launch::async, [&] { return node.read(report); });
-    node.send({0x05, 0x06, 0x00, 0x04, 0x03});
+    auto reader = std::async(std::launch::async, [&] { return node.Read(report); });
+    node.Send({0x05, 0x06, 0x00, 0x04, 0x03});
     ASSERT_EQ(reader.get(), ReadResult::Report);
     EXPECT_THAT(report, ElementsAre(0x05, 0x06, 0x00, 0x04, 0x03));
 }
@@ -54,21 +56,21 @@ TEST(InputWait, ReturnsAReportAsItArrives) {
 TEST(InputWait, WakeEndsABlockedReadAtOnceAndIsConsumed) {
     FakeNode node;
     std::vector<std::uint8_t> report;
-    auto reader = std::async(std::launch::async, [&] { return node.read(report); });
+    auto reader = std::async(std::launch::async, [&] { return node.Read(report); });
     SignalWake(node.wake);
     EXPECT_EQ(reader.get(), ReadResult::Woken);
 
     // The wake-up was consumed: the next read waits for data again.
-    node.send({1, 2});
-    ASSERT_EQ(node.read(report), ReadResult::Report);
+    node.Send({1, 2});
+    ASSERT_EQ(node.Read(report), ReadResult::Report);
 
     // Wake-ups given before the read: one answer for all of them, and it wins
     // over pending data, which the read after it still gets.
-    node.send({3, 4});
+    node.Send({3, 4});
     SignalWake(node.wake);
     SignalWake(node.wake);
-    EXPECT_EQ(node.read(report), ReadResult::Woken);
-    ASSERT_EQ(node.read(report), ReadResult::Report);
+    EXPECT_EQ(node.Read(report), ReadResult::Woken);
+    ASSERT_EQ(node.Read(report), ReadResult::Report);
     EXPECT_THAT(report, ElementsAre(3, 4));
 }
 
@@ -79,7 +81,7 @@ TEST(InputWait, AHangUpIsGoneAndSaysSo) {
     auto reader = std::async(std::launch::async, [&] {
         return ReadInputReport(node.device[0], node.wake, report, 64, &error);
     });
-    node.unplug();
+    node.Unplug();
     EXPECT_EQ(reader.get(), ReadResult::Gone);
     EXPECT_EQ(error.kind, HidErrorKind::Gone);
     EXPECT_EQ(error.operation, "read");
@@ -95,7 +97,7 @@ TEST(InputWait, AFailedCallOnANodeThatHungUpIsGoneWhateverItsErrno) {
     EXPECT_EQ(DeviceCallError(node.device[0], EIO, "write").kind, HidErrorKind::Refused);
     EXPECT_EQ(DeviceCallError(node.device[0], EPROTO, "write").kind, HidErrorKind::Other);
     EXPECT_EQ(DeviceCallError(node.device[0], ETIMEDOUT, "write").kind, HidErrorKind::TimedOut);
-    node.unplug();
+    node.Unplug();
     const HidError error = DeviceCallError(node.device[0], EIO, "write");
     EXPECT_EQ(error.kind, HidErrorKind::Gone);
     EXPECT_EQ(error.systemError, EIO);

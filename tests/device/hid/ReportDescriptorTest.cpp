@@ -119,8 +119,9 @@ TEST(ReportDescriptor, RejectsMalformedDescriptors) {
         {0xFE, 0x05, 0x10, 0x00}, // long item longer than the descriptor
         {0xFE},
     };
-    for (const auto& d : malformed)
+    for (const auto& d : malformed) {
         EXPECT_FALSE(ParseReportDescriptor(d)) << d.size();
+    }
 
     std::vector<std::uint8_t> deep(33, 0xA4); // pushes beyond any real nesting
     EXPECT_FALSE(ParseReportDescriptor(deep));
@@ -131,8 +132,9 @@ TEST(ReportDescriptor, HugeSizesSaturateInsteadOfWrapping) {
     // 0xFFFFFFFF x 0xFFFFFFFF bits, many times over: the length pins at the
     // largest value a length can hold rather than wrapping to something small.
     std::vector<std::uint8_t> d{0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF};
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         d.insert(d.end(), {0x81, 0x02});
+    }
     const auto layout = ParseReportDescriptor(d);
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->inputReportByteLength, 0xFFFF);

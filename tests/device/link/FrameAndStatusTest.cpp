@@ -13,7 +13,7 @@ TEST(CommandFrameTest, SequenceStartsAtOneAndWrapsAfter255) {
     SequenceNumber sequence;
     std::vector<int> taken;
     for (int i = 0; i < 257; ++i) {
-        taken.push_back(sequence.take());
+        taken.push_back(sequence.Take());
     }
     EXPECT_EQ(taken[0], 1);
     EXPECT_EQ(taken[254], 255);
@@ -34,10 +34,10 @@ TEST(CommandFrameTest, PayloadBeyondTheFrameIsDroppedAndTheRestIsZero) {
 }
 
 TEST_F(LinkTest, FactoryResetFrameIsSentWithoutAWait) {
-    connect();
-    profile().XYSetting[0] = 99; // the reset itself does not read the profile
-    ASSERT_TRUE(factoryReset());
-    const auto reports = sent();
+    Connect();
+    Profile().XYSetting[0] = 99; // the reset itself does not read the profile
+    ASSERT_TRUE(FactoryReset());
+    const auto reports = Sent();
     ASSERT_EQ(reports.size(), 1u);
     hid::FeatureReport expected{};
     expected[0] = 0x0C;
@@ -48,15 +48,15 @@ TEST_F(LinkTest, FactoryResetFrameIsSentWithoutAWait) {
     expected[6] = 0x01;
     expected[7] = 0xFF;
     EXPECT_EQ(reports[0], expected);
-    EXPECT_TRUE(pacer.waits().empty());
-    EXPECT_EQ(mouse->state().dpiImage, hid::FactoryMouseState().dpiImage);
+    EXPECT_TRUE(m_pacer.Waits().empty());
+    EXPECT_EQ(m_mouse->State().dpiImage, hid::FactoryMouseState().dpiImage);
 }
 
 TEST_F(LinkTest, StatusRequestFrameWaitAndBattery) {
-    connect({.batteryLevel = 64});
-    const StatusResult result = queryStatus();
+    Connect({.batteryLevel = 64});
+    const StatusResult result = QueryStatus();
     EXPECT_TRUE(result.answered);
-    const auto reports = sent();
+    const auto reports = Sent();
     ASSERT_EQ(reports.size(), 1u);
     hid::FeatureReport request{};
     request[0] = 0x0C;
@@ -64,10 +64,11 @@ TEST_F(LinkTest, StatusRequestFrameWaitAndBattery) {
     request[2] = 0x20;
     request[4] = 1;
     EXPECT_EQ(reports[0], request);
-    EXPECT_EQ(pacer.waits(), std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(10)});
-    EXPECT_EQ(link->batteryLevel(), 64);
-    ASSERT_TRUE(factoryReset());
-    EXPECT_EQ(sent().back()[4], 2); // the sequence goes on from the request
+    EXPECT_EQ(m_pacer.Waits(),
+              std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(10)});
+    EXPECT_EQ(m_link->BatteryLevel(), 64);
+    ASSERT_TRUE(FactoryReset());
+    EXPECT_EQ(Sent().back()[4], 2); // the sequence goes on from the request
 }
 
 struct ChargeCase {
@@ -81,10 +82,10 @@ class ChargeStateTest : public LinkTest, public ::testing::WithParamInterface<Ch
 
 TEST_P(ChargeStateTest, BatteryAndChargeState) {
     const ChargeCase c = GetParam();
-    connect({.batteryLevel = c.battery, .chargeState = c.charge});
-    queryStatus();
-    EXPECT_EQ(link->batteryLevel(), c.expectedBattery);
-    EXPECT_EQ(link->chargeState(), c.expectedState);
+    Connect({.batteryLevel = c.battery, .chargeState = c.charge});
+    QueryStatus();
+    EXPECT_EQ(m_link->BatteryLevel(), c.expectedBattery);
+    EXPECT_EQ(m_link->CurrentChargeState(), c.expectedState);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChargeStateTest,
@@ -94,137 +95,137 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChargeStateTest,
                                            ChargeCase{0, 0, 0, ChargeState::NotCharging}));
 
 TEST_F(LinkTest, SameSensorChangesOnlyTheBattery) {
-    connect({.sensorCode = 149});
-    profile().XYSetting[0] = 77;
-    queryStatus();
-    EXPECT_EQ(store.SensorId, 0x3395);
-    EXPECT_EQ(profile().XYSetting[0], 77);
-    EXPECT_EQ(host.count("sensor"), 0);
-    EXPECT_FALSE(std::filesystem::exists(store.ConfigFilePath()));
+    Connect({.sensorCode = 149});
+    Profile().XYSetting[0] = 77;
+    QueryStatus();
+    EXPECT_EQ(m_store.SensorId, 0x3395);
+    EXPECT_EQ(Profile().XYSetting[0], 77);
+    EXPECT_EQ(m_host.Count("sensor"), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_store.ConfigFilePath()));
 }
 
 TEST_F(LinkTest, OtherSensorIsTakenAndItsDefaultsWritten) {
-    connect({.sensorCode = 4});
-    const StatusResult result = queryStatus();
+    Connect({.sensorCode = 4});
+    const StatusResult result = QueryStatus();
     EXPECT_TRUE(result.sensorChangeRun);
-    EXPECT_EQ(store.SensorId, 0x3104);
-    EXPECT_EQ(store.AppConfig[kConfigSensor].value, u"0x3104");
-    EXPECT_EQ(store.AppConfig[kConfigPreST].value, u"0xCEFB");
-    EXPECT_EQ(link->sensorComplement(), 0xCEFB);
-    EXPECT_EQ(store.DpiTable.DpiStepCount, 48u);
-    for (const ProfileRecord& record : store.Profiles) {
+    EXPECT_EQ(m_store.SensorId, 0x3104);
+    EXPECT_EQ(m_store.AppConfig[kConfigSensor].value, u"0x3104");
+    EXPECT_EQ(m_store.AppConfig[kConfigPreST].value, u"0xCEFB");
+    EXPECT_EQ(m_link->SensorComplement(), 0xCEFB);
+    EXPECT_EQ(m_store.DpiTable.DpiStepCount, 48u);
+    for (const ProfileRecord& record : m_store.Profiles) {
         EXPECT_EQ(record.XYSetting[0], 4);
     }
-    EXPECT_TRUE(std::filesystem::exists(store.ConfigFilePath()));
-    EXPECT_EQ(host.count("sensor"), 1);
+    EXPECT_TRUE(std::filesystem::exists(m_store.ConfigFilePath()));
+    EXPECT_EQ(m_host.Count("sensor"), 1);
 }
 
 // A code the sensor table does not know says nothing about the levels the
 // user chose: the stored sensor, every level and every file stay as they are.
 TEST_F(LinkTest, UnknownSensorKeepsTheSettingsAndWritesNothing) {
-    connect({.sensorCode = 200});
-    profile().XYSetting[0] = 77;
-    const StatusResult result = queryStatus();
+    Connect({.sensorCode = 200});
+    Profile().XYSetting[0] = 77;
+    const StatusResult result = QueryStatus();
     EXPECT_TRUE(result.answered);
     EXPECT_TRUE(result.sensorUnknown);
     EXPECT_FALSE(result.sensorChangeRun);
-    EXPECT_EQ(link->rawSensorCode(), 200);
-    EXPECT_EQ(store.SensorId, 0x3395);
-    EXPECT_EQ(profile().XYSetting[0], 77);
-    EXPECT_EQ(host.count("sensor"), 0);
+    EXPECT_EQ(m_link->RawSensorCode(), 200);
+    EXPECT_EQ(m_store.SensorId, 0x3395);
+    EXPECT_EQ(Profile().XYSetting[0], 77);
+    EXPECT_EQ(m_host.Count("sensor"), 0);
 
-    mouse->setSensorCode(201); // another unknown code changes nothing either
-    queryStatus();
-    EXPECT_EQ(profile().XYSetting[0], 77);
-    EXPECT_EQ(store.SensorId, 0x3395);
-    EXPECT_TRUE(std::filesystem::is_empty(store.UserDataFolder / "config"));
+    m_mouse->SetSensorCode(201); // another unknown code changes nothing either
+    QueryStatus();
+    EXPECT_EQ(Profile().XYSetting[0], 77);
+    EXPECT_EQ(m_store.SensorId, 0x3395);
+    EXPECT_TRUE(std::filesystem::is_empty(m_store.UserDataFolder / "config"));
 
-    mouse->setSensorCode(4); // a known sensor that differs still changes
-    EXPECT_TRUE(queryStatus().sensorChangeRun);
-    EXPECT_EQ(store.SensorId, 0x3104);
+    m_mouse->SetSensorCode(4); // a known sensor that differs still changes
+    EXPECT_TRUE(QueryStatus().sensorChangeRun);
+    EXPECT_EQ(m_store.SensorId, 0x3104);
 }
 
 TEST_F(LinkTest, EmptyAnswerIsAskedForOnceMore) {
-    connect({.batteryLevel = 50});
-    mouse->queueStatusFault(hid::StatusFault::EmptyAnswer);
-    EXPECT_TRUE(queryStatus().answered);
-    auto reports = sent();
+    Connect({.batteryLevel = 50});
+    m_mouse->QueueStatusFault(hid::StatusFault::EmptyAnswer);
+    EXPECT_TRUE(QueryStatus().answered);
+    auto reports = Sent();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0][4], 1);
     EXPECT_EQ(reports[1][4], 2);
-    EXPECT_EQ(pacer.total(), std::chrono::milliseconds(20));
-    EXPECT_EQ(link->batteryLevel(), 50);
+    EXPECT_EQ(m_pacer.Total(), std::chrono::milliseconds(20));
+    EXPECT_EQ(m_link->BatteryLevel(), 50);
 
-    mouse->clearReportLog();
-    mouse->setBattery(20, 0);
-    mouse->queueStatusFault(hid::StatusFault::EmptyAnswer);
-    mouse->queueStatusFault(hid::StatusFault::EmptyAnswer);
-    EXPECT_FALSE(queryStatus().answered);
-    EXPECT_EQ(sent().size(), 2u); // never a third request
-    EXPECT_EQ(link->batteryLevel(), 50);
+    m_mouse->ClearReportLog();
+    m_mouse->SetBattery(20, 0);
+    m_mouse->QueueStatusFault(hid::StatusFault::EmptyAnswer);
+    m_mouse->QueueStatusFault(hid::StatusFault::EmptyAnswer);
+    EXPECT_FALSE(QueryStatus().answered);
+    EXPECT_EQ(Sent().size(), 2u); // never a third request
+    EXPECT_EQ(m_link->BatteryLevel(), 50);
 }
 
 TEST_F(LinkTest, GarbageAnswerChangesNothing) {
-    connect({.sensorCode = 4, .batteryLevel = 33});
-    link->setWindowActive(false);
-    mouse->queueStatusFault(hid::StatusFault::Garbage);
-    EXPECT_FALSE(queryStatus().answered);
-    EXPECT_EQ(link->batteryLevel(), 10);
-    EXPECT_EQ(store.SensorId, 0x3395);
-    EXPECT_FALSE(link->windowActive());
-    EXPECT_TRUE(host.calls.empty());
+    Connect({.sensorCode = 4, .batteryLevel = 33});
+    m_link->SetWindowActive(false);
+    m_mouse->QueueStatusFault(hid::StatusFault::Garbage);
+    EXPECT_FALSE(QueryStatus().answered);
+    EXPECT_EQ(m_link->BatteryLevel(), 10);
+    EXPECT_EQ(m_store.SensorId, 0x3395);
+    EXPECT_FALSE(m_link->WindowActive());
+    EXPECT_TRUE(m_host.calls.empty());
 }
 
 TEST_F(LinkTest, FailedRequestOrReadEndsTheQuerySilently) {
-    connect({.batteryLevel = 33});
-    mouse->failFeatureWrites(1);
-    EXPECT_FALSE(queryStatus().answered);
-    EXPECT_TRUE(pacer.waits().empty());
-    mouse->failFeatureReads(1);
-    EXPECT_FALSE(queryStatus().answered);
-    EXPECT_EQ(link->batteryLevel(), 10);
-    EXPECT_TRUE(queryStatus().answered); // the next poll tries again
-    EXPECT_EQ(link->batteryLevel(), 33);
+    Connect({.batteryLevel = 33});
+    m_mouse->FailFeatureWrites(1);
+    EXPECT_FALSE(QueryStatus().answered);
+    EXPECT_TRUE(m_pacer.Waits().empty());
+    m_mouse->FailFeatureReads(1);
+    EXPECT_FALSE(QueryStatus().answered);
+    EXPECT_EQ(m_link->BatteryLevel(), 10);
+    EXPECT_TRUE(QueryStatus().answered); // the next poll tries again
+    EXPECT_EQ(m_link->BatteryLevel(), 33);
 }
 
 TEST_F(LinkTest, PresenceFlagShowsThenMinimisesTheWindow) {
-    connect({.presenceFlag = true});
-    link->setWindowActive(false);
-    queryStatus();
-    EXPECT_TRUE(link->windowActive());
-    EXPECT_TRUE(link->shownByPresenceFlag());
-    EXPECT_EQ(host.calls, std::vector<std::string>{"front"});
+    Connect({.presenceFlag = true});
+    m_link->SetWindowActive(false);
+    QueryStatus();
+    EXPECT_TRUE(m_link->WindowActive());
+    EXPECT_TRUE(m_link->ShownByPresenceFlag());
+    EXPECT_EQ(m_host.calls, std::vector<std::string>{"front"});
 
-    mouse->setPresenceFlag(false);
-    queryStatus();
-    EXPECT_TRUE(link->windowActive());
-    EXPECT_FALSE(link->presenceFlag());
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"front", "minimise"}));
+    m_mouse->SetPresenceFlag(false);
+    QueryStatus();
+    EXPECT_TRUE(m_link->WindowActive());
+    EXPECT_FALSE(m_link->PresenceFlag());
+    EXPECT_EQ(m_host.calls, (std::vector<std::string>{"front", "minimise"}));
 
-    mouse->setPresenceFlag(true);
-    queryStatus();
-    EXPECT_TRUE(link->presenceFlag());
-    EXPECT_EQ(host.calls.size(), 2u); // already active: nothing more
+    m_mouse->SetPresenceFlag(true);
+    QueryStatus();
+    EXPECT_TRUE(m_link->PresenceFlag());
+    EXPECT_EQ(m_host.calls.size(), 2u); // already active: nothing more
 }
 
 TEST_F(LinkTest, AnswerWithoutTagNeverChangesVisibility) {
-    connect({.presenceFlag = true});
-    link->setWindowActive(false);
-    mouse->queueStatusFault(hid::StatusFault::MissingTag);
-    EXPECT_TRUE(queryStatus().answered);
-    EXPECT_FALSE(link->windowActive());
-    EXPECT_FALSE(link->presenceFlag());
-    EXPECT_TRUE(host.calls.empty());
+    Connect({.presenceFlag = true});
+    m_link->SetWindowActive(false);
+    m_mouse->QueueStatusFault(hid::StatusFault::MissingTag);
+    EXPECT_TRUE(QueryStatus().answered);
+    EXPECT_FALSE(m_link->WindowActive());
+    EXPECT_FALSE(m_link->PresenceFlag());
+    EXPECT_TRUE(m_host.calls.empty());
 }
 
 TEST_F(LinkTest, WithoutHandleNothingIsSent) {
-    connect({.permissionDenied = true});
-    EXPECT_FALSE(link->connection().commandHandleOpen());
-    EXPECT_FALSE(queryStatus().answered);
-    EXPECT_TRUE(link->lastStatus().noMouse);
-    EXPECT_FALSE(factoryReset());
-    EXPECT_TRUE(link->lastReset().noMouse);
-    EXPECT_TRUE(mouse->reportLog().empty());
+    Connect({.permissionDenied = true});
+    EXPECT_FALSE(m_link->Connection().CommandHandleOpen());
+    EXPECT_FALSE(QueryStatus().answered);
+    EXPECT_TRUE(m_link->LastStatus().noMouse);
+    EXPECT_FALSE(FactoryReset());
+    EXPECT_TRUE(m_link->LastReset().noMouse);
+    EXPECT_TRUE(m_mouse->ReportLog().empty());
 }
 
 } // namespace

@@ -45,100 +45,101 @@ std::vector<std::uint8_t> EventReport(std::uint8_t kind, std::uint8_t interval,
 }
 
 TEST_F(LinkTest, MouseEventUpdatesTheProfileAndSendsNothingBack) {
-    connect();
-    link->SyncShadowsToProfile();
-    link->WaitUntilIdle();
-    clearChangeFlags();
-    mouse->clearReportLog();
-    mouse->sendInputReport(EmulatedProduct::Primary, EventReport(0x07, 0x08, 1)); // ignored
-    mouse->sendInputReport(EmulatedProduct::Primary, EventReport(0x06, 0x04, 3));
-    const auto events = drainAtLeast(1);
+    Connect();
+    m_link->SyncShadowsToProfile();
+    m_link->WaitUntilIdle();
+    ClearChangeFlags();
+    m_mouse->ClearReportLog();
+    m_mouse->SendInputReport(EmulatedProduct::Primary, EventReport(0x07, 0x08, 1)); // ignored
+    m_mouse->SendInputReport(EmulatedProduct::Primary, EventReport(0x06, 0x04, 3));
+    const auto events = DrainAtLeast(1);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(profile().PollingRateValue, (ThreeBytes{1, 0, 0}));
-    EXPECT_EQ(profile().PollingRateName, u"250Hz");
-    EXPECT_EQ(profile().CurrentDPILevel, 2);
-    EXPECT_EQ(link->deviceDpiLevel(), 2);
-    EXPECT_EQ(host.count("osd"), 1);
-    EXPECT_GE(host.refreshes, 1);
+    EXPECT_EQ(Profile().PollingRateValue, (ThreeBytes{1, 0, 0}));
+    EXPECT_EQ(Profile().PollingRateName, u"250Hz");
+    EXPECT_EQ(Profile().CurrentDPILevel, 2);
+    EXPECT_EQ(m_link->DeviceDpiLevel(), 2);
+    EXPECT_EQ(m_host.Count("osd"), 1);
+    EXPECT_GE(m_host.refreshes, 1);
 
-    link->mark({.sensorGroup = true});
-    applySettings();
-    EXPECT_TRUE(sent().empty());
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(LinkTest, ButtonsOnTheMouseReachTheProfile) {
-    connect({.primaryPresent = false, .secondaryPresent = true});
-    link->SyncShadowsToProfile();
-    link->WaitUntilIdle();
-    mouse->pressReportRateButton();
-    drainAtLeast(1);
-    const hid::EmulatedMouseState state = mouse->state();
-    EXPECT_EQ(BuildReportRateByte(profile()), state.reportInterval);
-    mouse->pressDpiButton();
-    drainAtLeast(1);
-    EXPECT_EQ(profile().CurrentDPILevel, mouse->state().currentLevel());
+    Connect({.primaryPresent = false, .secondaryPresent = true});
+    m_link->SyncShadowsToProfile();
+    m_link->WaitUntilIdle();
+    m_mouse->PressReportRateButton();
+    DrainAtLeast(1);
+    const hid::EmulatedMouseState state = m_mouse->State();
+    EXPECT_EQ(BuildReportRateByte(Profile()), state.reportInterval);
+    m_mouse->PressDpiButton();
+    DrainAtLeast(1);
+    EXPECT_EQ(Profile().CurrentDPILevel, m_mouse->State().CurrentLevel());
 }
 
 TEST_F(LinkTest, UnplugEndsBothReadersAndPlugStartsNewOnes) {
-    connect({.primaryPresent = true, .secondaryPresent = true});
-    const ConnectionState& found = link->connection();
-    ASSERT_TRUE(found.product(Product::Primary).readerRunning &&
-                found.product(Product::Secondary).readerRunning);
-    mouse->unplug(EmulatedProduct::Secondary);
-    link->WaitUntilIdle();
-    mouse->unplug(EmulatedProduct::Primary);
-    link->WaitUntilIdle();
-    EXPECT_TRUE(eventually([&] {
-        return !link->readerRunning(Product::Primary) && !link->readerRunning(Product::Secondary);
+    Connect({.primaryPresent = true, .secondaryPresent = true});
+    const ConnectionState& found = m_link->Connection();
+    ASSERT_TRUE(found.Product(Product::Primary).readerRunning &&
+                found.Product(Product::Secondary).readerRunning);
+    m_mouse->Unplug(EmulatedProduct::Secondary);
+    m_link->WaitUntilIdle();
+    m_mouse->Unplug(EmulatedProduct::Primary);
+    m_link->WaitUntilIdle();
+    EXPECT_TRUE(Eventually([&] {
+        return !m_link->ReaderRunning(Product::Primary) &&
+               !m_link->ReaderRunning(Product::Secondary);
     }));
-    EXPECT_TRUE(link->readerInputPath(Product::Primary).empty());
-    EXPECT_TRUE(link->readerInputPath(Product::Secondary).empty());
+    EXPECT_TRUE(m_link->ReaderInputPath(Product::Primary).empty());
+    EXPECT_TRUE(m_link->ReaderInputPath(Product::Secondary).empty());
 
-    mouse->plug(EmulatedProduct::Primary);
-    mouse->plug(EmulatedProduct::Secondary);
-    link->WaitUntilIdle();
-    EXPECT_TRUE(found.product(Product::Primary).readerRunning);
-    EXPECT_TRUE(found.product(Product::Secondary).readerRunning);
-    mouse->sendInputReport(EmulatedProduct::Secondary, EventReport(0x06, 0x02, 1));
-    EXPECT_EQ(drainAtLeast(1).size(), 1u);
-    EXPECT_EQ(profile().PollingRateValue[0], 2);
+    m_mouse->Plug(EmulatedProduct::Primary);
+    m_mouse->Plug(EmulatedProduct::Secondary);
+    m_link->WaitUntilIdle();
+    EXPECT_TRUE(found.Product(Product::Primary).readerRunning);
+    EXPECT_TRUE(found.Product(Product::Secondary).readerRunning);
+    m_mouse->SendInputReport(EmulatedProduct::Secondary, EventReport(0x06, 0x02, 1));
+    EXPECT_EQ(DrainAtLeast(1).size(), 1u);
+    EXPECT_EQ(Profile().PollingRateValue[0], 2);
 }
 
 TEST_F(LinkTest, FailedReadEndsTheReaderAndTheNextEnumerationRestartsIt) {
-    connect();
-    mouse->failInputRead(EmulatedProduct::Primary);
-    EXPECT_TRUE(eventually([&] { return !link->readerRunning(Product::Primary); }));
-    EXPECT_TRUE(link->readerInputPath(Product::Primary).empty());
-    link->EnumerateDevices();
-    link->WaitUntilIdle();
-    EXPECT_TRUE(link->connection().product(Product::Primary).readerRunning);
-    EXPECT_EQ(link->connection().product(Product::Primary).inputPath,
-              mouse->inputPath(EmulatedProduct::Primary));
+    Connect();
+    m_mouse->FailInputRead(EmulatedProduct::Primary);
+    EXPECT_TRUE(Eventually([&] { return !m_link->ReaderRunning(Product::Primary); }));
+    EXPECT_TRUE(m_link->ReaderInputPath(Product::Primary).empty());
+    m_link->EnumerateDevices();
+    m_link->WaitUntilIdle();
+    EXPECT_TRUE(m_link->Connection().Product(Product::Primary).readerRunning);
+    EXPECT_EQ(m_link->Connection().Product(Product::Primary).inputPath,
+              m_mouse->InputPath(EmulatedProduct::Primary));
 }
 
 TEST_F(LinkTest, ShutdownStopsReadersBlockedInARead) {
-    connect({.primaryPresent = true, .secondaryPresent = true});
-    link->Shutdown();
-    EXPECT_FALSE(link->readerRunning(Product::Primary));
-    EXPECT_FALSE(link->readerRunning(Product::Secondary));
-    link->Shutdown(); // twice is harmless
+    Connect({.primaryPresent = true, .secondaryPresent = true});
+    m_link->Shutdown();
+    EXPECT_FALSE(m_link->ReaderRunning(Product::Primary));
+    EXPECT_FALSE(m_link->ReaderRunning(Product::Secondary));
+    m_link->Shutdown(); // twice is harmless
 }
 
 TEST_F(LinkTest, TraceShowsEveryReportInHex) {
-    mouse = std::make_unique<hid::EmulatedMouse>();
+    m_mouse = std::make_unique<hid::EmulatedMouse>();
     std::vector<std::string> lines;
     std::mutex linesMutex;
-    backend = hid::MakeTracingBackend(mouse->makeBackend(), [&](const std::string& line) {
+    m_backend = hid::MakeTracingBackend(m_mouse->MakeBackend(), [&](const std::string& line) {
         std::lock_guard lock(linesMutex);
         lines.push_back(line);
     });
-    link = std::make_unique<DeviceLink>(*backend, store, library, host, pacer);
-    link->setWindowActive(true);
-    link->EnumerateDevices();
-    queryStatus();
-    mouse->pressDpiButton();
-    drainAtLeast(1);
-    link->Shutdown();
+    m_link = std::make_unique<DeviceLink>(*m_backend, m_store, m_library, m_host, m_pacer);
+    m_link->SetWindowActive(true);
+    m_link->EnumerateDevices();
+    QueryStatus();
+    m_mouse->PressDpiButton();
+    DrainAtLeast(1);
+    m_link->Shutdown();
     std::lock_guard lock(linesMutex);
     ASSERT_EQ(lines.size(), 3u);
     std::string request = "> 0c 01 20 00 01 00 00";

@@ -22,22 +22,22 @@ namespace gm::device::testing {
 // Stands in for the main window: counts what the link asked of it.
 class RecordingHost final : public DeviceLinkHost {
 public:
-    void showWindowInFront() override { calls.push_back("front"); }
-    void minimiseWindow() override { calls.push_back("minimise"); }
+    void ShowWindowInFront() override { calls.push_back("front"); }
+    void MinimiseWindow() override { calls.push_back("minimise"); }
     void HideAfterMouseGone() override { calls.push_back("hide"); }
     void RefreshFromModel() override { ++refreshes; }
-    void showProgressNotice() override { calls.push_back("progress"); }
+    void ShowProgressNotice() override { calls.push_back("progress"); }
     void ShowOnScreenDisplay() override { calls.push_back("osd"); }
-    void setPollCounter(int seconds) override { pollCounter = seconds; }
-    void startStatusPollTimer() override { ++pollTimerStarts; }
-    void startApplyTimer() override { ++applyTimerStarts; }
-    void saveSettings() override { ++saves; }
-    void factoryResetFinished() override { calls.push_back("reset"); }
-    void statusQueryFinished() override {}
-    void sensorTableChanged() override { calls.push_back("sensor"); }
-    void closeDialogsAndQuit() override { calls.push_back("quit"); }
+    void SetPollCounter(int seconds) override { pollCounter = seconds; }
+    void StartStatusPollTimer() override { ++pollTimerStarts; }
+    void StartApplyTimer() override { ++applyTimerStarts; }
+    void SaveSettings() override { ++saves; }
+    void FactoryResetFinished() override { calls.push_back("reset"); }
+    void StatusQueryFinished() override {}
+    void SensorTableChanged() override { calls.push_back("sensor"); }
+    void CloseDialogsAndQuit() override { calls.push_back("quit"); }
 
-    int count(const std::string& call) const {
+    int Count(const std::string& call) const {
         int n = 0;
         for (const auto& c : calls) {
             n += c == call ? 1 : 0;
@@ -64,66 +64,66 @@ protected:
                     std::to_string(::getpid()));
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder / "config");
-        store.UserDataFolder = m_folder;
-        ResetAppConfigToDefaults(store.AppConfig, m_folder);
+        m_store.UserDataFolder = m_folder;
+        ResetAppConfigToDefaults(m_store.AppConfig, m_folder);
         for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
-            ResetProfileToDefaults(store.Profiles[i], static_cast<int>(i), 0x3395);
+            ResetProfileToDefaults(m_store.Profiles[i], static_cast<int>(i), 0x3395);
         }
-        store.SensorId = 0x3395;
-        SelectSensorDpiTable(store.DpiTable, 0x3395);
+        m_store.SensorId = 0x3395;
+        SelectSensorDpiTable(m_store.DpiTable, 0x3395);
     }
 
     void TearDown() override {
-        link.reset();
-        backend.reset();
-        mouse.reset();
+        m_link.reset();
+        m_backend.reset();
+        m_mouse.reset();
         std::filesystem::remove_all(m_folder);
     }
 
     // Plugs the mouse, enumerates and marks the window active; the pacer and
     // the mouse's log start empty.
-    void connect(const hid::EmulatedMouseOptions& options = {}, Pacer* linkPacer = nullptr) {
-        link.reset();
-        backend.reset();
-        mouse.reset();
-        mouse = std::make_unique<hid::EmulatedMouse>(options);
-        backend = mouse->makeBackend();
-        link = std::make_unique<DeviceLink>(*backend, store, library, host,
-                                            linkPacer != nullptr ? *linkPacer : pacer);
-        link->RegisterForDeviceEvents();
-        link->setWindowActive(true);
-        link->EnumerateDevices();
-        link->WaitUntilIdle();
-        mouse->clearReportLog();
-        pacer.clear();
+    void Connect(const hid::EmulatedMouseOptions& options = {}, Pacer* linkPacer = nullptr) {
+        m_link.reset();
+        m_backend.reset();
+        m_mouse.reset();
+        m_mouse = std::make_unique<hid::EmulatedMouse>(options);
+        m_backend = m_mouse->MakeBackend();
+        m_link = std::make_unique<DeviceLink>(*m_backend, m_store, m_library, m_host,
+                                              linkPacer != nullptr ? *linkPacer : m_pacer);
+        m_link->RegisterForDeviceEvents();
+        m_link->SetWindowActive(true);
+        m_link->EnumerateDevices();
+        m_link->WaitUntilIdle();
+        m_mouse->ClearReportLog();
+        m_pacer.Clear();
     }
 
     // Forgets the groups the enumeration marked, so a test marks its own.
-    void clearChangeFlags() {
-        link->clearMarks();
-        link->setQuietNextApply(false);
+    void ClearChangeFlags() {
+        m_link->ClearMarks();
+        m_link->SetQuietNextApply(false);
     }
 
     // One pass, carried out to the end and its result applied.
-    void applySettings() {
-        link->ApplySettings();
-        link->WaitUntilIdle();
+    void ApplySettings() {
+        m_link->ApplySettings();
+        m_link->WaitUntilIdle();
     }
 
-    StatusResult queryStatus() {
-        link->QueryStatus();
-        link->WaitUntilIdle();
-        return link->lastStatus();
+    StatusResult QueryStatus() {
+        m_link->QueryStatus();
+        m_link->WaitUntilIdle();
+        return m_link->LastStatus();
     }
 
-    bool factoryReset() {
-        link->SendFactoryReset();
-        link->WaitUntilIdle();
-        return link->lastReset().delivered;
+    bool FactoryReset() {
+        m_link->SendFactoryReset();
+        m_link->WaitUntilIdle();
+        return m_link->LastReset().delivered;
     }
 
     // Polls a condition that another thread makes true.
-    template <typename Predicate> static bool eventually(Predicate predicate) {
+    template <typename Predicate> static bool Eventually(Predicate predicate) {
         for (int i = 0; i < 2500; ++i) {
             if (predicate()) {
                 return true;
@@ -133,16 +133,16 @@ protected:
         return predicate();
     }
 
-    ProfileRecord& profile() { return store.CurrentProfile(); }
+    ProfileRecord& Profile() { return m_store.CurrentProfile(); }
 
-    std::vector<hid::FeatureReport> sent() const { return mouse->featureReportsReceived(); }
+    std::vector<hid::FeatureReport> Sent() const { return m_mouse->FeatureReportsReceived(); }
 
     // Waits (without a time limit of its own beyond a generous guard) until
     // the readers queued `count` events, then applies them.
-    std::vector<DeviceEvent> drainAtLeast(std::size_t count) {
+    std::vector<DeviceEvent> DrainAtLeast(std::size_t count) {
         std::vector<DeviceEvent> all;
         for (int i = 0; i < 2000 && all.size() < count; ++i) {
-            auto events = link->ProcessNotifications();
+            auto events = m_link->ProcessNotifications();
             all.insert(all.end(), events.begin(), events.end());
             if (all.size() < count) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -152,13 +152,13 @@ protected:
     }
 
     std::filesystem::path m_folder;
-    SettingsStore store;
-    MacroLibraryTree library;
-    RecordingHost host;
-    RecordingPacer pacer;
-    std::unique_ptr<hid::EmulatedMouse> mouse;
-    std::unique_ptr<hid::HidBackend> backend;
-    std::unique_ptr<DeviceLink> link;
+    SettingsStore m_store;
+    MacroLibraryTree m_library;
+    RecordingHost m_host;
+    RecordingPacer m_pacer;
+    std::unique_ptr<hid::EmulatedMouse> m_mouse;
+    std::unique_ptr<hid::HidBackend> m_backend;
+    std::unique_ptr<DeviceLink> m_link;
 };
 
 // A connected link whose shadows hold the current profile, as after start-up,
@@ -167,12 +167,12 @@ class ConnectedLinkTest : public LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        connect();
-        link->SyncShadowsToProfile();
-        link->WaitUntilIdle();
-        clearChangeFlags();
-        pacer.clear();
-        host.calls.clear();
+        Connect();
+        m_link->SyncShadowsToProfile();
+        m_link->WaitUntilIdle();
+        ClearChangeFlags();
+        m_pacer.Clear();
+        m_host.calls.clear();
     }
 };
 

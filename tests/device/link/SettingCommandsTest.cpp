@@ -13,36 +13,36 @@ using ::testing::ElementsAre;
 using SettingCommandsTest = ConnectedLinkTest;
 
 TEST_F(SettingCommandsTest, ButtonsPassWithNothingChangedWaitsFiveTimesAndSendsNothing) {
-    link->mark({.buttons = true});
-    applySettings();
-    EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(pacer.waits(), std::vector<milliseconds>(5, milliseconds(60)));
-    EXPECT_FALSE(link->lastPass().somethingSent);
-    EXPECT_EQ(host.count("progress"), 0);
-    EXPECT_FALSE(link->marks().buttons);
+    m_link->Mark({.buttons = true});
+    ApplySettings();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(m_pacer.Waits(), std::vector<milliseconds>(5, milliseconds(60)));
+    EXPECT_FALSE(m_link->LastPass().somethingSent);
+    EXPECT_EQ(m_host.Count("progress"), 0);
+    EXPECT_FALSE(m_link->Marks().buttons);
 }
 
 TEST_F(SettingCommandsTest, ProfileButtonThreeIsDeviceButtonFour) {
-    profile().Buttons[3].KeyValue = {0x20, 0x04, 0x00};
-    link->mark({.buttons = true});
-    applySettings();
-    const auto reports = sent();
+    Profile().Buttons[3].KeyValue = {0x20, 0x04, 0x00};
+    m_link->Mark({.buttons = true});
+    ApplySettings();
+    const auto reports = Sent();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_THAT(Head(reports[0], 12),
                 ElementsAre(0x0C, 0x01, 0x04, 0x00, 1, 0x01, 0x04, 4, 0x20, 0x04, 0x00, 0x00));
-    EXPECT_EQ(mouse->state().buttons[4], (std::array<std::uint8_t, 3>{0x20, 0x04, 0x00}));
-    EXPECT_EQ(pacer.total(), milliseconds(300));
-    EXPECT_EQ(host.count("progress"), 1);
-    EXPECT_EQ(host.pollCounter, 0);
+    EXPECT_EQ(m_mouse->State().buttons[4], (std::array<std::uint8_t, 3>{0x20, 0x04, 0x00}));
+    EXPECT_EQ(m_pacer.Total(), milliseconds(300));
+    EXPECT_EQ(m_host.Count("progress"), 1);
+    EXPECT_EQ(m_host.pollCounter, 0);
 }
 
 TEST_F(SettingCommandsTest, InactiveWindowSendsNothing) {
-    link->setWindowActive(false);
-    profile().Buttons[0].KeyValue = {0x10, 0x02, 0x00};
-    link->mark({.buttons = true});
-    applySettings();
-    EXPECT_TRUE(sent().empty());
-    EXPECT_TRUE(link->marks().buttons); // still marked for when it becomes active
+    m_link->SetWindowActive(false);
+    Profile().Buttons[0].KeyValue = {0x10, 0x02, 0x00};
+    m_link->Mark({.buttons = true});
+    ApplySettings();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(m_link->Marks().buttons); // still marked for when it becomes active
 }
 
 struct RateCase {
@@ -54,12 +54,12 @@ class ReportRateTest : public SettingCommandsTest,
                        public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(ReportRateTest, CodeIsSentAsTheReportInterval) {
-    profile().PollingRateValue = {GetParam().code, 0, 0};
-    link->InvalidateShadows();
-    link->mark({.sensorGroup = true});
-    applySettings();
+    Profile().PollingRateValue = {GetParam().code, 0, 0};
+    m_link->InvalidateShadows();
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
     bool found = false;
-    for (const auto& report : sent()) {
+    for (const auto& report : Sent()) {
         if (report[2] == 0x07) {
             found = true;
             EXPECT_THAT(Head(report, 9), ElementsAre(0x0C, 0x01, 0x07, 0x00, report[4], 0x01, 0x01,
@@ -74,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Codes, ReportRateTest,
                                            RateCase{2, 2}, RateCase{9, 1}));
 
 TEST_F(SettingCommandsTest, SensorGroupOrderAndFrames) {
-    link->InvalidateShadows();
-    link->mark({.sensorGroup = true});
-    link->mark({.power = true});
-    link->mark({.motionWakeup = true});
-    applySettings();
-    const auto reports = sent();
+    m_link->InvalidateShadows();
+    m_link->Mark({.sensorGroup = true});
+    m_link->Mark({.power = true});
+    m_link->Mark({.motionWakeup = true});
+    ApplySettings();
+    const auto reports = Sent();
     std::vector<int> commands;
     for (const auto& report : reports) {
         commands.push_back(report[2]);
@@ -97,27 +97,27 @@ TEST_F(SettingCommandsTest, SensorGroupOrderAndFrames) {
                 ElementsAre(0x0C, 0x01, 0x08, 0x00, 6, 0x01, 3, 1, 0x22, 1, 0));
     EXPECT_THAT(Head(reports[6], 9), ElementsAre(0x0C, 0x01, 0x0B, 0x00, 7, 0x01, 0x02, 6, 1));
     EXPECT_THAT(Head(reports[7], 8), ElementsAre(0x0C, 0x01, 0x0C, 0x00, 8, 0x01, 0x01, 1));
-    EXPECT_EQ(pacer.waits(), std::vector<milliseconds>(8, milliseconds(60)));
+    EXPECT_EQ(m_pacer.Waits(), std::vector<milliseconds>(8, milliseconds(60)));
 }
 
 TEST_F(SettingCommandsTest, LightingModeTwoPacksSelectedNonBlackColours) {
-    LightingBlock& lighting = profile().Lighting;
+    LightingBlock& lighting = Profile().Lighting;
     lighting.Lighting1ModeValue = {2, 0, 0};
     lighting.Lighting1ColorSelected[2] = {1, 0, 1, 0, 0, 1, 0, 0, 0, 0};
     lighting.Lighting1FixedColor[2][0] = MakeRgb(0x11, 0x22, 0x33);
     lighting.Lighting1FixedColor[2][2] = 0; // black: left out
     lighting.Lighting1FixedColor[2][5] = MakeRgb(0x44, 0x55, 0x66);
-    const LightingImage image = BuildLightingImage(profile());
+    const LightingImage image = BuildLightingImage(Profile());
     EXPECT_THAT(std::vector<std::uint8_t>(image.begin(), image.begin() + 11),
                 ElementsAre(9, 2, 0x22, 2, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0));
 
-    link->mark({.sensorGroup = true});
-    applySettings();
-    const auto reports = sent();
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
+    const auto reports = Sent();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_THAT(Head(reports[0], 14), ElementsAre(0x0C, 0x01, 0x08, 0x00, 1, 0x01, 9, 2, 0x22, 2,
                                                   0x11, 0x22, 0x33, 0x44));
-    EXPECT_EQ(mouse->state().lighting, image);
+    EXPECT_EQ(m_mouse->State().lighting, image);
 }
 
 TEST(LightingImageTest, ModesSixAndSevenKeepSlotPositionsAndUnknownModesAreEmpty) {
@@ -170,86 +170,86 @@ TEST(DpiImageTest, EnabledCountAndLevelAndStepCodes) {
 }
 
 TEST_F(SettingCommandsTest, HighByteOfLevelEightAloneIsSent) {
-    ASSERT_EQ(profile().XYSetting[7], 0x17B); // the default of level 8
-    profile().XYSetting[7] = 0x07B;           // only the high byte differs
-    link->mark({.sensorGroup = true});
-    applySettings();
-    const auto reports = sent();
+    ASSERT_EQ(Profile().XYSetting[7], 0x17B); // the default of level 8
+    Profile().XYSetting[7] = 0x07B;           // only the high byte differs
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
+    const auto reports = Sent();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0][2], 0x05);
     EXPECT_EQ(reports[0][7 + 16], 0x7B);
     EXPECT_EQ(reports[0][7 + 17], 0x00);
-    EXPECT_EQ(mouse->state().dpiCode(7), 0x7B);
+    EXPECT_EQ(m_mouse->State().DpiCode(7), 0x7B);
 }
 
 TEST_F(SettingCommandsTest, SecondPassWithTheSameProfileSendsNothingAndShowsNoNotice) {
-    profile().PollingRateValue = {0, 0, 0};
-    link->mark({.sensorGroup = true});
-    applySettings();
-    EXPECT_EQ(sent().size(), 1u);
-    EXPECT_EQ(host.count("progress"), 1);
-    link->mark({.sensorGroup = true});
-    applySettings();
-    EXPECT_EQ(sent().size(), 1u);
-    EXPECT_EQ(host.count("progress"), 1);
-    EXPECT_EQ(host.saves, 2);
+    Profile().PollingRateValue = {0, 0, 0};
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(m_host.Count("progress"), 1);
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(m_host.Count("progress"), 1);
+    EXPECT_EQ(m_host.saves, 2);
 }
 
 TEST_F(SettingCommandsTest, QuietPassSendsWithoutNotice) {
-    profile().PollingRateValue = {0, 0, 0};
-    link->setQuietNextApply();
-    link->mark({.sensorGroup = true});
-    applySettings();
-    EXPECT_EQ(sent().size(), 1u);
-    EXPECT_EQ(host.count("progress"), 0);
-    EXPECT_FALSE(link->quietNextApply());
+    Profile().PollingRateValue = {0, 0, 0};
+    m_link->SetQuietNextApply();
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(m_host.Count("progress"), 0);
+    EXPECT_FALSE(m_link->QuietNextApply());
 }
 
 TEST_F(SettingCommandsTest, RefusedReportIsTriedAgainAndNotClaimedAsSent) {
-    profile().PollingRateValue = {0, 0, 0};
-    profile().Buttons[1].KeyValue = {0x10, 0x01, 0x00};
-    mouse->failFeatureWrites(2);
-    link->mark({.buttons = true});
-    link->mark({.sensorGroup = true});
-    applySettings();
-    EXPECT_TRUE(sent().empty());
-    EXPECT_FALSE(link->lastPass().somethingSent);
-    EXPECT_EQ(host.count("progress"), 0);
+    Profile().PollingRateValue = {0, 0, 0};
+    Profile().Buttons[1].KeyValue = {0x10, 0x01, 0x00};
+    m_mouse->FailFeatureWrites(2);
+    m_link->Mark({.buttons = true});
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(m_link->LastPass().somethingSent);
+    EXPECT_EQ(m_host.Count("progress"), 0);
 
-    link->mark({.buttons = true});
-    link->mark({.sensorGroup = true});
-    applySettings();
-    const auto reports = sent();
+    m_link->Mark({.buttons = true});
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
+    const auto reports = Sent();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0][2], 0x04);
     EXPECT_EQ(reports[1][2], 0x07);
-    EXPECT_EQ(mouse->state().reportInterval, 8);
-    EXPECT_EQ(host.count("progress"), 1);
+    EXPECT_EQ(m_mouse->State().reportInterval, 8);
+    EXPECT_EQ(m_host.Count("progress"), 1);
 }
 
 // The next pass retries a refused report even when nothing marks its group
 // again: motion wake-up, for one, is marked only by its own control.
 TEST_F(SettingCommandsTest, RefusedGroupStaysMarkedForTheNextPass) {
-    profile().PollingRateValue = {0, 0, 0};
-    SetProfilePairNumber(profile(), kPairMotionWakeup, 0);
-    mouse->failFeatureWrites(2);
-    link->mark({.sensorGroup = true});
-    link->mark({.motionWakeup = true});
-    link->mark({.power = true});
-    applySettings();
-    EXPECT_TRUE(sent().empty());
-    EXPECT_TRUE(link->marks().sensorGroup);
-    EXPECT_TRUE(link->marks().motionWakeup);
-    EXPECT_FALSE(link->marks().power); // nothing of it was refused
+    Profile().PollingRateValue = {0, 0, 0};
+    SetProfilePairNumber(Profile(), kPairMotionWakeup, 0);
+    m_mouse->FailFeatureWrites(2);
+    m_link->Mark({.sensorGroup = true});
+    m_link->Mark({.motionWakeup = true});
+    m_link->Mark({.power = true});
+    ApplySettings();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(m_link->Marks().sensorGroup);
+    EXPECT_TRUE(m_link->Marks().motionWakeup);
+    EXPECT_FALSE(m_link->Marks().power); // nothing of it was refused
 
-    applySettings();
-    const auto reports = sent();
+    ApplySettings();
+    const auto reports = Sent();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0][2], 0x07);
     EXPECT_EQ(reports[1][2], 0x0C);
-    EXPECT_EQ(mouse->state().reportInterval, 8);
-    EXPECT_EQ(mouse->state().motionWakeup, 0);
-    EXPECT_FALSE(link->marks().sensorGroup || link->marks().motionWakeup);
+    EXPECT_EQ(m_mouse->State().reportInterval, 8);
+    EXPECT_EQ(m_mouse->State().motionWakeup, 0);
+    EXPECT_FALSE(m_link->Marks().sensorGroup || m_link->Marks().motionWakeup);
 }
 
 // The first report of a pass fails: what the rest of the pass does depends
@@ -267,58 +267,58 @@ TEST_F(SettingCommandsTest, WhatFollowsAFailedReportDependsOnWhyItFailed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.errnoValue);
-        connect();
-        link->SyncShadowsToProfile();
-        link->WaitUntilIdle();
-        clearChangeFlags();
-        pacer.clear();
-        profile().PollingRateValue = {std::uint8_t(profile().PollingRateValue[0] == 0 ? 1 : 0), 0,
+        Connect();
+        m_link->SyncShadowsToProfile();
+        m_link->WaitUntilIdle();
+        ClearChangeFlags();
+        m_pacer.Clear();
+        Profile().PollingRateValue = {std::uint8_t(Profile().PollingRateValue[0] == 0 ? 1 : 0), 0,
                                       0};
-        SetProfilePairNumber(profile(), kPairMotionWakeup,
-                             GetProfilePairNumber(profile(), kPairMotionWakeup) == 0 ? 1 : 0);
-        mouse->failFeatureWrites(1, c.errnoValue);
-        link->mark({.sensorGroup = true});
-        link->mark({.motionWakeup = true});
-        applySettings();
-        const PassResult& pass = link->lastPass();
-        EXPECT_TRUE(link->marks().sensorGroup); // its report failed
-        EXPECT_EQ(link->marks().motionWakeup, !c.restSent);
-        EXPECT_EQ(sent().size(), c.restSent ? 1u : 0u);
+        SetProfilePairNumber(Profile(), kPairMotionWakeup,
+                             GetProfilePairNumber(Profile(), kPairMotionWakeup) == 0 ? 1 : 0);
+        m_mouse->FailFeatureWrites(1, c.errnoValue);
+        m_link->Mark({.sensorGroup = true});
+        m_link->Mark({.motionWakeup = true});
+        ApplySettings();
+        const PassResult& pass = m_link->LastPass();
+        EXPECT_TRUE(m_link->Marks().sensorGroup); // its report failed
+        EXPECT_EQ(m_link->Marks().motionWakeup, !c.restSent);
+        EXPECT_EQ(Sent().size(), c.restSent ? 1u : 0u);
         EXPECT_EQ(pass.timedOut, c.errnoValue == ETIMEDOUT);
         EXPECT_EQ(pass.deviceGone, c.errnoValue == ENODEV || c.errnoValue == ESHUTDOWN);
         EXPECT_FALSE(pass.failure.empty());
         // A pass that ended early takes none of its pauses.
-        EXPECT_EQ(pacer.waits().size(), c.restSent ? 2u : 0u);
+        EXPECT_EQ(m_pacer.Waits().size(), c.restSent ? 2u : 0u);
     }
 }
 
 TEST_F(SettingCommandsTest, WithoutHandleShadowsWaitForTheMouse) {
-    profile().PollingRateValue = {1, 0, 0};
-    mouse->unplug(hid::EmulatedProduct::Primary);
-    link->WaitUntilIdle();
-    EXPECT_FALSE(link->connection().commandHandleOpen());
-    link->setWindowActive(true); // as if the window stayed up
-    link->mark({.sensorGroup = true});
-    applySettings();
-    EXPECT_TRUE(pacer.waits().empty());
+    Profile().PollingRateValue = {1, 0, 0};
+    m_mouse->Unplug(hid::EmulatedProduct::Primary);
+    m_link->WaitUntilIdle();
+    EXPECT_FALSE(m_link->Connection().CommandHandleOpen());
+    m_link->SetWindowActive(true); // as if the window stayed up
+    m_link->Mark({.sensorGroup = true});
+    ApplySettings();
+    EXPECT_TRUE(m_pacer.Waits().empty());
 
-    mouse->plug(hid::EmulatedProduct::Primary);
-    link->WaitUntilIdle();
-    mouse->clearReportLog();
-    applySettings(); // the enumeration marked the groups
+    m_mouse->Plug(hid::EmulatedProduct::Primary);
+    m_link->WaitUntilIdle();
+    m_mouse->ClearReportLog();
+    ApplySettings(); // the enumeration marked the groups
     // Plugged in again, the mouse may hold anything: the whole profile goes,
     // the rate changed meanwhile among it.
-    const auto reports = sent();
+    const auto reports = Sent();
     ASSERT_EQ(reports.size(), 5u + 6u + 2u);
     const auto rate = std::find_if(reports.begin(), reports.end(),
                                    [](const hid::FeatureReport& r) { return r[2] == 0x07; });
     ASSERT_NE(rate, reports.end());
     EXPECT_EQ((*rate)[7], 4);
-    EXPECT_EQ(host.count("progress"), 0); // an enumeration's pass is quiet
+    EXPECT_EQ(m_host.Count("progress"), 0); // an enumeration's pass is quiet
 }
 
 TEST_F(SettingCommandsTest, ApplyAfterInvalidatingLeavesTheMouseHoldingTheProfile) {
-    ProfileRecord& record = profile();
+    ProfileRecord& record = Profile();
     record.Buttons[2].KeyValue = {0x20, 0x01, 0x04};
     record.DPIOffOnFlag = 0x1D;
     record.CurrentDPILevel = 3;
@@ -331,12 +331,12 @@ TEST_F(SettingCommandsTest, ApplyAfterInvalidatingLeavesTheMouseHoldingTheProfil
     SetProfilePairNumber(record, kPairMotionWakeup, 0);
     record.Lighting.Lighting1ModeValue = {6, 0, 0};
 
-    link->InvalidateShadows();
-    link->mark(ChangeMarks::All());
-    applySettings();
+    m_link->InvalidateShadows();
+    m_link->Mark(ChangeMarks::All());
+    ApplySettings();
 
-    const hid::EmulatedMouseState state = mouse->state();
-    const GroupImages images = BuildGroupImages(record, store.DpiTable);
+    const hid::EmulatedMouseState state = m_mouse->State();
+    const GroupImages images = BuildGroupImages(record, m_store.DpiTable);
     for (std::size_t d = 0; d < 5; ++d) {
         EXPECT_EQ(state.buttons[d][0], images.buttons[3 * d]);
         EXPECT_EQ(state.buttons[d][1], images.buttons[3 * d + 1]);
@@ -344,7 +344,7 @@ TEST_F(SettingCommandsTest, ApplyAfterInvalidatingLeavesTheMouseHoldingTheProfil
     }
     EXPECT_EQ(state.buttons[2], (std::array<std::uint8_t, 3>{0x20, 0x01, 0x04}));
     EXPECT_EQ(state.dpiImage, images.dpiLevels);
-    EXPECT_EQ(state.currentLevel(), 3);
+    EXPECT_EQ(state.CurrentLevel(), 3);
     EXPECT_EQ(state.dpiColours[5], (std::array<std::uint8_t, 3>{1, 2, 3}));
     EXPECT_EQ(state.reportInterval, 2);
     EXPECT_EQ(state.liftOff, 1);
@@ -354,10 +354,10 @@ TEST_F(SettingCommandsTest, ApplyAfterInvalidatingLeavesTheMouseHoldingTheProfil
     EXPECT_EQ(state.movingLighting, 0);
     EXPECT_EQ(state.motionWakeup, 0);
     // The link knows the mouse holds it all: a second full pass sends nothing.
-    mouse->clearReportLog();
-    link->mark(ChangeMarks::All());
-    applySettings();
-    EXPECT_TRUE(sent().empty());
+    m_mouse->ClearReportLog();
+    m_link->Mark(ChangeMarks::All());
+    ApplySettings();
+    EXPECT_TRUE(Sent().empty());
 }
 
 } // namespace

@@ -42,72 +42,73 @@ protected:
                    ("gm-testbed-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder / "config");
-        store.UserDataFolder = m_folder;
-        ResetAppConfigToDefaults(store.AppConfig, m_folder);
+        m_store.UserDataFolder = m_folder;
+        ResetAppConfigToDefaults(m_store.AppConfig, m_folder);
         for (std::size_t i = 0; i < ProfileSlotCount; ++i) {
-            ResetProfileToDefaults(store.Profiles[i], static_cast<int>(i), 0x3395);
+            ResetProfileToDefaults(m_store.Profiles[i], static_cast<int>(i), 0x3395);
         }
-        store.SensorId = 0x3395;
-        SelectSensorDpiTable(store.DpiTable, 0x3395);
+        m_store.SensorId = 0x3395;
+        SelectSensorDpiTable(m_store.DpiTable, 0x3395);
     }
 
     void TearDown() override {
-        stop();
+        Stop();
         std::filesystem::remove_all(m_folder);
     }
 
-    void stop() {
-        link.reset();
-        backend.reset();
-        bed.reset();
-        clearTrace();
+    void Stop() {
+        m_link.reset();
+        m_backend.reset();
+        m_bed.reset();
+        ClearTrace();
     }
 
-    void clearTrace() {
-        std::lock_guard lock(traceMutex);
-        trace.clear();
+    void ClearTrace() {
+        std::lock_guard lock(m_traceMutex);
+        m_trace.clear();
     }
 
     // A new kernel with these nodes, the real backend over it (traced) and
     // the link enumerating it.
-    void start(const std::vector<NodeSpec>& nodes, const hid::EmulatedMouseOptions& mouse = {}) {
-        stop();
-        bed = std::make_unique<KernelTestbed>(mouse);
+    void Start(const std::vector<NodeSpec>& nodes, const hid::EmulatedMouseOptions& mouse = {}) {
+        Stop();
+        m_bed = std::make_unique<KernelTestbed>(mouse);
         for (const NodeSpec& node : nodes) {
-            bed->addNode(node);
+            m_bed->AddNode(node);
         }
-        backend = hid::MakeTracingBackend(hid::MakeHidrawBackend(), [this](const std::string& l) {
-            std::lock_guard lock(traceMutex);
-            trace.push_back(l);
+        m_backend = hid::MakeTracingBackend(hid::MakeHidrawBackend(), [this](const std::string& l) {
+            std::lock_guard lock(m_traceMutex);
+            m_trace.push_back(l);
         });
-        link = std::make_unique<device::DeviceLink>(*backend, store, library, host, pacer);
-        link->RegisterForDeviceEvents();
-        link->setWindowActive(true);
-        link->EnumerateDevices();
-        link->WaitUntilIdle();
+        m_link =
+            std::make_unique<device::DeviceLink>(*m_backend, m_store, m_library, m_host, m_pacer);
+        m_link->RegisterForDeviceEvents();
+        m_link->SetWindowActive(true);
+        m_link->EnumerateDevices();
+        m_link->WaitUntilIdle();
     }
 
-    std::map<std::string, std::string> roles() const {
+    std::map<std::string, std::string> Roles() const {
         std::map<std::string, std::string> byPath;
-        for (const device::ProbedInterface& probed : link->connection().probe) {
+        for (const device::ProbedInterface& probed : m_link->Connection().probe) {
             byPath[probed.info.path] = probed.role;
         }
         return byPath;
     }
 
-    std::vector<std::string> traceLines() {
-        std::lock_guard lock(traceMutex);
-        return trace;
+    std::vector<std::string> TraceLines() {
+        std::lock_guard lock(m_traceMutex);
+        return m_trace;
     }
 
     // Waits until the device thread saw what udev announced and did it; the
     // readers' events collect in `events`.
     // Generous: udev events and the device thread run on their own time,
     // slower still on a loaded machine; the predicate ends the wait early.
-    template <typename Predicate> bool eventually(Predicate predicate) {
+    template <typename Predicate> bool Eventually(Predicate predicate) {
         for (int i = 0; i < 15000; ++i) {
-            auto more = link->ProcessNotifications();
-            events.insert(events.end(), more.begin(), more.end());
+            auto more = m_link->ProcessNotifications();
+            m_events.insert(m_events.end(), more.begin(), more.end());
             if (predicate()) {
                 return true;
             }
@@ -117,16 +118,16 @@ protected:
     }
 
     std::filesystem::path m_folder;
-    SettingsStore store;
-    MacroLibraryTree library;
-    RecordingHost host;
-    device::RecordingPacer pacer;
-    std::unique_ptr<KernelTestbed> bed;
-    std::unique_ptr<hid::HidBackend> backend;
-    std::unique_ptr<device::DeviceLink> link;
-    std::mutex traceMutex;
-    std::vector<std::string> trace;
-    std::vector<device::DeviceEvent> events;
+    SettingsStore m_store;
+    MacroLibraryTree m_library;
+    RecordingHost m_host;
+    device::RecordingPacer m_pacer;
+    std::unique_ptr<KernelTestbed> m_bed;
+    std::unique_ptr<hid::HidBackend> m_backend;
+    std::unique_ptr<device::DeviceLink> m_link;
+    std::mutex m_traceMutex;
+    std::vector<std::string> m_trace;
+    std::vector<device::DeviceEvent> m_events;
 };
 
 // Every layout the mouse's collections can come in is found by the reports
@@ -195,56 +196,56 @@ TEST_F(HidrawTestbedTest, EveryLayoutIsFoundByItsReportIds) {
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
-        start(layout.nodes);
-        const device::ConnectionState& found = link->connection();
+        Start(layout.nodes);
+        const device::ConnectionState& found = m_link->Connection();
         const bool connected = *layout.feature != '\0';
         EXPECT_EQ(found.deviceConnected, connected);
         for (const auto& [path, role] : layout.roles) {
-            EXPECT_EQ(roles()[path], role) << path;
+            EXPECT_EQ(Roles()[path], role) << path;
         }
         if (!connected) {
             // No reader on a node that is not the mouse's input, nor anywhere
             // while no feature interface makes the mouse present.
-            EXPECT_FALSE(link->readerRunning(Product::Primary));
+            EXPECT_FALSE(m_link->ReaderRunning(Product::Primary));
             EXPECT_EQ(found.failure, "no mouse found");
             continue;
         }
-        const device::ProductConnection& p = found.product(layout.product);
+        const device::ProductConnection& p = found.Product(layout.product);
         EXPECT_EQ(p.featurePath, layout.feature);
         EXPECT_EQ(p.inputPath, layout.input);
         EXPECT_TRUE(p.featureHandleOpen);
         EXPECT_EQ(p.readerRunning, *layout.input != '\0');
 
         // The status answer comes back through the node's ioctls...
-        link->QueryStatus();
-        link->WaitUntilIdle();
-        EXPECT_TRUE(link->lastStatus().answered) << link->lastStatus().failure;
+        m_link->QueryStatus();
+        m_link->WaitUntilIdle();
+        EXPECT_TRUE(m_link->LastStatus().answered) << m_link->LastStatus().failure;
         if (!p.readerRunning) {
             continue;
         }
         // ...and the mouse's DPI button through the reader's node.
-        bed->mouse().pressDpiButton(layout.product == Product::Primary
-                                        ? hid::EmulatedProduct::Primary
-                                        : hid::EmulatedProduct::Secondary);
-        events.clear();
-        EXPECT_TRUE(eventually([&] { return !events.empty(); }));
-        ASSERT_EQ(events.size(), 1u) << ::testing::PrintToString(traceLines());
-        EXPECT_EQ(events[0].dpiLevel, bed->mouse().state().currentLevel());
+        m_bed->Mouse().PressDpiButton(layout.product == Product::Primary
+                                          ? hid::EmulatedProduct::Primary
+                                          : hid::EmulatedProduct::Secondary);
+        m_events.clear();
+        EXPECT_TRUE(Eventually([&] { return !m_events.empty(); }));
+        ASSERT_EQ(m_events.size(), 1u) << ::testing::PrintToString(TraceLines());
+        EXPECT_EQ(m_events[0].dpiLevel, m_bed->Mouse().State().CurrentLevel());
     }
 }
 
 TEST_F(HidrawTestbedTest, PlugAndUnplugComeAsUdevEvents) {
-    start({Keyboard(0)});
-    EXPECT_FALSE(link->connection().deviceConnected);
-    bed->addNode({1, "1-2", 0, 0x248A, kPrimary, "vendor_input.bin", NodeRole::Input});
-    bed->addNode({2, "1-2", 1, 0x248A, kPrimary, "numbered_pointer.bin", NodeRole::Feature});
-    ASSERT_TRUE(eventually([&] { return link->connection().deviceConnected; }));
-    EXPECT_TRUE(eventually([&] { return link->readerRunning(Product::Primary); }));
+    Start({Keyboard(0)});
+    EXPECT_FALSE(m_link->Connection().deviceConnected);
+    m_bed->AddNode({1, "1-2", 0, 0x248A, kPrimary, "vendor_input.bin", NodeRole::Input});
+    m_bed->AddNode({2, "1-2", 1, 0x248A, kPrimary, "numbered_pointer.bin", NodeRole::Feature});
+    ASSERT_TRUE(Eventually([&] { return m_link->Connection().deviceConnected; }));
+    EXPECT_TRUE(Eventually([&] { return m_link->ReaderRunning(Product::Primary); }));
 
-    bed->unplugUsbDevice("1-2");
-    EXPECT_TRUE(eventually([&] { return host.count("quit") == 1; }));
-    EXPECT_FALSE(link->connection().deviceConnected);
-    EXPECT_TRUE(eventually([&] { return !link->readerRunning(Product::Primary); }));
+    m_bed->UnplugUsbDevice("1-2");
+    EXPECT_TRUE(Eventually([&] { return m_host.Count("quit") == 1; }));
+    EXPECT_FALSE(m_link->Connection().deviceConnected);
+    EXPECT_TRUE(Eventually([&] { return !m_link->ReaderRunning(Product::Primary); }));
 }
 
 std::vector<NodeSpec> SplitMouse() {
@@ -273,38 +274,38 @@ TEST_F(HidrawTestbedTest, APassGoesOnAfterARefusalAndEndsAfterATimeoutOrAnUnplug
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        start(SplitMouse());
-        ASSERT_TRUE(link->connection().deviceConnected);
-        link->SyncShadowsToProfile();
-        link->WaitUntilIdle();
-        link->clearMarks();
-        bed->mouse().clearReportLog();
+        Start(SplitMouse());
+        ASSERT_TRUE(m_link->Connection().deviceConnected);
+        m_link->SyncShadowsToProfile();
+        m_link->WaitUntilIdle();
+        m_link->ClearMarks();
+        m_bed->Mouse().ClearReportLog();
         // Both differ from what the mouse holds, whatever the last case left.
-        ProfileRecord& profile = store.CurrentProfile();
+        ProfileRecord& profile = m_store.CurrentProfile();
         const std::uint8_t rate = profile.PollingRateValue[0] == 0 ? 1 : 0;
         const std::int32_t wakeup = GetProfilePairNumber(profile, kPairMotionWakeup) == 0 ? 1 : 0;
         profile.PollingRateValue = {rate, 0, 0};
         SetProfilePairNumber(profile, kPairMotionWakeup, wakeup);
-        bed->failNextWrite(2, c.fault);
-        clearTrace();
-        link->mark({.sensorGroup = true, .motionWakeup = true});
-        link->ApplySettings();
-        link->WaitUntilIdle();
+        m_bed->FailNextWrite(2, c.fault);
+        ClearTrace();
+        m_link->Mark({.sensorGroup = true, .motionWakeup = true});
+        m_link->ApplySettings();
+        m_link->WaitUntilIdle();
 
-        const device::PassResult& pass = link->lastPass();
-        const auto received = bed->mouse().featureReportsReceived();
+        const device::PassResult& pass = m_link->LastPass();
+        const auto received = m_bed->Mouse().FeatureReportsReceived();
         // The rate report failed; motion wake-up goes out only after a refusal.
         ASSERT_EQ(received.size(), c.restSent ? 1u : 0u)
-            << pass.failure << " " << ::testing::PrintToString(traceLines());
+            << pass.failure << " " << ::testing::PrintToString(TraceLines());
         if (c.restSent) {
             EXPECT_EQ(received[0][2], 0x0C);
         }
         EXPECT_THAT(pass.failure, HasSubstr(c.failure));
         EXPECT_EQ(pass.deviceGone, c.gone);
-        EXPECT_TRUE(link->marks().sensorGroup);
-        EXPECT_EQ(link->marks().motionWakeup, !c.restSent);
+        EXPECT_TRUE(m_link->Marks().sensorGroup);
+        EXPECT_EQ(m_link->Marks().motionWakeup, !c.restSent);
         // The trace shows what moved and nothing else.
-        const auto lines = traceLines();
+        const auto lines = TraceLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front().rfind(c.fault.bytes > 0 ? "> 0c 01 07" : "! ", 0), 0u)
             << lines.front();
@@ -314,11 +315,11 @@ TEST_F(HidrawTestbedTest, APassGoesOnAfterARefusalAndEndsAfterATimeoutOrAnUnplug
 
         if (!c.gone) {
             // The next pass sends what is still marked.
-            link->ApplySettings();
-            link->WaitUntilIdle();
-            EXPECT_FALSE(link->marks().sensorGroup || link->marks().motionWakeup);
-            EXPECT_EQ(bed->mouse().state().reportInterval, rate == 0 ? 8 : 4);
-            EXPECT_EQ(bed->mouse().state().motionWakeup, wakeup);
+            m_link->ApplySettings();
+            m_link->WaitUntilIdle();
+            EXPECT_FALSE(m_link->Marks().sensorGroup || m_link->Marks().motionWakeup);
+            EXPECT_EQ(m_bed->Mouse().State().reportInterval, rate == 0 ? 8 : 4);
+            EXPECT_EQ(m_bed->Mouse().State().motionWakeup, wakeup);
         }
     }
 }
@@ -342,20 +343,20 @@ TEST_F(HidrawTestbedTest, AShortOrFailedStatusAnswerIsNotDecoded) {
         SCOPED_TRACE(c.name);
         // The unsent bytes of a short answer would read as presence flag set
         // and battery 255 if they were decoded.
-        start(SplitMouse(), {.batteryLevel = 55, .presenceFlag = false});
-        link->setWindowActive(false);
-        bed->failNextRead(2, c.fault);
-        clearTrace();
-        link->QueryStatus();
-        link->WaitUntilIdle();
-        const device::StatusResult& status = link->lastStatus();
+        Start(SplitMouse(), {.batteryLevel = 55, .presenceFlag = false});
+        m_link->SetWindowActive(false);
+        m_bed->FailNextRead(2, c.fault);
+        ClearTrace();
+        m_link->QueryStatus();
+        m_link->WaitUntilIdle();
+        const device::StatusResult& status = m_link->LastStatus();
         EXPECT_FALSE(status.answered);
         EXPECT_EQ(status.failure, std::string("the status answer failed: ") + c.failure);
-        EXPECT_EQ(link->batteryLevel(), 10);
-        EXPECT_FALSE(link->windowActive());
-        EXPECT_EQ(host.count("front"), 0);
+        EXPECT_EQ(m_link->BatteryLevel(), 10);
+        EXPECT_FALSE(m_link->WindowActive());
+        EXPECT_EQ(m_host.Count("front"), 0);
         std::size_t answerLines = 0;
-        for (const std::string& line : traceLines()) {
+        for (const std::string& line : TraceLines()) {
             if (line.rfind("< ", 0) == 0) {
                 ++answerLines;
                 EXPECT_EQ(line.size(), 3u * c.tracedBytes + 1u) << line;
@@ -364,10 +365,10 @@ TEST_F(HidrawTestbedTest, AShortOrFailedStatusAnswerIsNotDecoded) {
         EXPECT_EQ(answerLines, c.tracedBytes > 0 ? 1u : 0u);
 
         // The next poll reads the whole answer.
-        link->QueryStatus();
-        link->WaitUntilIdle();
-        EXPECT_TRUE(link->lastStatus().answered);
-        EXPECT_EQ(link->batteryLevel(), 55);
+        m_link->QueryStatus();
+        m_link->WaitUntilIdle();
+        EXPECT_TRUE(m_link->LastStatus().answered);
+        EXPECT_EQ(m_link->BatteryLevel(), 55);
     }
 }
 
@@ -407,8 +408,8 @@ ToolResult RunTool(std::vector<std::string> args, const std::filesystem::path& s
 
 // The command-line tool in the same kernel: what the user is told.
 TEST_F(HidrawTestbedTest, TheToolListsRolesAndDescriptorsAndSaysWhatTheMouseRefused) {
-    start({Keyboard(0), {1, "1-2", 0, 0x248A, kPrimary, "vendor_interface.bin", NodeRole::Both}});
-    link.reset(); // the tool opens the nodes on its own
+    Start({Keyboard(0), {1, "1-2", 0, 0x248A, kPrimary, "vendor_interface.bin", NodeRole::Both}});
+    m_link.reset(); // the tool opens the nodes on its own
     const auto list = RunTool({"list", "--descriptors"}, m_folder);
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_THAT(list.out, HasSubstr("1  /dev/hidraw1  248A:5B2E  input 33  feature 33  primary "
@@ -416,7 +417,7 @@ TEST_F(HidrawTestbedTest, TheToolListsRolesAndDescriptorsAndSaysWhatTheMouseRefu
     EXPECT_THAT(list.out, HasSubstr("descriptor 06 00 ff 09 01 a1 01 85 05"));
     EXPECT_THAT(list.out, HasSubstr("reports: input 5 (33 bytes), feature 12 (33 bytes)"));
 
-    bed->failNextWrite(1, {EPIPE});
+    m_bed->FailNextWrite(1, {EPIPE});
     const auto apply = RunTool({"--data-dir", m_folder.string(), "apply"}, m_folder);
     EXPECT_NE(apply.exitCode, 0);
     EXPECT_THAT(apply.err, HasSubstr("refused by the device, broken pipe"));

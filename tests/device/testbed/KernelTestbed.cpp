@@ -104,7 +104,7 @@ struct KernelTestbed::Impl {
     std::vector<std::string> requests;
     unsigned hidDeviceCount = 0;
 
-    std::string usbDevice(const NodeSpec& spec) {
+    std::string UsbDevice(const NodeSpec& spec) {
         auto it = usbDevices.find(spec.usbDevice);
         if (it != usbDevices.end()) {
             return it->second;
@@ -119,8 +119,8 @@ struct KernelTestbed::Impl {
         return syspath;
     }
 
-    std::string hidDevice(const NodeSpec& spec) {
-        const std::string parent = usbDevice(spec);
+    std::string HidDevice(const NodeSpec& spec) {
+        const std::string parent = UsbDevice(spec);
         const std::string interfaceName =
             spec.usbDevice + ":1." + std::to_string(spec.interfaceNumber);
         gchar* interfacePath =
@@ -141,12 +141,12 @@ struct KernelTestbed::Impl {
         return syspath;
     }
 
-    static gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
-        static_cast<Node*>(data)->owner->answer(*static_cast<Node*>(data), client);
+    static gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
+        static_cast<Node*>(data)->owner->Answer(*static_cast<Node*>(data), client);
         return TRUE;
     }
 
-    void answer(Node& node, UMockdevIoctlClient* client) {
+    void Answer(Node& node, UMockdevIoctlClient* client) {
         const gulong request = umockdev_ioctl_client_get_request(client);
         const bool set = _IOC_NR(request) == _IOC_NR(HIDIOCSFEATURE(0));
         const bool get = _IOC_NR(request) == _IOC_NR(HIDIOCGFEATURE(0));
@@ -163,13 +163,13 @@ struct KernelTestbed::Impl {
             umockdev_ioctl_client_complete(client, -1, EFAULT);
             return;
         }
-        const auto [result, errnoValue] = exchange(node, set, arg->data, size);
+        const auto [result, errnoValue] = Exchange(node, set, arg->data, size);
         umockdev_ioctl_client_complete(client, result, errnoValue);
         g_object_unref(arg);
     }
 
     // What the kernel would answer for one feature request on the node.
-    std::pair<long, int> exchange(Node& node, bool set, std::uint8_t* buffer, std::size_t size) {
+    std::pair<long, int> Exchange(Node& node, bool set, std::uint8_t* buffer, std::size_t size) {
         std::lock_guard lock(mutex);
         requests.push_back(std::to_string(node.spec.hidraw) + (set ? " S" : " G") +
                            HexBytes(buffer, set ? std::min<std::size_t>(size, 33) : 1));
@@ -183,7 +183,7 @@ struct KernelTestbed::Impl {
             faults.pop_front();
         }
         if (fault.hangUpFirst) {
-            hangUp(node);
+            HangUp(node);
         }
         if (fault.errnoValue != 0) {
             return {-1, fault.errnoValue};
@@ -199,9 +199,9 @@ struct KernelTestbed::Impl {
         hid::FeatureReport report{};
         std::copy_n(buffer, report.size(), report.begin());
         const hid::FeatureTransfer transfer =
-            set ? node.feature->setFeature(report) : node.feature->getFeature(report);
+            set ? node.feature->SetFeature(report) : node.feature->GetFeature(report);
         if (!transfer) {
-            const int reason = node.feature->lastError().systemError;
+            const int reason = node.feature->LastError().systemError;
             return {-1, reason != 0 ? reason : EPIPE};
         }
         const std::size_t moved =
@@ -214,7 +214,7 @@ struct KernelTestbed::Impl {
 
     // The node's far side closes: reads see the end and poll a hang-up, as
     // a hidraw node whose device went away does.
-    void hangUp(Node& node) {
+    void HangUp(Node& node) {
         node.gone = true;
         const int master = umockdev_testbed_get_dev_fd(testbed, node.devnode.c_str());
         if (master >= 0) {
@@ -225,10 +225,10 @@ struct KernelTestbed::Impl {
     }
 
     // Carries the mouse's input reports out of the node.
-    void pumpInput(Node& node) {
+    void PumpInput(Node& node) {
         const int master = umockdev_testbed_get_dev_fd(testbed, node.devnode.c_str());
         std::vector<std::uint8_t> report;
-        while (node.input->readInput(report) == hid::ReadResult::Report) {
+        while (node.input->ReadInput(report) == hid::ReadResult::Report) {
             std::lock_guard lock(mutex);
             if (node.gone) {
                 break;
@@ -237,9 +237,9 @@ struct KernelTestbed::Impl {
         }
     }
 
-    void stopPump(Node& node) {
+    void StopPump(Node& node) {
         if (node.input) {
-            node.input->wake();
+            node.input->Wake();
         }
         if (node.pump.joinable()) {
             node.pump.join();
@@ -253,13 +253,13 @@ KernelTestbed::KernelTestbed(const hid::EmulatedMouseOptions& mouse)
     options.primaryPresent = true;
     options.secondaryPresent = true;
     m_impl->mouse = std::make_unique<hid::EmulatedMouse>(options);
-    m_impl->side = m_impl->mouse->makeBackend();
+    m_impl->side = m_impl->mouse->MakeBackend();
     m_impl->testbed = umockdev_testbed_new();
 }
 
 KernelTestbed::~KernelTestbed() {
     for (auto& node : m_impl->nodes) {
-        m_impl->stopPump(*node);
+        m_impl->StopPump(*node);
         if (node->handler) {
             umockdev_testbed_detach_ioctl(m_impl->testbed, node->devnode.c_str(), nullptr);
             g_object_unref(node->handler);
@@ -268,13 +268,13 @@ KernelTestbed::~KernelTestbed() {
     g_object_unref(m_impl->testbed);
 }
 
-void KernelTestbed::addNode(const NodeSpec& spec) {
+void KernelTestbed::AddNode(const NodeSpec& spec) {
     Impl& impl = *m_impl;
     auto node = std::make_unique<Impl::Node>();
     node->owner = &impl;
     node->spec = spec;
     node->devnode = "/dev/hidraw" + std::to_string(spec.hidraw);
-    const std::string hid = impl.hidDevice(spec);
+    const std::string hid = impl.HidDevice(spec);
     // Described as a recording is, so umockdev gives the node a pty: reads
     // block and poll as on a device, and the test writes the reports.
     const std::string name = "hidraw" + std::to_string(spec.hidraw);
@@ -292,13 +292,13 @@ void KernelTestbed::addNode(const NodeSpec& spec) {
 
     const hid::EmulatedProduct product = ProductOf(spec.productId);
     if (spec.role == NodeRole::Feature || spec.role == NodeRole::Both) {
-        node->feature = impl.side->open(impl.mouse->featurePath(product));
+        node->feature = impl.side->Open(impl.mouse->FeaturePath(product));
     }
     if (spec.role == NodeRole::Input || spec.role == NodeRole::Both) {
-        node->input = impl.side->open(impl.mouse->inputPath(product));
+        node->input = impl.side->Open(impl.mouse->InputPath(product));
     }
     node->handler = umockdev_ioctl_base_new();
-    g_signal_connect(node->handler, "handle-ioctl", G_CALLBACK(Impl::onIoctl), node.get());
+    g_signal_connect(node->handler, "handle-ioctl", G_CALLBACK(Impl::OnIoctl), node.get());
     if (!umockdev_testbed_attach_ioctl(impl.testbed, node->devnode.c_str(), node->handler,
                                        &error)) {
         const std::string message = error ? error->message : "unknown";
@@ -307,12 +307,12 @@ void KernelTestbed::addNode(const NodeSpec& spec) {
     }
     if (node->input) {
         Impl::Node* raw = node.get();
-        node->pump = std::thread([&impl, raw] { impl.pumpInput(*raw); });
+        node->pump = std::thread([&impl, raw] { impl.PumpInput(*raw); });
     }
     impl.nodes.push_back(std::move(node));
 }
 
-void KernelTestbed::unplugUsbDevice(const std::string& usbDevice) {
+void KernelTestbed::UnplugUsbDevice(const std::string& usbDevice) {
     Impl& impl = *m_impl;
     for (auto& node : impl.nodes) {
         if (node->spec.usbDevice != usbDevice || node->syspath.empty()) {
@@ -320,16 +320,16 @@ void KernelTestbed::unplugUsbDevice(const std::string& usbDevice) {
         }
         {
             std::lock_guard lock(impl.mutex);
-            impl.hangUp(*node);
+            impl.HangUp(*node);
         }
-        impl.stopPump(*node);
+        impl.StopPump(*node);
         umockdev_testbed_uevent(impl.testbed, node->syspath.c_str(), "remove");
         umockdev_testbed_remove_device(impl.testbed, node->syspath.c_str());
         node->syspath.clear();
     }
 }
 
-void KernelTestbed::failNextWrite(unsigned hidraw, Fault fault) {
+void KernelTestbed::FailNextWrite(unsigned hidraw, Fault fault) {
     std::lock_guard lock(m_impl->mutex);
     for (auto& node : m_impl->nodes) {
         if (node->spec.hidraw == hidraw) {
@@ -338,7 +338,7 @@ void KernelTestbed::failNextWrite(unsigned hidraw, Fault fault) {
     }
 }
 
-void KernelTestbed::failNextRead(unsigned hidraw, Fault fault) {
+void KernelTestbed::FailNextRead(unsigned hidraw, Fault fault) {
     std::lock_guard lock(m_impl->mutex);
     for (auto& node : m_impl->nodes) {
         if (node->spec.hidraw == hidraw) {
@@ -347,11 +347,11 @@ void KernelTestbed::failNextRead(unsigned hidraw, Fault fault) {
     }
 }
 
-hid::EmulatedMouse& KernelTestbed::mouse() {
+hid::EmulatedMouse& KernelTestbed::Mouse() {
     return *m_impl->mouse;
 }
 
-std::vector<std::string> KernelTestbed::requests() const {
+std::vector<std::string> KernelTestbed::Requests() const {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->requests;
 }

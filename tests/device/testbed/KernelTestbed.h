@@ -56,19 +56,19 @@ public:
 
     // Adds the node with its USB device, interface and HID device as
     // needed, and announces it as udev would.
-    void addNode(const NodeSpec& spec);
+    void AddNode(const NodeSpec& spec);
     // Every node of the USB device hangs up and goes away, with its events.
-    void unplugUsbDevice(const std::string& usbDevice);
+    void UnplugUsbDevice(const std::string& usbDevice);
 
     // The next feature write (SET) or read (GET) on the node fails so.
-    void failNextWrite(unsigned hidraw, Fault fault);
-    void failNextRead(unsigned hidraw, Fault fault);
+    void FailNextWrite(unsigned hidraw, Fault fault);
+    void FailNextRead(unsigned hidraw, Fault fault);
 
     // The device side all the nodes of the mouse speak for.
-    hid::EmulatedMouse& mouse();
+    hid::EmulatedMouse& Mouse();
     // The feature requests the nodes received, in order ("S 0c 01 ..." for
     // a write, "G 0c" for a read), with the hidraw number in front.
-    std::vector<std::string> requests() const;
+    std::vector<std::string> Requests() const;
 
     struct Impl;
 

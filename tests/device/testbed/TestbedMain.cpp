@@ -47,7 +47,7 @@ void RestartWithThePreload(char** argv) {
 // umockdev and GLib are not built with ThreadSanitizer: the hand-overs
 // between their worker thread and ours go through locks it cannot see.
 // Races inside them are theirs; ours are still reported.
-extern "C" const char* __tsan_default_suppressions() {
+extern "C" const char* TsanDefaultSuppressions() {
     return "race:libumockdev.so\n"
            "race:libumockdev-preload.so\n"
            "race:libglib-2.0.so\n"
