@@ -46,8 +46,9 @@ void RestartWithThePreload(char** argv) {
 
 // umockdev and GLib are not built with ThreadSanitizer: the hand-overs
 // between their worker thread and ours go through locks it cannot see.
-// Races inside them are theirs; ours are still reported.
-extern "C" const char* TsanDefaultSuppressions() {
+// Races inside them are theirs; ours are still reported. ThreadSanitizer
+// finds this function by its name, which therefore keeps its spelling.
+extern "C" const char* __tsan_default_suppressions() { // NOLINT(readability-identifier-naming)
     return "race:libumockdev.so\n"
            "race:libumockdev-preload.so\n"
            "race:libglib-2.0.so\n"
