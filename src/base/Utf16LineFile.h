@@ -24,7 +24,7 @@ public:
     // False when no line is left.
     bool ReadLine(std::u16string& line);
 
-    // 1-based number of the line last returned by readLine.
+    // 1-based number of the line last returned by ReadLine.
     int LineNumber() const { return m_lineNumber; }
 
 private:

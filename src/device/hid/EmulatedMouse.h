@@ -97,8 +97,8 @@ struct EmulatedMouseState {
 // One report as it crossed the emulated wire.
 struct EmulatedReport {
     enum class Kind {
-        FeatureSent, // host to mouse, setFeature (accepted or not)
-        FeatureRead, // mouse to host, the answer of getFeature
+        FeatureSent, // host to mouse, SetFeature (accepted or not)
+        FeatureRead, // mouse to host, the answer of GetFeature
         InputReport, // mouse to host on an input interface
     };
     Kind kind;
@@ -114,7 +114,7 @@ enum class StatusFault {
 };
 
 // An in-process mouse that speaks the device side of the protocol. All
-// members are thread-safe: readers may block in readInput on their own
+// members are thread-safe: readers may block in ReadInput on their own
 // threads while another thread sends features and presses buttons.
 class EmulatedMouse {
 public:
@@ -129,7 +129,7 @@ public:
 
     // A copy of everything the mouse holds.
     EmulatedMouseState State() const;
-    // Feature reports the mouse took (setFeature calls that were delivered).
+    // Feature reports the mouse took (SetFeature calls that were delivered).
     int ReportsReceived() const;
     std::vector<EmulatedReport> ReportLog() const;
     // The delivered feature reports only, in order.

@@ -113,7 +113,7 @@ class HidDevice {
 public:
     virtual ~HidDevice() = default;
 
-    // lastError() says why a transfer that is not complete failed (kind
+    // LastError() says why a transfer that is not complete failed (kind
     // Short when the call succeeded with fewer bytes).
     virtual FeatureTransfer SetFeature(const FeatureReport& report) = 0;
     // report[0] holds the report id on entry; the answer replaces the bytes
@@ -123,11 +123,11 @@ public:
     // Blocks until one input report arrives (report resized to its length),
     // wake() is called from another thread, or the device is gone.
     virtual ReadResult ReadInput(std::vector<std::uint8_t>& report) = 0;
-    // Thread-safe: makes a blocked or the next readInput return Woken.
+    // Thread-safe: makes a blocked or the next ReadInput return Woken.
     virtual void Wake() = 0;
 
-    // The reason of the most recent failed setFeature, getFeature or
-    // readInput (kind None when the last call succeeded). Called on the
+    // The reason of the most recent failed SetFeature, GetFeature or
+    // ReadInput (kind None when the last call succeeded). Called on the
     // thread that made the call.
     virtual HidError LastError() const = 0;
 };

@@ -197,7 +197,7 @@ public:
             m_monitor.reset();
             return;
         }
-        // takeChanges drains until empty: the socket must not block.
+        // TakeChanges drains until empty: the socket must not block.
         const int fd = udev_monitor_get_fd(m_monitor.get());
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0) {

@@ -37,7 +37,7 @@ struct StatusResult {
 // marked as changed, the snapshot a pass sends, and what the status answers
 // and the mouse's own changes do to the profile and the window. The traffic
 // itself runs on the device thread (DeviceWorker): every request here
-// returns at once, and its result comes back through notificationFd(),
+// returns at once, and its result comes back through NotificationFd(),
 // which the window watches and answers with ProcessNotifications().
 class DeviceLink {
 public:

@@ -30,9 +30,9 @@ public:
     // A pass ended, or the mouse changed a setting by itself: what the
     // model holds now goes to disk (a write that fails is the host's to retry).
     virtual void SaveSettings() = 0;
-    // The factory reset request was carried out; lastReset() says how.
+    // The factory reset request was carried out; LastReset() says how.
     virtual void FactoryResetFinished() = 0;
-    // A status query came back, answered or not; lastStatus() says how.
+    // A status query came back, answered or not; LastStatus() says how.
     virtual void StatusQueryFinished() = 0;
     // A new sensor table is in force: the sensor-dependent control and the
     // DPI value controls follow it, and the window repaints.
