@@ -3,6 +3,8 @@
 #include "base/AtomicFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace gm {
 
@@ -12,10 +14,14 @@ Utf16LineReader::Utf16LineReader(std::string_view fileBytes) {
     const std::size_t start = fileBytes.size() >= 2 ? 2 : fileBytes.size();
     const std::size_t units = (fileBytes.size() - start) / 2;
     m_text.resize(units);
-    for (std::size_t i = 0; i < units; ++i) {
-        const auto lo = static_cast<unsigned char>(fileBytes[start + 2 * i]);
-        const auto hi = static_cast<unsigned char>(fileBytes[start + 2 * i + 1]);
-        m_text[i] = static_cast<char16_t>(lo | (hi << 8));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(m_text.data(), fileBytes.data() + start, 2 * units);
+    } else {
+        for (std::size_t i = 0; i < units; ++i) {
+            const auto lo = static_cast<unsigned char>(fileBytes[start + 2 * i]);
+            const auto hi = static_cast<unsigned char>(fileBytes[start + 2 * i + 1]);
+            m_text[i] = static_cast<char16_t>(lo | (hi << 8));
+        }
     }
 }
 
@@ -52,11 +58,17 @@ Utf16LineWriter::Utf16LineWriter() {
 }
 
 void Utf16LineWriter::Write(std::u16string_view text) {
-    const std::size_t at = m_bytes.size();
-    m_bytes.resize(at + 2 * text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        m_bytes[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
-        m_bytes[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The units are already in file order: one copy, where a library of
+        // several megabytes would otherwise be zeroed and then filled unit by unit.
+        m_bytes.append(reinterpret_cast<const char*>(text.data()), 2 * text.size());
+    } else {
+        const std::size_t at = m_bytes.size();
+        m_bytes.resize(at + 2 * text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            m_bytes[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
+            m_bytes[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
+        }
     }
 }
 

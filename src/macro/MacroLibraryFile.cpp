@@ -5,6 +5,7 @@
 #include "base/Utf16LineFile.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <vector>
 
@@ -21,10 +22,17 @@ std::u16string LocationText(const MacroItemLocation& location) {
            FormatDecimal(location.stage2Index) + u";";
 }
 
-void AppendHexByte(std::u16string& text, std::uint8_t byte) {
+// An action's digits are put together first and appended at once: the
+// actions are most of a large library, and a unit at a time is its slowest part.
+void AppendHexBytes(std::u16string& text, const MacroAction& action) {
     constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0F]);
+    std::array<char16_t, 2 * std::tuple_size_v<MacroAction>> digits{};
+    std::size_t at = 0;
+    for (std::uint8_t byte : action) {
+        digits[at++] = kDigits[byte >> 4];
+        digits[at++] = kDigits[byte & 0x0F];
+    }
+    text.append(digits.data(), digits.size());
 }
 
 // A macro record is about 2,900 text units; folders are far smaller.
@@ -55,9 +63,7 @@ void WriteRecord(std::u16string& text, const MacroItem& item, const MacroItemLoc
     text.append(indent);
     text.append(u"AllAction=");
     for (const MacroAction& action : macro.actions) {
-        for (std::uint8_t byte : action) {
-            AppendHexByte(text, byte);
-        }
+        AppendHexBytes(text, action);
     }
     text.push_back(u'\n');
 }
