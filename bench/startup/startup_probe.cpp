@@ -7,14 +7,17 @@
 // hides the window as hiding it to the tray does, waits, reads it again, writes
 // "rss_shown_kb=N rss_hidden_kb=M" to $GM_STARTUP_PROBE_OUT (else stderr) and
 // ends.
-// MODE "idle": once the window is on screen and has settled, counts for
-// $GM_STARTUP_PROBE_IDLE_S seconds (default 30) the context switches of the
-// main thread and of the whole process, the CPU time and the paints; hides
-// the window as hiding it to the tray does and counts again; writes
-// "idle_shown_main_switches=.. idle_shown_switches=.. idle_shown_cpu_us=..
-// idle_shown_paints=.." and the same for "hidden" and ends. The main window is the first top-level
-// window exposed that is not a tool window, popup or tooltip (the emulated mouse's window is a tool
-// window).
+// MODE "idle": once the window is on screen and the start-up's own work is
+// over ($GM_STARTUP_PROBE_IDLE_SETTLE_MS, default 12 s: a program may look for a
+// tray for its first 10 s), counts for $GM_STARTUP_PROBE_IDLE_S seconds
+// (default 30) the wake-ups of the main thread (the times it slept and was
+// woken), its context switches (those and the times it was preempted) and
+// those of the whole process, the CPU time and the paints; hides the window as
+// hiding it to the tray does and counts again; writes
+// "idle_shown_main_wakeups=.. idle_shown_main_switches=.. idle_shown_switches=..
+// idle_shown_cpu_us=.. idle_shown_paints=.." and the same for "hidden" and
+// ends. The main window is the first top-level window exposed that is not a
+// tool window, popup or tooltip (the emulated mouse's window is a tool window).
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -42,6 +45,7 @@ long ResidentKb() {
 }
 
 struct Usage {
+    long mainWakeups = 0;
     long mainSwitches = 0;
     long switches = 0;
     long cpuUs = 0;
@@ -54,8 +58,8 @@ Usage UsageNow() {
     ::getrusage(RUSAGE_THREAD, &thread);
     ::getrusage(RUSAGE_SELF, &process);
     auto us = [](const timeval& t) { return t.tv_sec * 1000000L + t.tv_usec; };
-    return {thread.ru_nvcsw + thread.ru_nivcsw, process.ru_nvcsw + process.ru_nivcsw,
-            us(process.ru_utime) + us(process.ru_stime)};
+    return {thread.ru_nvcsw, thread.ru_nvcsw + thread.ru_nivcsw,
+            process.ru_nvcsw + process.ru_nivcsw, us(process.ru_utime) + us(process.ru_stime)};
 }
 
 int IdleMs() {
@@ -64,10 +68,18 @@ int IdleMs() {
     return (ok && s > 0 ? s : 30) * 1000;
 }
 
-int SettleMs() {
+int MsFromEnvironment(const char* name, int fallback) {
     bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("GM_STARTUP_PROBE_SETTLE_MS", &ok);
-    return ok && ms >= 0 ? ms : 2000;
+    const int ms = qEnvironmentVariableIntValue(name, &ok);
+    return ok && ms >= 0 ? ms : fallback;
+}
+
+int SettleMs() {
+    return MsFromEnvironment("GM_STARTUP_PROBE_SETTLE_MS", 2000);
+}
+
+int IdleSettleMs() {
+    return MsFromEnvironment("GM_STARTUP_PROBE_IDLE_SETTLE_MS", 12000);
 }
 
 void Finish(const QByteArray& text) {
@@ -130,7 +142,9 @@ private:
             const Usage end = UsageNow();
             QByteArray text;
             const QByteArray prefix = QByteArray("idle_") + state + '_';
-            text += prefix +
+            text +=
+                prefix + "main_wakeups=" + QByteArray::number(end.mainWakeups - start.mainWakeups);
+            text += ' ' + prefix +
                     "main_switches=" + QByteArray::number(end.mainSwitches - start.mainSwitches);
             text += ' ' + prefix + "switches=" + QByteArray::number(end.switches - start.switches);
             text += ' ' + prefix + "cpu_us=" + QByteArray::number(end.cpuUs - start.cpuUs);
@@ -140,7 +154,7 @@ private:
     }
 
     void Idle(QWindow* window) {
-        QTimer::singleShot(SettleMs(), this, [this, window] {
+        QTimer::singleShot(IdleSettleMs(), this, [this, window] {
             CountIdle("shown", [this, window](const QByteArray& shown) {
                 HideMain(window);
                 QTimer::singleShot(SettleMs(), this, [this, shown] {

@@ -31,7 +31,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +38,10 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -248,24 +251,38 @@ int EndBesideAnotherFolder(const SingleInstance& instance, const std::filesystem
     return 1;
 }
 
+// A picture of a megabyte or more (the window's frame, decoded) comes from
+// the system and goes back to it when freed. glibc would otherwise raise its
+// threshold once the first such block is freed and serve the next one from
+// the heap of the thread that decoded it, where it stays resident after the
+// picture is let go of: malloc_trim gives back only the main heap's top.
+void ReturnLargeBlocksWhenFreed() {
+#ifdef __GLIBC__
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    ReturnLargeBlocksWhenFreed();
     // Before Qt: --help, --version and a mistyped option need no display.
     const AppOptionsResult parsed =
         ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
+    // stdio, not iostream: the streams' start-up alone keeps a third of a
+    // megabyte of the C++ library resident for as long as the window runs.
     if (!parsed.error.empty()) {
-        std::cerr << "gaming-mouse: " << parsed.error
-                  << "\nTry 'gaming-mouse --help' for more information.\n";
+        std::fprintf(stderr, "gaming-mouse: %s\nTry 'gaming-mouse --help' for more information.\n",
+                     parsed.error.c_str());
         return 2;
     }
     const AppOptions& options = parsed.options;
     if (options.help) {
-        std::cout << AppUsage();
+        std::fputs(AppUsage(), stdout);
         return 0;
     }
     if (options.version) {
-        std::cout << AppVersion();
+        std::fputs(AppVersion(), stdout);
         return 0;
     }
 
@@ -329,10 +346,12 @@ int main(int argc, char* argv[]) {
 
     // The tool window of the emulated mouse comes once the main window has
     // its first picture on screen: building it takes about as long as that
-    // picture, and it would come first otherwise.
+    // picture, and it would come first otherwise. Measurements of the window
+    // as it runs beside a real mouse leave it out
+    // (GM_EMULATED_MOUSE_WINDOW=0).
     std::unique_ptr<CEmulatedMouseWindow> emulated;
     std::unique_ptr<AfterFirstPaint> emulatedLater;
-    if (access.mouse) {
+    if (access.mouse && qEnvironmentVariable("GM_EMULATED_MOUSE_WINDOW") != QLatin1String("0")) {
         emulatedLater = std::make_unique<AfterFirstPaint>(window, [&emulated, &access] {
             emulated = std::make_unique<CEmulatedMouseWindow>(*access.mouse);
             emulated->show();

@@ -56,7 +56,18 @@ void CDlgBase::SetFrame(const QImage& pixels) {
     unsigned long long red = 0;
     unsigned long long green = 0;
     unsigned long long blue = 0;
+    // A large opaque skin picture comes in three bytes a pixel, red first.
+    const bool threeBytes = pixels.format() == QImage::Format_RGB888;
     for (int y = 0; y < bh; ++y) {
+        if (threeBytes) {
+            const uchar* line = pixels.constScanLine(y);
+            for (int x = 0; x < bw; ++x) {
+                red += line[3 * x];
+                green += line[3 * x + 1];
+                blue += line[3 * x + 2];
+            }
+            continue;
+        }
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
         for (int x = 0; x < bw; ++x) {
             red += static_cast<unsigned>(qRed(line[x]));

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QThreadPool>
 #include <atomic>
 #include <future>
 #include <map>
 #include <optional>
-#include <system_error>
 
 namespace gm {
 
@@ -46,11 +46,37 @@ QString PathOf(const QString& relativeName) {
     return SkinFolder() + QLatin1Char('/') + relativeName;
 }
 
+// Pictures from this size up (a window's frame) are worth a look at their
+// pixels: one with no transparent pixel is kept in three bytes a pixel, a
+// quarter less for as long as its window is shown, and drawn the same.
+constexpr qsizetype kLargePictureBytes = 256 * 1024;
+
+bool IsOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) {
+        return true;
+    }
+    if (image.format() != QImage::Format_ARGB32) {
+        return false; // not worth a look pixel by pixel
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 QImage Decode(const QString& path) {
     QImage decoded(path);
-    // In place: a second picture of a large frame costs its page faults.
+    // In place where the depth allows: a second picture of a large frame
+    // costs its page faults.
     if (!decoded.isNull()) {
-        decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+        const bool large = decoded.sizeInBytes() >= kLargePictureBytes;
+        decoded.convertTo(large && IsOpaque(decoded) ? QImage::Format_RGB888
+                                                     : QImage::Format_ARGB32_Premultiplied);
     }
     ++decodeCount;
     return decoded;
@@ -66,13 +92,25 @@ std::optional<std::future<QImage>> TakePending(const QString& path) {
     return future;
 }
 
-std::optional<std::future<QImage>> StartDecode(const QString& path) {
-    try {
-        return std::async(std::launch::async, [path] { return Decode(path); });
-    } catch (const std::system_error&) {
-        // No thread to spare: the picture is decoded when it is looked at.
-        return std::nullopt;
+// Lets the decodes nobody has taken end, and forgets them.
+void WaitForPendingDecodes() {
+    for (auto& [path, future] : Pending()) {
+        future.wait();
     }
+    Pending().clear();
+}
+
+std::optional<std::future<QImage>> StartDecode(const QString& path) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool == nullptr) {
+        return std::nullopt; // decoded when it is looked at
+    }
+    // On Qt's own pool: converting a large picture there takes no further
+    // threads, where on a thread of its own it would start two more.
+    auto decode = std::make_shared<std::packaged_task<QImage()>>([path] { return Decode(path); });
+    std::future<QImage> decoded = decode->get_future();
+    pool->start([decode] { (*decode)(); });
+    return decoded;
 }
 
 } // namespace
@@ -163,7 +201,7 @@ SkinImage LoadSkinImage(const QString& relativeName) {
 }
 
 void ClearSkinImageCache() {
-    Pending().clear(); // waits for the decodes still running
+    WaitForPendingDecodes();
     for (auto& [name, entry] : Cache()) {
         if (entry->pending.valid()) {
             entry->pending.wait();
@@ -177,6 +215,9 @@ void TrimSkinImageCache() {
 }
 
 void ReleaseDecodedSkinImages() {
+    // A decode asked for by a window that was never painted since: nothing
+    // would take it, and it would hold its picture for as long as the program runs.
+    WaitForPendingDecodes();
     for (auto& [name, entry] : Cache()) {
         if (entry->pending.valid()) {
             entry->pending.wait();

@@ -2,6 +2,8 @@
 #include "skin/ButtonControls.h"
 
 #include <QPainter>
+#include <chrono>
+#include <thread>
 
 namespace gm {
 namespace {
@@ -164,6 +166,64 @@ TEST(SkinImages, ATransparentFramePictureSitsOnBlack) {
     image.fill(Qt::red);
     dlg.DrawFrameBackground(p, {0, 0, design.width(), design.height()});
     EXPECT_EQ(image.pixelColor(5, 5), QColor(128, 128, 128));
+}
+
+TEST(SkinImages, ALargeOpaquePictureIsHeldInThreeBytesAPixelAndDrawsTheSame) {
+    test::TempSkins skins;
+    test::ScaleGuard scale(1.0);
+    // Left half red, right half blue, at the main frame's design size.
+    const QSize design(1127, 740);
+    QImage picture(design, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(QRect(QPoint(design.width() / 2, 0), design), Qt::blue);
+    struct Case {
+        const char* name;
+        QSize size;
+        bool oneTransparentPixel;
+        QImage::Format held;
+    };
+    for (const Case c :
+         {Case{"Frame_opaque.png", design, false, QImage::Format_RGB888},
+          Case{"Frame_hole.png", design, true, QImage::Format_ARGB32_Premultiplied},
+          Case{"small.png", {200, 100}, false, QImage::Format_ARGB32_Premultiplied}}) {
+        QImage file = picture.copy(QRect(QPoint(0, 0), c.size));
+        if (c.oneTransparentPixel) {
+            file.setPixelColor(600, 700, Qt::transparent);
+        }
+        ASSERT_TRUE(file.save(SkinFolder() + QLatin1Char('/') + QLatin1String(c.name)));
+        const SkinImage image = LoadSkinImage(QLatin1String(c.name));
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->format(), c.held) << c.name;
+        EXPECT_EQ(image->pixelColor(5, 5), QColor(Qt::red)) << c.name;
+    }
+
+    test::RecordingDlg dlg(design);
+    ASSERT_TRUE(dlg.LoadFrameFromFile("Frame_opaque.png"));
+    EXPECT_EQ(dlg.FrameAverageColour(), 0x007F007Fu); // red 127 in the low byte, blue 127
+    QImage window(design, QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::green);
+    QPainter p(&window);
+    dlg.DrawFrameBackground(p, {0, 0, design.width(), design.height()});
+    EXPECT_EQ(window.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(window.pixelColor(1126, 739), QColor(Qt::blue));
+}
+
+TEST(SkinImages, ADecodeNobodyTookIsDroppedWhenThePicturesAreLetGo) {
+    test::TempSkins skins;
+    skins.Add("resources/364.png", {30, 20}, Qt::red);
+    // Asked for by a window that was never painted before it was hidden again.
+    const std::size_t before = SkinImageDecodeCount();
+    PrefetchSkinImage("resources/364.png");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (SkinImageDecodeCount() == before && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ReleaseDecodedSkinImages();
+    const std::size_t decoded = SkinImageDecodeCount();
+    const SkinImage image = LoadSkinImage("resources/364.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(SkinImageDecodeCount(), decoded + 1); // read anew, not the decode let go of
 }
 
 TEST(SkinImages, TrimmingForgetsOnlyTheImagesNothingHolds) {
