@@ -129,6 +129,7 @@ void CMainWindow::InitUI(const SkinRect& client) {
 }
 
 void CMainWindow::DrawWindow(QPainter& p, const SkinRect& client) {
+    m_paintedOnce = true;
     LayoutMainWindowSections(*this);
     DrawMainWindowBackground(*this, p, client);
     DrawControls(p, client);

@@ -60,6 +60,8 @@ public:
     // A save that failed is tried again after this long.
     static constexpr int kSaveRetryMs = 10000;
     static constexpr int kConnectionNoticeMs = 2000;
+    // A window minimised at start and still not shown this long after lets go of its pictures.
+    static constexpr int kReleaseAfterStartMs = 2000;
     static constexpr int kStatusPollTickMs = 1000;
     // The status is read on the tick after the counter reaches this.
     static constexpr int kStatusPollTicks = 20;
@@ -327,6 +329,10 @@ private:
     std::function<void()> m_onExit;
     bool m_exited = false;
     ExitCause m_exitCause = ExitCause::User;
+    // Whether the window has drawn itself (or waited long enough for it) and
+    // may let go of its pictures while hidden.
+    bool m_paintedOnce = false;
+    bool m_releaseAfterStartPending = false;
 
     int m_needPasswordValue = 1;
     int m_pollCounter = 0;

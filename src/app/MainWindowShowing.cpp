@@ -85,6 +85,20 @@ void CMainWindow::ReleaseWhileHidden() {
     if (!HiddenFromView() || m_finished) {
         return;
     }
+    if (!m_paintedOnce) {
+        // Minimised at start until the mouse reports in, which it usually
+        // does a moment later: letting go now would decode the pictures twice
+        // on the way to the first one on screen. Still hidden a while later,
+        // the window lets go all the same.
+        if (!m_releaseAfterStartPending) {
+            m_releaseAfterStartPending = true;
+            QTimer::singleShot(kReleaseAfterStartMs, this, [this] {
+                m_paintedOnce = true;
+                ReleaseWhileHidden();
+            });
+        }
+        return;
+    }
     // Hidden in the tray or minimised, the window may stay so for days: the
     // pictures are read again when it is shown.
     ReleaseFrameImages();

@@ -22,8 +22,10 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -314,6 +316,10 @@ int main(int argc, char* argv[]) {
     // The frame is the one large picture of the window; it decodes while
     // the rest of the window is built.
     PrefetchSkinImage(MainWindowFrameName());
+    // Fontconfig reads its configuration and font caches when the first text
+    // is measured, which the bare window never does: on Qt's pool that
+    // happens while the window is built instead of before its first picture.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 
     DeviceAccess access;
     OpenDevice(options, access);

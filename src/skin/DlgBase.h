@@ -65,7 +65,7 @@ public:
     void ApplyFrameBitmap(const QImage& bitmap);
     bool LoadFrameFromResource(const QString& relativeName);
     bool LoadFrameFromFile(const QString& relativeName);
-    ColorRef FrameAverageColour() const { return m_frameAverageColour; }
+    ColorRef FrameAverageColour() const;
     QSize FrameSize() const { return m_frameSize; }
     int FrameInset() const { return m_frameInset; }
     // Drawn on first use: a window that paints its frame itself never pays
@@ -172,10 +172,14 @@ private:
     void CentreWindow();
     // Takes an opaque picture, or a premultiplied one read as laid on black.
     void SetFrame(const QImage& pixels);
+    void SetFrameInset(QSize pictureSize);
+    // The frame picture, read again from its file if it was let go of.
+    const QImage& FrameSource() const;
     template <class F> void ForEachControl(F&& f) const;
 
     QSize m_windowSize{2254, 1480};
-    ColorRef m_frameAverageColour = 0x00EFE2BA;
+    mutable ColorRef m_frameAverageColour = 0x00EFE2BA;
+    mutable bool m_frameAverageKnown = true;
     QSize m_frameSize{100, 100};
     // The opaque frame picture (shared with the skin image cache, not a
     // copy) and the scale the frame cache is drawn at.

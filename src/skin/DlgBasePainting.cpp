@@ -10,6 +10,41 @@
 #include <algorithm>
 
 namespace gm {
+namespace {
+
+// Premultiplied colour is the colour over black, which is what the
+// transparent parts of a frame picture sit on.
+ColorRef AverageColourOf(const QImage& pixels) {
+    const int bw = pixels.width();
+    const int bh = pixels.height();
+    unsigned long long red = 0;
+    unsigned long long green = 0;
+    unsigned long long blue = 0;
+    // A large opaque skin picture comes in three bytes a pixel, red first.
+    const bool threeBytes = pixels.format() == QImage::Format_RGB888;
+    for (int y = 0; y < bh; ++y) {
+        if (threeBytes) {
+            const uchar* line = pixels.constScanLine(y);
+            for (int x = 0; x < bw; ++x) {
+                red += line[3 * x];
+                green += line[3 * x + 1];
+                blue += line[3 * x + 2];
+            }
+            continue;
+        }
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < bw; ++x) {
+            red += static_cast<unsigned>(qRed(line[x]));
+            green += static_cast<unsigned>(qGreen(line[x]));
+            blue += static_cast<unsigned>(qBlue(line[x]));
+        }
+    }
+    const unsigned long long count =
+        static_cast<unsigned long long>(bw) * static_cast<unsigned long long>(bh);
+    return static_cast<ColorRef>((red / count) | ((green / count) << 8) | ((blue / count) << 16));
+}
+
+} // namespace
 
 void CDlgBase::DrawControls(QPainter& p, const SkinRect& update) {
     // Dialogs hand in their whole client area; a paint of a damaged part
@@ -43,52 +78,50 @@ void CDlgBase::ApplyFrameBitmap(const QImage& bitmap) {
     SetFrame(bitmap.convertToFormat(QImage::Format_RGB32));
 }
 
-void CDlgBase::SetFrame(const QImage& pixels) {
-    const int bw = pixels.width();
-    const int bh = pixels.height();
+void CDlgBase::SetFrameInset(QSize pictureSize) {
+    const int bw = pictureSize.width();
+    const int bh = pictureSize.height();
     m_frameInset =
         (m_windowSize.width() <= bw && m_windowSize.height() <= bh) ? 0 : std::min({bw, 100, bh});
+}
+
+void CDlgBase::SetFrame(const QImage& pixels) {
+    SetFrameInset(pixels.size());
     if (pixels.isNull()) {
         return;
     }
-    // Premultiplied colour is the colour over black, which is what the
-    // transparent parts of a frame picture sit on.
-    unsigned long long red = 0;
-    unsigned long long green = 0;
-    unsigned long long blue = 0;
-    // A large opaque skin picture comes in three bytes a pixel, red first.
-    const bool threeBytes = pixels.format() == QImage::Format_RGB888;
-    for (int y = 0; y < bh; ++y) {
-        if (threeBytes) {
-            const uchar* line = pixels.constScanLine(y);
-            for (int x = 0; x < bw; ++x) {
-                red += line[3 * x];
-                green += line[3 * x + 1];
-                blue += line[3 * x + 2];
-            }
-            continue;
-        }
-        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < bw; ++x) {
-            red += static_cast<unsigned>(qRed(line[x]));
-            green += static_cast<unsigned>(qGreen(line[x]));
-            blue += static_cast<unsigned>(qBlue(line[x]));
-        }
-    }
-    const unsigned long long count =
-        static_cast<unsigned long long>(bw) * static_cast<unsigned long long>(bh);
-    m_frameAverageColour =
-        static_cast<ColorRef>((red / count) | ((green / count) << 8) | ((blue / count) << 16));
+    m_frameAverageColour = AverageColourOf(pixels);
+    m_frameAverageKnown = true;
     m_frameSource = pixels;
     m_frameScale = UiScale;
     m_frameCache = QImage();
 }
 
-const QImage& CDlgBase::FrameCache() const {
-    if (m_frameCache.isNull() && m_frameSource.isNull() && !m_frameName.isEmpty()) {
+ColorRef CDlgBase::FrameAverageColour() const {
+    if (!m_frameAverageKnown) {
+        // A frame read from a file is looked at when first drawn, not when
+        // the window is built: the decode runs meanwhile on another thread.
+        // Its colour is kept when the picture is let go of.
+        if (const QImage& source = FrameSource(); !source.isNull()) {
+            m_frameAverageColour = AverageColourOf(source);
+        }
+        m_frameAverageKnown = true;
+    }
+    return m_frameAverageColour;
+}
+
+const QImage& CDlgBase::FrameSource() const {
+    if (m_frameSource.isNull() && !m_frameName.isEmpty()) {
         if (SkinImage image = LoadSkinImage(m_frameName)) {
             m_frameSource = *image;
         }
+    }
+    return m_frameSource;
+}
+
+const QImage& CDlgBase::FrameCache() const {
+    if (m_frameCache.isNull()) {
+        FrameSource();
     }
     if (!m_frameCache.isNull() || m_frameSource.isNull()) {
         return m_frameCache;
@@ -122,10 +155,14 @@ bool CDlgBase::LoadFrameFromFile(const QString& relativeName) {
     if (!image) {
         return false;
     }
-    // Skin images are premultiplied, so the picture needs no flattened copy.
-    m_frameSize = image->size();
-    SetFrame(*image);
+    // Only the size for now; the pixels when the frame is first drawn.
+    m_frameSize = image.Size();
+    SetFrameInset(m_frameSize);
     m_frameName = relativeName;
+    m_frameSource = QImage();
+    m_frameScale = UiScale;
+    m_frameCache = QImage();
+    m_frameAverageKnown = false;
     return true;
 }
 
@@ -137,7 +174,7 @@ void CDlgBase::ReleaseFrameImages() {
 }
 
 void CDlgBase::DrawFrameBackground(QPainter& p, const SkinRect& client) const {
-    p.fillRect(client.ToQRect(), FromColorRef(m_frameAverageColour));
+    p.fillRect(client.ToQRect(), FromColorRef(FrameAverageColour()));
     if (const QImage& cache = FrameCache(); !cache.isNull()) {
         const int w = std::min(m_frameSize.width(), client.Width());
         const int h = std::min(m_frameSize.height(), client.Height());

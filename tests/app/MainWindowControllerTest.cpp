@@ -13,7 +13,9 @@
 #include "skin/SliderControls.h"
 #include "skin/StaticControls.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 namespace gm::test {
@@ -259,6 +261,24 @@ TEST_F(MainWindowTest, HiddenInTheTrayItLetsGoOfItsPicturesAndPaintsTheSameWhenS
     Settle();
     EXPECT_TRUE(IsSkinImageCached(MainWindowFrameName()));
     EXPECT_EQ(m_window->RenderToImage(), before);
+}
+
+TEST_F(MainWindowTest, MinimisedAtStartItKeepsItsFrameUntilShownOrAWhileLater) {
+    // Minimised until the mouse reports in, which this one never does.
+    m_platform.tray = false;
+    Start({.presenceFlag = false}, u"1");
+    Settle();
+    ASSERT_TRUE(m_window->isMinimized() || !m_window->isVisible());
+    // Shown a moment later, as usual, it would need everything again.
+    EXPECT_TRUE(IsSkinImageCached(MainWindowFrameName()));
+    EXPECT_FALSE(IsSkinImageDecoded(MainWindowFrameName())); // not looked at until drawn
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (IsSkinImageCached(MainWindowFrameName()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(IsSkinImageCached(MainWindowFrameName()));
 }
 
 TEST_F(MainWindowTest, MinimisedItLetsGoOfItsPicturesAndPaintsTheSameWhenRestored) {

@@ -208,6 +208,25 @@ TEST(SkinImages, ALargeOpaquePictureIsHeldInThreeBytesAPixelAndDrawsTheSame) {
     EXPECT_EQ(window.pixelColor(1126, 739), QColor(Qt::blue));
 }
 
+TEST(SkinImages, AFrameFromAFileIsDecodedWhenFirstNeededAndKeepsItsColourWhenLetGo) {
+    test::TempSkins skins;
+    test::ScaleGuard scale(1.0);
+    skins.Add("Frame_red.png", {40, 20}, Qt::red);
+    test::RecordingDlg dlg({40, 20});
+    const std::size_t start = SkinImageDecodeCount();
+    ASSERT_TRUE(dlg.LoadFrameFromFile("Frame_red.png"));
+    EXPECT_EQ(dlg.FrameSize(), QSize(40, 20));
+    EXPECT_EQ(dlg.FrameInset(), 0);
+    EXPECT_EQ(SkinImageDecodeCount(), start); // the header only, while the window is built
+    EXPECT_EQ(dlg.FrameAverageColour(), 0x000000FFu);
+    EXPECT_EQ(SkinImageDecodeCount(), start + 1);
+
+    dlg.ReleaseFrameImages();
+    ReleaseDecodedSkinImages();
+    EXPECT_EQ(dlg.FrameAverageColour(), 0x000000FFu);
+    EXPECT_EQ(SkinImageDecodeCount(), start + 1); // the colour outlives the picture
+}
+
 TEST(SkinImages, ADecodeNobodyTookIsDroppedWhenThePicturesAreLetGo) {
     test::TempSkins skins;
     skins.Add("resources/364.png", {30, 20}, Qt::red);

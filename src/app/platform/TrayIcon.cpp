@@ -33,7 +33,6 @@ CTrayIcon::CTrayIcon(AvailabilityProbe probe)
     : m_probe(probe ? std::move(probe) : [] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
       m_menu(std::make_unique<QMenu>()), m_icon(std::make_unique<QSystemTrayIcon>()),
       m_recheck(std::make_unique<QTimer>()) {
-    m_icon->setIcon(AppIcon());
     m_icon->setToolTip(QStringLiteral("Gaming Mouse"));
     m_icon->setContextMenu(m_menu.get());
     QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(),
@@ -93,6 +92,10 @@ void CTrayIcon::Recheck() {
 
 void CTrayIcon::Apply(const TrayPresence::Decision& decision) {
     if (decision.showIcon) {
+        // Painted only for a tray that is there to show it.
+        if (m_icon->icon().isNull()) {
+            m_icon->setIcon(AppIcon());
+        }
         m_icon->show();
     }
     if (decision.nextCheckInMs >= 0) {
