@@ -15,7 +15,9 @@ Utf16LineReader::Utf16LineReader(std::string_view fileBytes) {
     const std::size_t units = (fileBytes.size() - start) / 2;
     m_text.resize(units);
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(m_text.data(), fileBytes.data() + start, 2 * units);
+        if (units > 0) { // an empty view may have no data at all
+            std::memcpy(m_text.data(), fileBytes.data() + start, 2 * units);
+        }
     } else {
         for (std::size_t i = 0; i < units; ++i) {
             const auto lo = static_cast<unsigned char>(fileBytes[start + 2 * i]);

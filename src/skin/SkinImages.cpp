@@ -58,9 +58,11 @@ bool IsOpaque(const QImage& image) {
     if (image.format() != QImage::Format_ARGB32) {
         return false; // not worth a look pixel by pixel
     }
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(line[x]) != 255) {
                 return false;
             }
