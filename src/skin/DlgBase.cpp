@@ -4,6 +4,7 @@
 #include "DlgBase.h"
 
 #include "OpenDialogRegistry.h"
+#include "SkinIcon.h"
 #include "SkinImages.h"
 #include "WndPopup.h"
 
@@ -25,8 +26,8 @@ CDlgBase::CDlgBase(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole window
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowTitle(QStringLiteral("Gaming Mouse"));
-    if (SkinImage icon = LoadSkinImage(QStringLiteral("resources/128.png"))) {
-        setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
+    if (const QIcon icon = SkinFileIcon(QStringLiteral("resources/128.png")); !icon.isNull()) {
+        setWindowIcon(icon);
     }
 }
 

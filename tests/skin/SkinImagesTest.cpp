@@ -1,5 +1,6 @@
 #include "SkinTestSupport.h"
 #include "skin/ButtonControls.h"
+#include "skin/SkinIcon.h"
 
 #include <QPainter>
 #include <chrono>
@@ -243,6 +244,24 @@ TEST(SkinImages, ADecodeNobodyTookIsDroppedWhenThePicturesAreLetGo) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelColor(3, 3), QColor(Qt::red));
     EXPECT_EQ(SkinImageDecodeCount(), decoded + 1); // read anew, not the decode let go of
+}
+
+TEST(SkinImages, TheWindowIconIsReadFromItsFileWhenAskedForAndHoldsNoPixels) {
+    test::TempSkins skins;
+    skins.Add("resources/128.png", {64, 64}, Qt::red);
+    const QIcon icon = SkinFileIcon("resources/128.png");
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(64, 64)});
+    EXPECT_EQ(icon.actualSize(QSize(256, 256)), QSize(64, 64)); // never larger than the file
+    const QImage whole = icon.pixmap(QSize(64, 64)).toImage();
+    EXPECT_EQ(whole.size(), QSize(64, 64));
+    EXPECT_EQ(whole.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
+    EXPECT_FALSE(IsSkinImageCached("resources/128.png"));
+
+    test::RecordingDlg dlg;
+    EXPECT_EQ(dlg.windowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
+    EXPECT_TRUE(SkinFileIcon("missing.png").isNull());
 }
 
 TEST(SkinImages, TrimmingForgetsOnlyTheImagesNothingHolds) {
